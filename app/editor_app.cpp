@@ -1,0 +1,59 @@
+#include "app/editor_app.h"
+
+#include <ostream>
+
+#include "gamedata/program_end.h"
+
+namespace mapedit {
+
+void Editor::startUp() {
+  graphics.openGraphics();
+  erase.eraseInfoLine = graphics.captureImage(0, 0, 282, 8);
+  erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
+  erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
+  erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
+  initState();
+  buildSprites();
+}
+
+void Editor::mainMenu() {
+  for (;;) {
+    drawTitleScreen();
+    state.lastKey = Graphics::toUpper(graphics.readKey());
+    graphics.clearScreen();
+    switch (state.lastKey) {
+      case 'Q':
+        return;
+      case 'Z':
+        if (state.dataLoaded) zoomView();
+        break;
+      case 'L':
+        loadSnapshot();
+        break;
+      case 'E':
+        editScreen();
+        break;
+      case 'S':
+        if (state.dataLoaded) saveSnapshot();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int Editor::run(std::ostream& errors) {
+  try {
+    startUp();
+    mainMenu();
+    graphics.closeGraphics();
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  } catch (const FileError& error) {
+    errors << error.report() << '\n';
+    return error.errorNumber;
+  }
+}
+
+}  // namespace mapedit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "editor/edit_screen.h"
+
+namespace mapedit {
+
+// The whole editor: start-up, the title screen with its main menu, and shutdown.
+class Editor : public EditScreen {
+ public:
+  using EditScreen::EditScreen;
+
+  // Runs the program from start-up to its end and returns its exit code; a file error's
+  // report goes to `errors`.
+  int run(std::ostream& errors);
+
+  void startUp();
+  void mainMenu();
+  void drawTitleScreen();
+};
+
+}  // namespace mapedit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <string_view>
+
+#include "display/key_source.h"
+
+namespace mapedit {
+
+// Key bytes from a prepared script; when it runs dry the program ends.
+class ScriptKeys : public KeySource {
+ public:
+  ScriptKeys() = default;
+  explicit ScriptKeys(std::string_view bytes) { add(bytes); }
+  void add(std::string_view bytes) {
+    for (char c : bytes) queue_.push_back(static_cast<std::uint8_t>(c));
+  }
+  void add(std::uint8_t byte) { queue_.push_back(byte); }
+  std::size_t remaining() const { return queue_.size(); }
+
+  bool waitForByte(const Screen&) override { return !queue_.empty(); }
+  bool byteWaiting() override { return !queue_.empty(); }
+  std::uint8_t takeByte() override {
+    const std::uint8_t byte = queue_.front();
+    queue_.pop_front();
+    return byte;
+  }
+
+ private:
+  std::deque<std::uint8_t> queue_;
+};
+
+// Key bytes read one at a time from a stream such as standard input.
+class StreamKeys : public KeySource {
+ public:
+  explicit StreamKeys(std::istream& in) : in_(in) {}
+  bool waitForByte(const Screen&) override { return fill(); }
+  bool byteWaiting() override { return fill(); }
+  std::uint8_t takeByte() override {
+    fill();
+    has_ = false;
+    return next_;
+  }
+
+ private:
+  bool fill() {
+    if (has_) return true;
+    const int c = in_.get();
+    if (c == std::char_traits<char>::eof()) return false;
+    next_ = static_cast<std::uint8_t>(c);
+    has_ = true;
+    return true;
+  }
+  std::istream& in_;
+  bool has_ = false;
+  std::uint8_t next_ = 0;
+};
+
+}  // namespace mapedit

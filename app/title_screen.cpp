@@ -1,0 +1,105 @@
+#include <array>
+#include <string_view>
+
+#include "app/editor_app.h"
+
+namespace mapedit {
+
+namespace {
+
+struct TitleText {
+  int colour;
+  int x, y;  // y < 0 counts up from the bottom edge
+  std::string_view text;
+  std::size_t maxLength;
+};
+
+constexpr std::string_view LoadedStatus = "THE D1.SNA IS INSIDE !";
+constexpr std::string_view NotLoadedStatus = "I HAVEN`T SEEN D1.SNA !";
+
+constexpr std::array<TitleText, 21> TitleTexts = {{
+    {Yellow, 230, 110, "M A I N   M E N U", 17},
+    {Yellow, 170, 130, "[ Z ]  -  zoom map", 18},
+    {Yellow, 170, 150, "[ E ]  -  edit new map", 22},
+    {Yellow, 170, 170, "[ L ]  -  load D1.SNA with old map", 34},
+    {Yellow, 170, 190, "[ S ]  -  save D2.SNA with new map", 34},
+    {Yellow, 170, 210, "[ Q ]  -  quit ", 15},
+    {White, 100, 20, "MAPEDIT: EDITS THE MAP OF 'NORTHERN MARCHES' BY J.DOE", 53},
+    {White, 250, 40, "VERSION 0.12", 12},
+    {White, 10, 60, "           MADE BY THE MAPEDIT TEAM, WITH HELP FROM ITS TESTERS", 67},
+    {Cyan, 35, 240, "  WITH THIS EDITOR YOU CAN MOVE THE STRONGHOLDS OF DORLO, MARBER,", 71},
+    {Cyan, 15, 260, "            OLWENON, DALLOAR AND CORBER TO NEW PLACES ON THE MAP.", 67},
+    {White, 15, 300, "THIS PROGRAM EDITS THE GAME'S MAP INSIDE A ZX SPECTRUM EMULATOR SNAPSHOT",
+     76},
+    {White, 15, 320, "               (48K .SNA FILE). IT IS FREE OF CHARGE.", 58},
+    {White, 15, 340, "                             NO WARRANTY!", 41},
+    {White, 15, 365, "NOTES:- THE ZOOM WORKS ONLY IN VIEW MODE ( ONLY THE ARROWS AND ESC KEYS ).",
+     255},
+    {White, 15, 375,
+     "      - THERE ARE IMPOSSIBLE TO OVERLAY THE FORTRESSES AND CITIES BY TERRAIN.", 255},
+    {White, 15, 385, "      - THE FILE NAME D1.SNA IS OBLIGATORY.", 255},
+    {White, 15, 395, "      - SOME PLACES IN MAP ARE FIXED: DON`T FORGET THE ORIGINAL GAME!", 255},
+    {White, 15, -40, "THE MAKERS' NAME ABOVE IS A PLACEHOLDER: IT MEANS NO REAL PERSON OR COMPANY.",
+     76},
+    {White, 15, -30, "                 CONTACT: THE MAPEDIT TEAM, EXAMPLE.ORG", 59},
+    {White, 15, -20, "                              ME@EXAMPLE.ORG", 44},
+}};
+
+constexpr bool textsFit() {
+  for (const TitleText& t : TitleTexts)
+    if (t.text.size() > t.maxLength) return false;
+  return true;
+}
+static_assert(textsFit());
+
+}  // namespace
+
+void Editor::drawTitleScreen() {
+  Graphics& g = graphics;
+  g.setFullViewport();
+  g.clearScreen();
+  g.setBackColour(Black);
+  g.setColour(Brown);
+  const int mx = g.maxX();
+  const int my = g.maxY();
+  g.drawRectangle(0, 0, mx, my);
+  g.drawRectangle(2, 2, mx - 2, my - 2);
+  g.drawRectangle(4, 4, mx - 4, 80);
+  g.drawRectangle(6, 6, mx - 6, 78);
+  g.drawRectangle(150, 82, 480, 230);
+  g.drawRectangle(152, 84, 478, 228);
+  g.drawRectangle(4, 232, mx - 4, my - 4);
+  g.drawRectangle(6, 234, mx - 6, my - 6);
+  for (int i = 1; i <= 28; ++i) {
+    g.drawRectangle(2 * i + 2, 2 * i + 80, 152 - 2 * i, 232 - 2 * i);
+    g.drawRectangle(2 * i + 480, 2 * i + 80, mx - 2 - 2 * i, 232 - 2 * i);
+  }
+
+  g.setColour(Yellow);
+  g.drawText(155, 92, "THE EDITOR SAYS :");
+  g.setColour(LightRed);
+  g.drawText(295, 92, state.dataLoaded ? LoadedStatus : NotLoadedStatus);
+  for (const TitleText& t : TitleTexts) {
+    g.setColour(t.colour);
+    g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);
+  }
+  g.setColour(White);
+
+  for (int i = 1; i <= 13; ++i)
+    for (int j = 1; j <= 13; ++j) {
+      g.putImage(5 * i + 4, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
+      g.putImage(5 * i + 561, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
+    }
+
+  // The right block runs two indices ahead of the left; where that passes the last sprite
+  // (indices 19 and 20) nothing is drawn.
+  int k = 1;
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j) {
+      if (++k > IconCount) k = 1;
+      g.putImage(10 * i + 43, 10 * j + 122, sprites.large[k]);
+      if (k + 2 <= IconCount) g.putImage(10 * i + 524, 10 * j + 122, sprites.large[k + 2]);
+    }
+}
+
+}  // namespace mapedit

@@ -1,0 +1,162 @@
+#include "display/graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/font.h"
+#include "gamedata/program_end.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr std::size_t PageSize = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+
+bool onScreen(int x, int y) {
+  return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
+}
+
+}  // namespace
+
+Screen::Screen() {
+  for (auto& p : pages_) p.assign(PageSize, Black);
+}
+
+Graphics::Graphics(KeySource& keys) : keys_(keys) {
+  for (std::size_t g = 0; g < glyphs_.size(); ++g) {
+    for (int row = 0; row < GlyphSize; ++row) {
+      std::uint8_t bits = 0;
+      const char* text = FontGlyphRows[g][row];
+      for (int col = 0; col < GlyphSize && text[col] != '\0'; ++col)
+        if (text[col] == '#') bits |= static_cast<std::uint8_t>(0x80 >> col);
+      glyphs_[g][row] = bits;
+    }
+  }
+}
+
+void Graphics::openGraphics() {
+  for (int n = 0; n < 2; ++n) {
+    std::fill_n(screen_.page(n), PageSize, Black);
+    screen_.touch(n);
+  }
+  colour_ = White;
+  backColour_ = Black;
+  drawPage_ = 0;
+  open_ = true;
+}
+
+void Graphics::closeGraphics() {
+  open_ = false;
+}
+
+void Graphics::clearScreen() {
+  std::fill_n(screen_.page(drawPage_), PageSize, backColour_);
+  screen_.touch(drawPage_);
+}
+
+void Graphics::putPixel(int x, int y, int colour) {
+  if (!onScreen(x, y)) return;
+  drawRow(y)[x] = static_cast<std::uint8_t>(colour & 15);
+  screen_.touch(drawPage_);
+}
+
+void Graphics::horizontalLine(int x1, int x2, int y) {
+  if (y < 0 || y >= ScreenHeight) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, ScreenWidth - 1);
+  if (x1 > x2) return;
+  std::fill(drawRow(y) + x1, drawRow(y) + x2 + 1, colour_);
+}
+
+void Graphics::verticalLine(int x, int y1, int y2) {
+  if (x < 0 || x >= ScreenWidth) return;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, ScreenHeight - 1);
+  for (int y = y1; y <= y2; ++y) drawRow(y)[x] = colour_;
+}
+
+void Graphics::drawRectangle(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  horizontalLine(x1, x2, y1);
+  horizontalLine(x1, x2, y2);
+  verticalLine(x1, y1, y2);
+  verticalLine(x2, y1, y2);
+  screen_.touch(drawPage_);
+}
+
+void Graphics::drawText(int x, int y, std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= FirstGlyphCode && c <= LastGlyphCode && x < ScreenWidth) {
+      const auto& glyph = glyphs_[c - FirstGlyphCode];
+      for (int row = 0; row < GlyphSize; ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= ScreenHeight || glyph[row] == 0) continue;
+        std::uint8_t* line = drawRow(py);
+        for (int col = 0; col < GlyphSize; ++col) {
+          const int px = x + col;
+          if ((glyph[row] & (0x80 >> col)) && px >= 0 && px < ScreenWidth) line[px] = colour_;
+        }
+      }
+    }
+    x += GlyphSize;
+  }
+  screen_.touch(drawPage_);
+}
+
+Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Image image;
+  image.width = x2 - x1 + 1;
+  image.height = y2 - y1 + 1;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, Black);
+  const std::uint8_t* page = screen_.page(drawPage_);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (onScreen(x1 + x, y1 + y))
+        image.pixels[static_cast<std::size_t>(y * image.width + x)] =
+            page[static_cast<std::size_t>((y1 + y) * ScreenWidth + x1 + x)];
+  return image;
+}
+
+void Graphics::putImage(int x, int y, const Image& image) {
+  // Clip once per image, then copy whole rows.
+  const int left = std::max(0, -x);
+  const int top = std::max(0, -y);
+  const int right = std::min(image.width, ScreenWidth - x);
+  const int bottom = std::min(image.height, ScreenHeight - y);
+  if (left >= right || top >= bottom) return;
+  const std::size_t span = static_cast<std::size_t>(right - left);
+  const std::uint8_t* source =
+      image.pixels.data() + static_cast<std::size_t>(top) * image.width + left;
+  std::uint8_t* target = drawRow(y + top) + x + left;
+  for (int row = top; row < bottom; ++row) {
+    std::memcpy(target, source, span);
+    source += image.width;
+    target += ScreenWidth;
+  }
+  screen_.touch(drawPage_);
+}
+
+std::uint8_t Graphics::readKey() {
+  waitForKey();
+  return keys_.takeByte();
+}
+
+bool Graphics::keyPressed() {
+  return keys_.byteWaiting();
+}
+
+void Graphics::waitForKey() {
+  if (keys_.byteWaiting()) return;
+  if (!keys_.waitForByte(screen_)) throw ProgramEnd{0};
+}
+
+int Graphics::randomBelow(int n) {
+  seed_ = seed_ * 134775813u + 1u;
+  return static_cast<int>((static_cast<std::uint64_t>(seed_) * static_cast<std::uint32_t>(n)) >>
+                          32);
+}
+
+}  // namespace mapedit

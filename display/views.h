@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "display/graphics.h"
+#include "gamedata/game_model.h"
+
+namespace mapedit {
+
+// Black rectangles captured from the fresh screen, put back to blank a text area.
+struct EraseImages {
+  Image eraseInfoLine;  // 283 x 9
+  Image eraseMessage;   // 171 x 9
+  Image eraseNumber;    // 37 x 9
+  Image eraseSquare;    // 6 x 6
+};
+
+// Pre-rendered terrain pictures, indexed by IconIndex 1..18 (slot 0 stays empty).
+struct SpriteSet {
+  std::array<Image, 19> small;
+  std::array<Image, 19> smallMist;
+  std::array<Image, 19> large;
+  std::array<Image, 19> largeMist;
+};
+
+// Icon patterns: 18 icons of 5 rows of 5 colour letters; a space paints nothing.
+extern const std::array<std::array<const char*, 5>, 18> IconPatterns;
+// Colour of a pattern letter "a".."k"; -1 for a space (and anything else).
+int colourOfLetter(char letter);
+
+// The display half of the editor: services, sprites, panels and the map views.
+class Views : public GameModel {
+ public:
+  explicit Views(KeySource& keys) : graphics(keys) {}
+
+  // Icon renderers on the 5-pixel grid, 1-based grid positions.
+  void drawSmallIcon(int icon, int gx, int gy);
+  void drawLargeIcon(int icon, int gx, int gy);
+  void buildSprites();
+
+  void buildPanels();
+  void drawLegend();
+  void drawCommandHelp();
+  void drawInfoFrames();
+
+  void drawFullMap();
+  void redrawCell();
+  void drawCursor();
+  void flipShowTunnels();
+  void flipShowMist();
+  void zoomView();
+  void showZoomBand();
+
+  Graphics graphics;
+  EraseImages erase;
+  SpriteSet sprites;
+  Image panelImage;
+
+ protected:
+  // The one cell-drawing rule of both views.
+  void drawMapCell(std::uint8_t cell, int x, int y, const std::array<Image, 19>& plain,
+                   const std::array<Image, 19>& mist);
+};
+
+}  // namespace mapedit

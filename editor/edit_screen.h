@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "display/views.h"
+
+namespace mapedit {
+
+// The 14 key bytes that give the cursor cell a new terrain, with the terrain code each gives.
+struct TerrainKey {
+  std::uint8_t key;
+  std::uint8_t terrainCode;
+};
+inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
+    {'C', 0},
+    {'U', 3},
+    {'F', 2},
+    {'Y', 1},
+    {'L', 4},
+    {'J', 5},
+    {'I', 6},
+    {'E', 7},
+    {'A', 9},
+    {'R', 10},
+    {'1', 11},
+    {'2', 13},
+    {'3', 14},
+    {'4', 15},
+}};
+bool isTerrainKey(std::uint8_t key);
+
+// The editing half of the editor: the edit screen, its readout and the edit commands.
+class EditScreen : public Views {
+ public:
+  using Views::Views;
+
+  void editScreen();
+  void clampCursor();
+
+  // Location readout.
+  void showReadout();
+  void findCharacterAt();
+  void showLocationInfo();
+  void appendRaceTitle();
+
+  // Terrain, tunnel and mist edits.
+  void showImpossible();
+  void changeTerrain();
+  void toggleTunnel();
+  void toggleMist();
+
+  // Taking and dropping cells.
+  void takeCell();
+  void dropCell();
+
+ protected:
+  // The owner line while it is built.
+  std::string ownerLine_;
+};
+
+}  // namespace mapedit

@@ -1,0 +1,22 @@
+#include "gamedata/game_block.h"
+
+#include <cassert>
+
+namespace mapedit {
+
+std::uint8_t& MapGrid::cell(int x, int y) {
+  assert(onMap(x, y));
+  return block_.bytes.at(mapCellOffset(x, y));
+}
+
+std::uint8_t MapGrid::cell(int x, int y) const {
+  assert(onMap(x, y));
+  return block_.bytes.at(mapCellOffset(x, y));
+}
+
+std::uint8_t& CharacterTable::at(std::size_t table, int character) {
+  assert(character >= 1 && character <= CharacterCount);
+  return block_.bytes.at(table + static_cast<std::size_t>(character - 1));
+}
+
+}  // namespace mapedit

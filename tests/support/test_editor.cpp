@@ -1,0 +1,87 @@
+#include "tests/support/test_editor.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace mapedit::testing {
+
+std::string repeat(std::string_view keys, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += keys;
+  return out;
+}
+
+std::string makeTempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base ? base : "/tmp") + "/mapedit-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+RunResult runHeadless(const std::string& folder, std::string_view keys,
+                      const std::string& screenshot) {
+  const std::string keyFile = folder + "/.keys";
+  writeFile(keyFile, std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  const std::string errFile = folder + "/.stderr";
+  std::string command = "cd '" + folder +
+                        "' && '" MAPEDIT_BINARY_DIR "/app/mapedit-headless' --keys '" + keyFile +
+                        "'";
+  if (!screenshot.empty()) command += " --screenshot '" + screenshot + "'";
+  command += " 2> '" + errFile + "'";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto err = readFile(errFile);
+  result.errors.assign(err.begin(), err.end());
+  std::filesystem::remove(keyFile);
+  std::filesystem::remove(errFile);
+  return result;
+}
+
+std::vector<std::uint8_t> readPngIndices(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) throw std::runtime_error("bad png");
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  // Read the raw rows to keep the palette indices.
+  png_image_free(&image);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    throw std::runtime_error("bad png");
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
+    throw std::runtime_error("not an 8-bit palette png");
+  for (int y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return pixels;
+}
+
+}  // namespace mapedit::testing

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/editor_app.h"
+#include "app/script_keys.h"
+
+namespace mapedit::testing {
+
+// A fresh editor driven by scripted key bytes.
+struct TestEditor {
+  ScriptKeys keys;
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(keys);
+
+  Editor* operator->() { return editor.get(); }
+  Editor& operator*() { return *editor; }
+  // Start-up without the menu: screen open, erase images, state, sprites and panels.
+  void startUp() { editor->startUp(); }
+  std::uint8_t pixel(int x, int y, int page = 0) const {
+    return editor->graphics.screen().pixel(page, x, y);
+  }
+};
+
+// Key bytes for the keys without a character code.
+inline constexpr std::string_view Up = std::string_view("\0H", 2);
+inline constexpr std::string_view Down = std::string_view("\0P", 2);
+inline constexpr std::string_view Left = std::string_view("\0K", 2);
+inline constexpr std::string_view Right = std::string_view("\0M", 2);
+inline constexpr std::string_view Esc = "\x1b";
+
+// Repeats a key sequence n times.
+std::string repeat(std::string_view keys, int n);
+
+// Runs a program binary of this build in `folder` with the given key bytes; returns its exit
+// code, and its stderr in `errors` when given.
+struct RunResult {
+  int exitCode = -1;
+  std::string errors;
+};
+RunResult runHeadless(const std::string& folder, std::string_view keys,
+                      const std::string& screenshot = "");
+
+// A new empty folder under the test temporary directory.
+std::string makeTempFolder();
+std::vector<std::uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Reads an 8-bit palette PNG back into palette indices, row after row.
+std::vector<std::uint8_t> readPngIndices(const std::string& path, int& width, int& height);
+
+}  // namespace mapedit::testing
