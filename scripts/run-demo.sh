@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds mapedit and starts it in demo/, on a demo snapshot made the first time.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_packages "${BUILD_PACKAGES[@]}"
+build "$here/build"
+mkdir -p "$here/demo"
+cd "$here/demo"
+if [ ! -e d1.sna ] && [ -x "$here/build/tools/mapedit-demo-snapshot" ]; then
+  "$here/build/tools/mapedit-demo-snapshot" d1.sna
+fi
+exec "$here/build/app/mapedit"
