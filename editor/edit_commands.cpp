@@ -1,13 +1,65 @@
-// Placeholder until the edit commands land.
 #include "editor/edit_screen.h"
+#include "gamedata/tables.h"
 
 namespace mapedit {
 
-void EditScreen::showImpossible() {}
-void EditScreen::changeTerrain() {}
-void EditScreen::toggleTunnel() {}
-void EditScreen::toggleMist() {}
-void EditScreen::takeCell() {}
-void EditScreen::dropCell() {}
+namespace {
+
+constexpr int MessageX = 463;
+constexpr int MessageY = 240;
+constexpr std::string_view ImpossibleText = "EDITION IMPOSSIBLE !";
+constexpr std::uint8_t KeepHighBits = 0xF0;
+
+// Gate, Temple, Pit and Palace: their tunnel mark may not be changed.
+constexpr bool keepsTunnelMark(int icon) {
+  return icon >= 5 && icon <= 8;
+}
+
+}  // namespace
+
+int EditScreen::cursorIcon() const {
+  return (mapGrid.cell(state.cursorX, state.cursorY) & TerrainMask) + 1;
+}
+
+bool EditScreen::cursorOnFixedPlace() const {
+  return state.cursorX == FixedPlace.x && state.cursorY == FixedPlace.y;
+}
+
+void EditScreen::showImpossible() {
+  graphics.setColour(LightMagenta);
+  graphics.drawText(MessageX, MessageY, ImpossibleText);
+  // The key that dismisses the message stays in the stream and is handled next.
+  graphics.waitForKey();
+  graphics.putImage(MessageX, MessageY, erase.eraseMessage);
+  graphics.setColour(White);
+}
+
+void EditScreen::changeTerrain() {
+  if (isStrongholdIcon(cursorIcon()) || cursorOnFixedPlace() ||
+      isFixedCharacter(state.charAtCursor)) {
+    showImpossible();
+    return;
+  }
+  for (const TerrainKey& terrain : TerrainKeys) {
+    if (terrain.key != state.lastKey) continue;
+    std::uint8_t& cell = mapGrid.cell(state.cursorX, state.cursorY);
+    cell = static_cast<std::uint8_t>((cell & KeepHighBits) | terrain.terrainCode);
+    return;
+  }
+}
+
+void EditScreen::toggleTunnel() {
+  if (!state.showTunnels) flipShowTunnels();
+  if (keepsTunnelMark(cursorIcon())) {
+    showImpossible();
+    return;
+  }
+  mapGrid.cell(state.cursorX, state.cursorY) ^= TunnelMark;
+}
+
+void EditScreen::toggleMist() {
+  if (!state.showMist) flipShowMist();
+  mapGrid.cell(state.cursorX, state.cursorY) ^= MistMark;
+}
 
 }  // namespace mapedit

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "display/views.h"
 
@@ -30,6 +32,23 @@ inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
 }};
 bool isTerrainKey(std::uint8_t key);
 
+// The title appended to the owner line for a race letter; letters not listed add nothing.
+struct RaceTitle {
+  char letter;
+  std::string_view title;
+};
+inline constexpr std::array<RaceTitle, 9> RaceTitles = {{
+    {'L', " of Quellith"},
+    {'M', " the Free"},
+    {'W', " the Wize"},
+    {'S', " the Sorvaine"},
+    {'G', " the Giant"},
+    {'I', " the Brennoch"},
+    {'D', " the Dwarf"},
+    {'B', " the Barbarian"},
+    {'F', " the Fey"},
+}};
+
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
@@ -54,7 +73,14 @@ class EditScreen : public Views {
   void takeCell();
   void dropCell();
 
+  // Owner shown for an owner entry that names no character.
+  static constexpr std::string_view NoOwnerName = "nobody";
+
  protected:
+  // IconIndex of the cursor cell's current byte.
+  int cursorIcon() const;
+  bool cursorOnFixedPlace() const;
+
   // The owner line while it is built.
   std::string ownerLine_;
 };

@@ -1,14 +1,103 @@
-// Placeholder until the readout lands.
+#include <string>
+
 #include "editor/edit_screen.h"
+#include "gamedata/tables.h"
 
 namespace mapedit {
 
+namespace {
+
+constexpr int LineX = 335;
+constexpr int PlaceLineY = 260;
+constexpr int OwnerLineY = 310;
+// The erase strip is narrower than its frame; a second copy ending at x 637 clears the rest,
+// where a long taken line reaches.
+constexpr int LineEraseRightX = 637 - 282;
+constexpr int NumberY = 285;
+constexpr int ColumnNumberX = 470;
+constexpr int RowNumberX = 542;
+
+// Strongholds whose place is not named after their character.
+struct PlaceName {
+  int character;
+  bool special;  // SpecialPlaceNames entry rather than CharacterNames entry
+  int entry;
+};
+constexpr PlaceName PlaceNames[] = {
+    {1, false, 76}, {2, true, 2}, {5, true, 5}, {55, true, 4}, {110, true, 3}, {118, true, 1},
+};
+
+std::string_view placeNameOf(int character) {
+  for (const PlaceName& place : PlaceNames)
+    if (place.character == character)
+      return place.special ? specialPlaceName(place.entry) : characterName(place.entry);
+  return characterName(character);
+}
+
+void cutText(std::string& text) {
+  if (text.size() > MaxTextLength) text.resize(MaxTextLength);
+}
+
+}  // namespace
+
 void EditScreen::showReadout() {
   if (state.zoomActive) return;
+  state.cellValue = mapGrid.cell(state.cursorX, state.cursorY);
+  decodeCell();
+  findCharacterAt();
+  showLocationInfo();
+  graphics.putImage(ColumnNumberX, NumberY, erase.eraseNumber);
+  graphics.drawText(ColumnNumberX, NumberY, std::to_string(state.cursorX - 1));
+  graphics.putImage(RowNumberX, NumberY, erase.eraseNumber);
+  graphics.drawText(RowNumberX, NumberY, std::to_string(state.cursorY - 1));
   drawCursor();
 }
-void EditScreen::findCharacterAt() {}
-void EditScreen::showLocationInfo() {}
-void EditScreen::appendRaceTitle() {}
+
+void EditScreen::findCharacterAt() {
+  state.charAtCursor = NoCharacter;
+  state.isStronghold = isStrongholdIcon(state.iconIndex);
+  if (!state.isStronghold) return;
+  for (int c = 1; c <= CharacterCount; ++c)
+    if (characterTable.posX(c) == state.cursorX - 1 && characterTable.posY(c) == state.cursorY - 1)
+      state.charAtCursor = static_cast<std::uint8_t>(c);
+  if (state.charAtCursor != NoCharacter)
+    state.ownerIndex = characterTable.owner(state.charAtCursor);
+}
+
+void EditScreen::showLocationInfo() {
+  if (state.zoomActive) return;
+  for (int y : {PlaceLineY, OwnerLineY}) {
+    graphics.putImage(LineX, y, erase.eraseInfoLine);
+    graphics.putImage(LineEraseRightX, y, erase.eraseInfoLine);
+  }
+  // A stronghold with nobody recorded on it is named by its terrain alone.
+  const bool named = state.isStronghold && state.charAtCursor != NoCharacter;
+  state.placeLine = terrainName(state.iconIndex);
+  if (named) {
+    state.placeLine += " of ";
+    state.placeLine += placeNameOf(state.charAtCursor);
+  }
+  if (state.holding) state.placeLine = state.takenLine;
+  cutText(state.placeLine);
+  graphics.drawText(LineX, PlaceLineY, state.placeLine);
+  state.savedPlaceLine = state.placeLine;
+  if (!named) return;
+
+  ownerLine_ = "Owned to ";
+  int owner = state.ownerIndex;
+  if (state.charAtCursor == CharacterCount) owner = CharacterCount;
+  if (state.charAtCursor == 2) owner = 76;
+  const std::string_view ownerName = characterName(owner);
+  ownerLine_ += ownerName.empty() ? NoOwnerName : ownerName;
+  state.raceLetter = raceLetterOf(state.charAtCursor);
+  appendRaceTitle();
+  cutText(ownerLine_);
+  graphics.drawText(LineX, OwnerLineY, ownerLine_);
+}
+
+void EditScreen::appendRaceTitle() {
+  for (const RaceTitle& race : RaceTitles)
+    if (race.letter == state.raceLetter) ownerLine_ += race.title;
+}
 
 }  // namespace mapedit
