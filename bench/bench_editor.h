@@ -1,0 +1,66 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/editor_app.h"
+#include "display/key_source.h"
+
+namespace mapedit::bench {
+
+// Key bytes for an edit loop that never ends on its own: the pattern repeats, and each group of
+// `bytesPerIteration` bytes is one benchmark iteration. The group's time runs from the moment
+// the loop asks for its first byte to the moment it asks for the next group's, so it covers the
+// whole passes of those bytes and nothing else. When the benchmark has enough iterations the
+// stream runs dry, which ends the loop with ProgramEnd.
+class PassKeys : public KeySource {
+ public:
+  PassKeys(benchmark::State& state, std::string_view pattern, int bytesPerIteration)
+      : state_(state), pattern_(pattern), bytesPerIteration_(bytesPerIteration) {}
+
+  bool waitForByte(const Screen&) override { return byteWaiting(); }
+  bool byteWaiting() override {
+    if (done_) return false;
+    if (!armed_) {
+      if (taken_ % bytesPerIteration_ == 0 && !state_.KeepRunning()) {
+        done_ = true;
+        return false;
+      }
+      armed_ = true;
+    }
+    return true;
+  }
+  std::uint8_t takeByte() override {
+    armed_ = false;
+    return static_cast<std::uint8_t>(pattern_[taken_++ % pattern_.size()]);
+  }
+  std::uint64_t taken() const { return taken_; }
+
+ private:
+  benchmark::State& state_;
+  std::string_view pattern_;
+  int bytesPerIteration_;
+  std::uint64_t taken_ = 0;
+  bool armed_ = false;
+  bool done_ = false;
+};
+
+// Key source for benchmarks that never read a key.
+class NoKeys : public KeySource {
+ public:
+  bool waitForByte(const Screen&) override { return false; }
+  bool byteWaiting() override { return false; }
+  std::uint8_t takeByte() override { return 0; }
+};
+
+// Fills the map with every terrain, tunnel marks on a fifth of the cells and mist marks on
+// half of them, in a pattern that does not repeat along a row.
+void fillVariedMap(Editor& editor);
+
+// An editor after start-up with the varied map loaded.
+std::unique_ptr<Editor> loadedEditor(KeySource& keys);
+
+}  // namespace mapedit::bench
