@@ -1,0 +1,212 @@
+#include "tests/edit_fixture.h"
+
+namespace mapedit {
+namespace {
+
+using testing::EditFixture;
+using testing::moveFromStart;
+using testing::showsImpossible;
+using testing::showsPlaceLine;
+
+// Key bytes that move the cursor from (x1, y1) to (x2, y2).
+std::string move(int x1, int y1, int x2, int y2) {
+  using testing::repeat;
+  return repeat(x2 > x1 ? testing::Right : testing::Left, std::abs(x2 - x1)) +
+         repeat(y2 > y1 ? testing::Down : testing::Up, std::abs(y2 - y1));
+}
+
+// Character 39 has a nine-letter name: its taken line is 36 characters, past the erase strip.
+constexpr int Free = 39;
+
+TEST(TakeAndDrop, AFortressMovesWithItsCharacter) {
+  EditFixture t;
+  t.cell(10, 90) = 0x48;  // Fortress with mist
+  t.place(Free, 10, 90);
+  t->characterTable.owner(Free) = 12;
+  t.cell(12, 88) = 0x22;  // Forest with bit 5
+  t.place(38, 12, 88);    // recorded on the Forest too, with a lower index
+  const GameBlock before = t->gameBlock;
+
+  const std::string taken = "Fortress of " + std::string(characterName(Free)) + " has been taken";
+  t.edit(moveFromStart(10, 90) + "G" + move(10, 90, 12, 88));
+  EXPECT_TRUE(showsPlaceLine(t, taken));
+  EXPECT_EQ(t.state().heldIndex, Free);
+
+  t.edit(moveFromStart(12, 88) + "D");  // a new edit screen: the cell is still held
+  EXPECT_EQ(t.cell(12, 88), 0x48);
+  EXPECT_EQ(t.cell(10, 90), 0x22);
+  EXPECT_EQ(t->characterTable.posX(Free), 11);
+  EXPECT_EQ(t->characterTable.posY(Free), 87);
+  EXPECT_EQ(t->characterTable.pos2X(Free), 11);
+  EXPECT_EQ(t->characterTable.pos2Y(Free), 87);
+  EXPECT_FALSE(t.state().holding);
+  EXPECT_EQ(t.state().heldCell, 0);
+  // Nothing else in the block changed.
+  int changed = 0;
+  for (std::size_t i = 0; i < GameBlockSize; ++i)
+    changed += before.bytes[i] != t->gameBlock.bytes[i];
+  EXPECT_EQ(changed, 6);
+  EXPECT_EQ(t.state().charAtCursor, Free);
+  EXPECT_TRUE(showsPlaceLine(t, "Fortress of " + std::string(characterName(Free))));
+  EXPECT_TRUE(
+      testing::showsOwnerLine(t, "Owned to " + std::string(characterName(12)) + " the Brennoch"));
+}
+
+TEST(TakeAndDrop, DropInTheSamePassLeavesNoStalePixels) {
+  EditFixture t;
+  t.cell(10, 90) = 8;
+  t.place(Free, 10, 90);
+  t.cell(11, 90) = 0;
+  t.edit(moveFromStart(10, 90) + "G" + move(10, 90, 11, 90) + "D");
+  EXPECT_EQ(t.cell(11, 90), 8);
+  EXPECT_EQ(t.cell(10, 90), 0);
+  EXPECT_TRUE(showsPlaceLine(t, "Fortress of " + std::string(characterName(Free))));
+  EXPECT_TRUE(t.showsSmall(10, 90, t->sprites.small[1]));
+  EXPECT_EQ(t.pixel(50, 445), LightMagenta) << "marker on the drop place";
+}
+
+TEST(TakeAndDrop, CellsWithoutACharacterSwapAndNoTableChanges) {
+  struct Case {
+    std::uint8_t taken, target;
+  };
+  for (const Case& c : {Case{0x02, 0x00}, Case{0x00, 0x02}, Case{0xCA, 0x43}}) {
+    EditFixture t;
+    t.cell(20, 20) = c.taken;
+    t.cell(30, 40) = c.target;
+    t.place(50, 30, 40);
+    const GameBlock before = t->gameBlock;
+    t.edit(moveFromStart(20, 20) + "G" + move(20, 20, 30, 40) + "D");
+    EXPECT_EQ(t.cell(30, 40), c.taken);
+    EXPECT_EQ(t.cell(20, 20), c.target);
+    EXPECT_TRUE(std::equal(before.bytes.begin(), before.bytes.begin() + MapBlockOffset,
+                           t->gameBlock.bytes.begin()));
+  }
+}
+
+TEST(TakeAndDrop, RefusedDropsKeepTheCellHeld) {
+  struct Case {
+    const char* what;
+    int x, y;
+    std::uint8_t target;
+    bool take;
+  };
+  const Case cases[] = {
+      {"on a Gate", 30, 40, 0x04, true},        {"on a Fortress", 30, 40, 0x08, true},
+      {"on Frozen wastes", 30, 40, 0x0F, true}, {"on the fixed place", 6, 92, 0x00, true},
+      {"nothing held", 30, 40, 0x00, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditFixture t;
+    t.cell(20, 20) = 0x02;
+    t.cell(c.x, c.y) = c.target;
+    const GameBlock before = t->gameBlock;
+    const std::string keys =
+        c.take ? moveFromStart(20, 20) + "G" + move(20, 20, c.x, c.y) : moveFromStart(c.x, c.y);
+    t.edit(keys + "D");
+    EXPECT_TRUE(showsImpossible(t));
+    EXPECT_EQ(t.state().holding, c.take);
+    EXPECT_EQ(t->gameBlock.bytes, before.bytes);
+    t.edit("");  // a new screen: the held cell is still taken
+    EXPECT_EQ(t.state().holding, c.take);
+  }
+}
+
+TEST(TakeAndDrop, DropOnTheTakenCellItself) {
+  for (std::uint8_t cell : {std::uint8_t{0x03}, std::uint8_t{0x08}}) {
+    EditFixture t;
+    t.cell(20, 20) = cell;
+    t.place(Free, 20, 20);
+    t.edit(moveFromStart(20, 20) + "GD");
+    const bool openLand = cell == 0x03;
+    EXPECT_EQ(t.state().holding, !openLand);
+    EXPECT_EQ(showsImpossible(t), !openLand);
+    EXPECT_EQ(t.cell(20, 20), cell);
+    EXPECT_EQ(t->characterTable.posX(Free), 19);
+  }
+}
+
+TEST(TakeAndDrop, EditsBetweenTakeAndDrop) {
+  EditFixture t;
+  t.cell(20, 20) = 0x02;
+  t.cell(21, 20) = 0x00;
+  // "W" on the taken cell is overwritten; "O" on the target travels to the source.
+  t.edit(moveFromStart(20, 20) + "GW" + std::string(testing::Right) + "OD");
+  EXPECT_EQ(t.cell(21, 20), 0x02);
+  EXPECT_EQ(t.cell(20, 20), 0x40);
+}
+
+TEST(TakeAndDrop, TakeWhileHoldingDoesNothing) {
+  EditFixture t;
+  t.cell(20, 20) = 0x02;
+  t.cell(21, 20) = 0x08;
+  t.place(Free, 21, 20);
+  t.edit(moveFromStart(20, 20) + "G" + std::string(testing::Right) + "G" + std::string("\0G", 2));
+  EXPECT_FALSE(showsImpossible(t));
+  EXPECT_EQ(t.state().heldX, 19);
+  EXPECT_EQ(t.state().heldIndex, 255);
+  EXPECT_TRUE(showsPlaceLine(t, "Forest has been taken"));
+}
+
+TEST(TakeAndDrop, TakeSwitchesBothDisplaysOffAndErasesFromX365) {
+  EditFixture t;
+  t.cell(1, 1) = 0xC2;
+  t.cell(testing::StartX, 95) = 0x02;
+  t.state().showTunnels = true;
+  t.state().showMist = true;
+  t.edit("G");
+  EXPECT_FALSE(t.state().showTunnels);
+  EXPECT_FALSE(t.state().showMist);
+  EXPECT_TRUE(t.showsSmall(1, 1, t->sprites.small[3]));
+  EXPECT_EQ(t.state().takenLine, "Forest has been taken");
+  EXPECT_EQ(t.count(White, 638, 260, 638, 268), 0) << "the frame's side is blacked out";
+  EXPECT_EQ(t.count(White, 638, 256, 638, 259), 4);
+}
+
+TEST(TakeAndDrop, RefusedTakesLeaveTheDisplays) {
+  for (auto [x, y, character] : {std::tuple{6, 92, 0}, {10, 90, 1}, {10, 90, 128}}) {
+    EditFixture t;
+    t.cell(x, y) = character ? 12 : 0;
+    if (character) t.place(character, x, y);
+    t.state().showTunnels = true;
+    t.edit(moveFromStart(x, y) + "G");
+    EXPECT_TRUE(showsImpossible(t)) << x << "," << character;
+    EXPECT_TRUE(t.state().showTunnels);
+    EXPECT_FALSE(t.state().holding);
+  }
+}
+
+TEST(TakeAndDrop, OnlyTheNamedOfTwoCharactersMoves) {
+  EditFixture t;
+  t.cell(20, 20) = 8;
+  t.place(40, 20, 20);
+  t.place(41, 20, 20);
+  t.edit(moveFromStart(20, 20) + "G" + std::string(testing::Down) + "D");
+  EXPECT_EQ(t->characterTable.posY(41), 20);
+  EXPECT_EQ(t->characterTable.posY(40), 19);
+}
+
+TEST(TakeAndDrop, HoldingSurvivesLeavingTheScreenAndTheZoomView) {
+  EditFixture t;
+  t.cell(5, 95) = 0x08;
+  t.place(Free, 5, 95);
+  t.cell(5, 96) = 0x01;
+  // Take, back to the menu, zoom from the menu, a new edit screen: "G" is ignored, zoom, drop.
+  t.keys.add(
+      "eG\x1b"
+      "z\x1b"
+      "eGZ\x1b" +
+      std::string(testing::Down) + "D\x1b");
+  try {
+    t->mainMenu();
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  EXPECT_FALSE(t.state().holding);
+  EXPECT_EQ(t.cell(5, 96), 0x08);
+  EXPECT_EQ(t.cell(5, 95), 0x01);
+  EXPECT_EQ(t->characterTable.posY(Free), 95);
+}
+
+}  // namespace
+}  // namespace mapedit
