@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gamedata/file_layer.h"
+#include "gamedata/game_model.h"
+#include "gamedata/program_end.h"
+#include "tests/support/test_editor.h"
+
+namespace mapedit {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using testing::readFile;
+using testing::runHeadless;
+using testing::TestEditor;
+using testing::writeFile;
+
+constexpr std::size_t SnapshotSize = 49179;
+constexpr std::size_t BlockStart = 23576;
+constexpr std::size_t BlockEnd = BlockStart + GameBlockSize;  // one past
+
+// Bytes that repeat nowhere within a snapshot, so that a chunk in the wrong place shows.
+Bytes pattern(std::size_t size, std::uint32_t seed) {
+  Bytes bytes(size);
+  for (auto& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes blockBytes(const GameModel& model) {
+  return Bytes(model.gameBlock.bytes.begin(), model.gameBlock.bytes.end());
+}
+
+std::vector<std::size_t> differences(const Bytes& a, const Bytes& b) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) offsets.push_back(i);
+  return offsets;
+}
+
+int openHandles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// The current folder is where the editor looks for its files.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~InFolder() { fs::current_path(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(folder); }
+  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  // Runs the whole editor in this process on the keys; its exit code.
+  int runEditor(TestEditor& t, const std::string& keys, std::string& errors) {
+    InFolder in(folder);
+    t.keys.add(keys);
+    std::ostringstream out;
+    const int code = t->run(out);
+    errors = out.str();
+    return code;
+  }
+
+  const std::string folder = testing::makeTempFolder();
+  const Bytes input = pattern(SnapshotSize, 1);
+  const Bytes olderOutput = pattern(SnapshotSize, 2);
+};
+
+TEST_F(SnapshotTest, LoadThenSaveThroughTheMenuCopiesTheFile) {
+  writeFile(path("d1.sna"), input);
+  const auto result = runHeadless(folder, "lsq");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(readFile(path("d2.sna")), input);
+  EXPECT_EQ(readFile(path("d1.sna")), input);
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+}
+
+TEST_F(SnapshotTest, LoadSetsTheBlockAndTheStateAndNothingElse) {
+  writeFile(path("d1.sna"), input);
+  TestEditor t;
+  t.startUp();
+  InFolder in(folder);
+  t->state.holding = true;
+  t->state.heldCell = 0x08;
+  t->state.heldX = 6;
+  t->loadSnapshot();
+  EXPECT_EQ(blockBytes(*t), slice(input, BlockStart, BlockEnd));
+  EXPECT_EQ(t->state.inName, "d1.sna");
+  EXPECT_TRUE(t->state.dataLoaded);
+  EXPECT_TRUE(t->state.holding) << "a taken cell stays taken";
+  EXPECT_EQ(t->state.heldCell, 0x08);
+  EXPECT_EQ(t->state.heldX, 6);
+  EXPECT_EQ(t->state.outName, "");
+
+  // Loading again drops the edits.
+  t->mapGrid.cell(1, 1) ^= 0xFF;
+  t->loadSnapshot();
+  EXPECT_EQ(blockBytes(*t), slice(input, BlockStart, BlockEnd));
+}
+
+TEST_F(SnapshotTest, AnEditChangesExactlyItsOwnOffset) {
+  struct Case {
+    const char* name;
+    std::size_t blockOffset;
+  };
+  const Case cases[] = {
+      {"cell (1, 1)", mapCellOffset(1, 1)},
+      {"cell (64, 96)", mapCellOffset(64, 96)},
+      {"fixed place (6, 92)", mapCellOffset(6, 92)},
+      {"cell (37, 50)", mapCellOffset(37, 50)},
+      {"posX of character 1", PosXOffset},
+      {"pos2X of character 1, owner of 128", Pos2XOffset},
+      {"pos2Y of character 128", Pos2YOffset + 127},
+  };
+  writeFile(path("d1.sna"), input);
+  InFolder in(folder);
+  for (const Case& c : cases) {
+    GameModel model;
+    model.initState();
+    model.loadSnapshot();
+    model.gameBlock.bytes[c.blockOffset] ^= 0x0F;
+    const Bytes edited = blockBytes(model);
+    model.saveSnapshot();
+    EXPECT_EQ(model.state.outName, "d2.sna");
+    EXPECT_EQ(blockBytes(model), edited) << "the save only reads the block";
+    const Bytes saved = readFile("d2.sna");
+    ASSERT_EQ(saved.size(), SnapshotSize) << c.name;
+    EXPECT_EQ(differences(input, saved), std::vector<std::size_t>{BlockStart + c.blockOffset})
+        << c.name;
+  }
+  EXPECT_EQ(mapCellOffset(1, 1) + BlockStart, 26651u);
+  EXPECT_EQ(mapCellOffset(64, 96) + BlockStart, 32794u);
+}
+
+TEST_F(SnapshotTest, TwoSavesInARowGiveTheSameFile) {
+  writeFile(path("d1.sna"), input);
+  TestEditor t;
+  t.startUp();
+  InFolder in(folder);
+  t->loadSnapshot();
+  t->mapGrid.cell(20, 30) = 0xC8;
+  const Bytes block = blockBytes(*t);
+  const int handles = openHandles();
+  t->saveSnapshot();
+  const Bytes first = readFile("d2.sna");
+  t->saveSnapshot();
+  EXPECT_EQ(readFile("d2.sna"), first);
+  EXPECT_EQ(blockBytes(*t), block);
+  EXPECT_EQ(openHandles(), handles);
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+}
+
+TEST_F(SnapshotTest, ALongerInputCountsWithItsFirst49179Bytes) {
+  const Bytes large = pattern(131103, 3);
+  writeFile(path("d1.sna"), large);
+  const auto result = runHeadless(folder, "lsq");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(readFile(path("d2.sna")), slice(large, 0, SnapshotSize));
+}
+
+// A short input is no error; what the block and the output then hold follows from each read
+// taking what is left, the block starting as all 1 and the save's buffer as all 0.
+TEST_F(SnapshotTest, ShortInputsLoadQuietlyAndSaveAWholeSnapshot) {
+  for (std::size_t size : {0u, 9000u, 20000u, 32794u}) {
+    const Bytes file = pattern(size, 4);
+    const Bytes ones(GameBlockSize, 1);
+    Bytes block, saved;
+    switch (size) {
+      case 0:
+        block = ones;
+        saved = join({Bytes(BlockStart, 0), block, Bytes(SnapshotSize - BlockEnd, 0)});
+        break;
+      case 9000: {
+        block = join({file, slice(ones, 0, 219)});
+        const Bytes scratch = join({file, Bytes(219, 0)});
+        saved = join(
+            {scratch, scratch, slice(scratch, 0, 5138), block, scratch, slice(scratch, 0, 7165)});
+        break;
+      }
+      case 20000:
+        block = join({slice(file, 18438, 20000), slice(file, 10781, 18438)});
+        saved = join(
+            {slice(file, 0, 18438), slice(block, 0, 5138), block, block, slice(block, 0, 7165)});
+        break;
+      default:
+        block = join({slice(file, 23576, 32794), slice(file, 18437, 18438)});
+        saved = join({slice(file, 0, 23576), block, block, slice(block, 0, 7165)});
+        break;
+    }
+    writeFile(path("d1.sna"), file);
+    fs::remove(path("d2.sna"));
+    TestEditor t;
+    std::string errors;
+    EXPECT_EQ(runEditor(t, "LS", errors), 0) << size;
+    EXPECT_EQ(errors, "") << size;
+    EXPECT_TRUE(t->state.dataLoaded);
+    EXPECT_EQ(blockBytes(*t), block) << size;
+    EXPECT_EQ(readFile(path("d2.sna")), saved) << size;
+
+    const auto result = runHeadless(folder, "lsq");
+    EXPECT_EQ(result.exitCode, 0) << size;
+    EXPECT_EQ(result.errors, "") << size;
+    EXPECT_EQ(readFile(path("d2.sna")).size(), SnapshotSize) << size;
+  }
+}
+
+TEST_F(SnapshotTest, FileErrorsEndTheProgramWithTheReport) {
+  // No input at all.
+  auto result = runHeadless(folder, "lq");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.errors, "Runtime error 2 at open d1.sna.\n");
+
+  // A folder where the input should be: opening works, reading does not.
+  fs::create_directory(path("d1.sna"));
+  result = runHeadless(folder, "lq");
+  EXPECT_EQ(result.exitCode, 21);
+  EXPECT_EQ(result.errors, "Runtime error 21 at read d1.sna.\n");
+  fs::remove(path("d1.sna"));
+
+  // A write-protected older output is refused, not replaced: the mode bits tell, for root too.
+  writeFile(path("d1.sna"), input);
+  writeFile(path("d2.sna"), olderOutput);
+  fs::permissions(path("d2.sna"), fs::perms::owner_read | fs::perms::group_read);
+  result = runHeadless(folder, "lsq");
+  EXPECT_EQ(result.exitCode, 13);
+  EXPECT_EQ(result.errors, "Runtime error 13 at create d2.sna.\n");
+  EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+  fs::remove(path("d2.sna"));
+
+  // A folder where the output should be.
+  fs::create_directory(path("d2.sna"));
+  result = runHeadless(folder, "lsq");
+  EXPECT_EQ(result.exitCode, 21);
+  EXPECT_EQ(result.errors, "Runtime error 21 at create d2.sna.\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+}
+
+TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
+  writeFile(path("d1.sna"), input);
+  writeFile(path("d2.sna"), olderOutput);
+  TestEditor t;
+  t.startUp();
+  InFolder in(folder);
+  t.keys.add("L");
+  try {
+    t->mainMenu();
+  } catch (const ProgramEnd&) {
+  }
+  ASSERT_TRUE(t->state.dataLoaded);
+  fs::remove("d1.sna");
+  t.keys.add("SQ");
+  try {
+    t->mainMenu();
+    ADD_FAILURE() << "the save must end the program";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.report(), "Runtime error 2 at open d1.sna.");
+  }
+  EXPECT_EQ(t.keys.remaining(), 1u) << "the menu does not come back";
+  EXPECT_EQ(readFile("d2.sna"), olderOutput);
+  EXPECT_EQ(entries(), std::set<std::string>{"d2.sna"});
+}
+
+// Makes one step of the save fail the way a full disk, a failing device or a protected file
+// would, whoever runs the test.
+class FailingFiles : public SystemFileLayer {
+ public:
+  enum class Step { ShortWrite, WriteError, Flush, CloseOutput, Rename, Protected, Create };
+  Step step;
+  int failingWrite = 3;  // 1-based chunk
+
+  explicit FailingFiles(Step s) : step(s) {}
+
+  int checkReplaceable(const std::string& p) override {
+    return step == Step::Protected ? EACCES : SystemFileLayer::checkReplaceable(p);
+  }
+  int createTemporary(const std::string& prefix, std::string& p, int& handle) override {
+    if (step == Step::Create) return EMFILE;
+    const int error = SystemFileLayer::createTemporary(prefix, p, handle);
+    output_ = handle;
+    return error;
+  }
+  int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override {
+    if (++writes_ == failingWrite) {
+      if (step == Step::ShortWrite)
+        return SystemFileLayer::write(handle, buffer, count / 2, written);
+      if (step == Step::WriteError) return EIO;
+    }
+    return SystemFileLayer::write(handle, buffer, count, written);
+  }
+  int flush(int handle) override {
+    return step == Step::Flush ? EIO : SystemFileLayer::flush(handle);
+  }
+  int close(int handle) override {
+    const int error = SystemFileLayer::close(handle);
+    return step == Step::CloseOutput && handle == output_ ? EIO : error;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return step == Step::Rename ? EXDEV : SystemFileLayer::rename(from, to);
+  }
+
+ private:
+  int writes_ = 0;
+  int output_ = -1;
+};
+
+TEST_F(SnapshotTest, AFailedSaveLeavesTheOlderOutputAndNoStrayFile) {
+  using Step = FailingFiles::Step;
+  struct Case {
+    const char* name;
+    Step step;
+    int failingWrite;
+    int code;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"disk full in chunk 3", Step::ShortWrite, 3, 28, "write d2.sna"},
+      {"disk full in the block", Step::ShortWrite, 4, 28, "write d2.sna"},
+      {"device error in chunk 6", Step::WriteError, 6, 5, "write d2.sna"},
+      {"flush fails", Step::Flush, 0, 5, "flush d2.sna"},
+      {"close fails", Step::CloseOutput, 0, 5, "close d2.sna"},
+      {"rename fails", Step::Rename, 0, 18, "rename d2.sna"},
+      {"write-protected", Step::Protected, 0, 13, "create d2.sna"},
+      {"no handle left", Step::Create, 0, 24, "create d2.sna"},
+  };
+  writeFile(path("d1.sna"), input);
+  for (const Case& c : cases)
+    for (bool older : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (older ? ", older d2.sna" : ", no d2.sna"));
+      if (older) writeFile(path("d2.sna"), olderOutput);
+      FailingFiles files(c.step);
+      files.failingWrite = c.failingWrite;
+      TestEditor t;
+      t->setFileLayer(files);
+      const int handles = openHandles();
+      std::string errors;
+      const int code = runEditor(t, "LSQ", errors);
+      EXPECT_EQ(errors, "Runtime error " + std::to_string(c.code) + " at " + c.location + ".\n");
+      EXPECT_EQ(code, c.code);
+      EXPECT_EQ(openHandles(), handles);
+      if (older) {
+        EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+        EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+        fs::remove(path("d2.sna"));
+      } else {
+        EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
+      }
+    }
+}
+
+TEST_F(SnapshotTest, TheNewOutputGetsTheModeOfANewFile) {
+  writeFile(path("d1.sna"), input);
+  const mode_t mask = umask(022);
+  TestEditor t;
+  std::string errors;
+  EXPECT_EQ(runEditor(t, "LSQ", errors), 0);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(path("d2.sna").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// The edit of a typical run on the demo snapshot: the Fortress two cells right of the start
+// is taken and dropped on the Plains cell between, and the save shows just that.
+TEST_F(SnapshotTest, ATypicalRunOnTheDemoSnapshot) {
+  const std::string tool = MAPEDIT_BINARY_DIR "/tools/mapedit-demo-snapshot";
+  ASSERT_EQ(std::system(("'" + tool + "' '" + path("d1.sna") + "'").c_str()), 0);
+  const Bytes demo = readFile(path("d1.sna"));
+  const std::string keys = "LE" + testing::repeat(testing::Right, 2) + "G" +
+                           std::string(testing::Left) + "D" + std::string(testing::Esc) + "SQ";
+  const auto result = runHeadless(folder, keys);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "");
+  const Bytes saved = readFile(path("d2.sna"));
+  constexpr int Character = 20;
+  const std::vector<std::size_t> changed = {
+      BlockStart + PosXOffset + Character - 1, BlockStart + Pos2XOffset + Character - 1,
+      BlockStart + mapCellOffset(6, 95), BlockStart + mapCellOffset(7, 95)};
+  EXPECT_EQ(differences(demo, saved), changed);
+  EXPECT_EQ(saved[changed[0]], 5);
+  EXPECT_EQ(saved[changed[1]], 5);
+  EXPECT_EQ(saved[changed[2]], FortressCode);
+  EXPECT_EQ(saved[changed[3]], 0);
+}
+
+// Snapshots made elsewhere, with a block of ours written into a copy.
+TEST_F(SnapshotTest, RealSnapshotsPassThrough) {
+  const fs::path shared = MAPEDIT_SOURCE_DIR "/../shared/sna";
+  if (!fs::is_directory(shared)) GTEST_SKIP() << shared << " is not there";
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(shared)) {
+    if (entry.path().extension() != ".sna") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    Bytes snapshot = readFile(entry.path().string());
+    ASSERT_GE(snapshot.size(), SnapshotSize);
+    const Bytes block = pattern(GameBlockSize, 5 + seen++);
+    std::copy(block.begin(), block.end(), snapshot.begin() + BlockStart);
+    writeFile(path("d1.sna"), snapshot);
+    const auto result = runHeadless(folder, "lsq");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readFile(path("d2.sna")), slice(snapshot, 0, SnapshotSize));
+  }
+  EXPECT_GT(seen, 0);
+}
+
+}  // namespace
+}  // namespace mapedit
