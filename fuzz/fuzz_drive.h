@@ -1,0 +1,568 @@
+// One fuzz run of the whole editor: a hostile "d1.sna" served from memory, a key stream of
+// any bytes, and checks after every key and every save. Shared by the bounded fuzz test and
+// the libFuzzer target.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/editor_app.h"
+#include "gamedata/file_layer.h"
+#include "gamedata/program_end.h"
+#include "gamedata/tables.h"
+
+namespace mapedit::fuzz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::size_t SnapshotSize = 49179;
+inline constexpr std::size_t BlockFileOffset = 23576;
+inline constexpr std::size_t MaxSnapshotBytes = 140000;
+inline constexpr std::size_t LoadChunks[] = {9219, 9219, 5138, 9219};
+inline constexpr const char* InputName = "d1.sna";
+inline constexpr const char* OutputName = "d2.sna";
+inline constexpr std::uint8_t Esc = 27;
+// What a run returns when a check stops it early.
+inline constexpr int CheckFailedCode = 99;
+
+// Block offsets a save may change: the position tables and the map. The owner table ends on
+// pos2X of character 1, which is covered.
+inline bool mayChange(std::size_t blockOffset) {
+  const auto inTable = [&](std::size_t table) {
+    return blockOffset >= table && blockOffset < table + CharacterCount;
+  };
+  return inTable(PosXOffset) || inTable(PosYOffset) || inTable(Pos2XOffset) ||
+         inTable(Pos2YOffset) || blockOffset >= MapBlockOffset;
+}
+
+inline bool strongholdCell(std::uint8_t cell) {
+  return isStrongholdIcon((cell & TerrainMask) + 1);
+}
+
+inline int countStrongholds(const std::uint8_t* block) {
+  int n = 0;
+  for (std::size_t k = MapBlockOffset; k < GameBlockSize; ++k) n += strongholdCell(block[k]);
+  return n;
+}
+
+inline constexpr std::size_t FixedPlaceOffset = mapCellOffset(FixedPlace.x, FixedPlace.y);
+
+// The block a load must leave: each chunk read lands on the block's first bytes.
+inline std::array<std::uint8_t, GameBlockSize> loadedBlock(
+    const std::array<std::uint8_t, GameBlockSize>& before, const Bytes& file) {
+  auto block = before;
+  std::size_t at = 0;
+  for (std::size_t size : LoadChunks) {
+    const std::size_t got = std::min(size, file.size() - at);
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), got, block.begin());
+    at += got;
+  }
+  return block;
+}
+
+// Files in memory, so that every save can be checked the moment it replaces "d2.sna".
+class MemoryFiles : public FileLayer {
+ public:
+  std::map<std::string, Bytes> files;
+  std::function<void(const Bytes&)> onSave;
+  std::string fault;
+
+  int openForReading(const std::string& path, int& handle) override {
+    if (!files.count(path)) return ENOENT;
+    handle = open(path);
+    return 0;
+  }
+  int createTemporary(const std::string& prefix, std::string& path, int& handle) override {
+    path = prefix + "tmp" + std::to_string(++created_);
+    if (files.count(path)) return EEXIST;
+    files[path];
+    handle = open(path);
+    return 0;
+  }
+  int read(int handle, void* buffer, std::size_t count, std::size_t& got) override {
+    got = 0;
+    Open* file = find(handle, "read");
+    if (!file) return EBADF;
+    const Bytes& bytes = files[file->path];
+    got = file->at < bytes.size() ? std::min(count, bytes.size() - file->at) : 0;
+    if (got) std::memcpy(buffer, bytes.data() + file->at, got);
+    file->at += got;
+    return 0;
+  }
+  int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override {
+    written = 0;
+    Open* file = find(handle, "write");
+    if (!file) return EBADF;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    files[file->path].insert(files[file->path].end(), bytes, bytes + count);
+    written = count;
+    return 0;
+  }
+  int flush(int handle) override { return find(handle, "flush") ? 0 : EBADF; }
+  int close(int handle) override {
+    if (!find(handle, "close")) return EBADF;
+    open_.erase(handle);
+    return 0;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (!files.count(from)) return ENOENT;
+    for (const auto& [handle, file] : open_)
+      if (file.path == from) fault = "renames " + from + " while it is open";
+    Bytes bytes = std::move(files[from]);
+    files.erase(from);
+    files[to] = std::move(bytes);
+    if (to == OutputName && onSave) onSave(files[to]);
+    return 0;
+  }
+  int remove(const std::string& path) override { return files.erase(path) ? 0 : ENOENT; }
+  int checkReplaceable(const std::string&) override { return 0; }
+
+  std::size_t openCount() const { return open_.size(); }
+
+ private:
+  struct Open {
+    std::string path;
+    std::size_t at = 0;
+  };
+  int open(const std::string& path) {
+    open_[++lastHandle_] = Open{path, 0};
+    return lastHandle_;
+  }
+  Open* find(int handle, const char* what) {
+    auto it = open_.find(handle);
+    if (it != open_.end()) return &it->second;
+    if (fault.empty()) fault = std::string(what) + " on a handle that is not open";
+    return nullptr;
+  }
+  std::map<int, Open> open_;
+  int lastHandle_ = 2;
+  int created_ = 0;
+};
+
+// Which key loop reads the next byte, as the menu, the edit screen and the zoom view
+// dispatch it. It lets a key stream avoid quitting early and tells which checks apply.
+struct ModeMachine {
+  enum class Mode { Menu, Edit, Zoom, NoData, Quit };
+  enum class Action { None, Load, Save };
+  Mode mode = Mode::Menu;
+  Mode zoomReturn = Mode::Menu;
+  bool loaded = false;
+
+  Action feed(std::uint8_t byte) {
+    const std::uint8_t key = Graphics::toUpper(byte);
+    switch (mode) {
+      case Mode::Menu:
+        if (key == 'Q') mode = Mode::Quit;
+        if (key == 'L') loaded = true;
+        if (key == 'L') return Action::Load;
+        if (key == 'S' && loaded) return Action::Save;
+        if (key == 'Z' && loaded) zoomReturn = Mode::Menu, mode = Mode::Zoom;
+        if (key == 'E') mode = loaded ? Mode::Edit : Mode::NoData;
+        break;
+      case Mode::Edit:
+        if (key == Esc) mode = Mode::Menu;
+        if (key == 'Z') zoomReturn = Mode::Edit, mode = Mode::Zoom;
+        break;
+      case Mode::Zoom:
+        if (byte == Esc) mode = zoomReturn;
+        break;
+      case Mode::NoData:
+        mode = Mode::Menu;
+        break;
+      case Mode::Quit:
+        break;
+    }
+    return Action::None;
+  }
+};
+
+// The key stream a run gets: no "Q" reaches the main menu before the end, and the end is
+// ESC ESC "q". The first ESC leaves the zoom view or the edit screen (a refusal message leaves
+// the key to the edit loop), or is the byte that the " NO DATA !" screen reads; the second
+// leaves the edit screen that a zoom view returned to, or is ignored by the menu.
+inline Bytes finishKeys(const Bytes& keys) {
+  Bytes out;
+  ModeMachine machine;
+  for (std::uint8_t byte : keys) {
+    if (machine.mode == ModeMachine::Mode::Menu && Graphics::toUpper(byte) == 'Q') continue;
+    out.push_back(byte);
+    machine.feed(byte);
+  }
+  out.insert(out.end(), {Esc, Esc, 'q'});
+  return out;
+}
+
+class Run;
+
+// Hands out the key bytes and checks the editor before each one.
+class CheckedKeys : public KeySource {
+ public:
+  explicit CheckedKeys(Bytes keys) : keys_(std::move(keys)) {}
+  void attach(Run& run) { run_ = &run; }
+  bool waitForByte(const Screen&) override {
+    if (next_ < keys_.size()) return true;
+    askedPastEnd = true;
+    return false;
+  }
+  bool byteWaiting() override { return next_ < keys_.size(); }
+  std::uint8_t takeByte() override;
+  std::size_t remaining() const { return keys_.size() - next_; }
+  bool askedPastEnd = false;
+
+ private:
+  Bytes keys_;
+  std::size_t next_ = 0;
+  Run* run_ = nullptr;
+};
+
+// One run of the program with the checks; failure() is empty when all held.
+class Run {
+ public:
+  Run(const Bytes& snapshot, const Bytes& keys)
+      : input_(snapshot), keys_(finishKeys(keys)), editor_(std::make_unique<Editor>(keys_)) {
+    keys_.attach(*this);
+    files_.files[InputName] = snapshot;
+    files_.onSave = [this](const Bytes& saved) { checkSave(saved); };
+    editor_->setFileLayer(files_);
+    if (input_.size() >= SnapshotSize)
+      inputStrongholds_ = countStrongholds(input_.data() + BlockFileOffset);
+  }
+
+  std::string execute() {
+    std::ostringstream errors;
+    int code = -1;
+    try {
+      code = editor_->run(errors);
+    } catch (const std::exception& e) {
+      fail(std::string("exception out of run(): ") + e.what());
+    }
+    if (failure_.empty()) observe();
+    if (!failure_.empty()) return failure_;
+    if (code != 0) return "exit code " + std::to_string(code) + ": " + errors.str();
+    if (!errors.str().empty()) return "error report: " + errors.str();
+    if (keys_.askedPastEnd || keys_.remaining() != 0 || editor_->graphics.isOpen() ||
+        machine_.mode != ModeMachine::Mode::Quit)
+      return "the program did not end on the final \"q\" (" + std::to_string(keys_.remaining()) +
+             " keys left)";
+    if (!files_.fault.empty()) return "file layer: " + files_.fault;
+    if (files_.openCount() != 0) return "a file is still open at the end";
+    for (const auto& [name, bytes] : files_.files)
+      if (name != InputName && name != OutputName) return "left a stray file " + name;
+    if (files_.files[InputName] != input_) return "d1.sna was changed";
+    return {};
+  }
+
+  int saves() const { return saves_; }
+  int keyCount() const { return keyCount_; }
+
+  // Stands in for a faulty editor in the checks' own tests: called before key number n is
+  // handed out, as though the pass of the key before had done it.
+  std::function<void(Editor&, MemoryFiles&, int n)> tamper;
+
+  // Called before each key byte is handed out.
+  void beforeKey(std::uint8_t byte) {
+    if (tamper) tamper(*editor_, files_, keyCount_);
+    observe();
+    if (!failure_.empty()) throw ProgramEnd{CheckFailedCode};
+    prevMode_ = machine_.mode;
+    prevAction_ = machine_.feed(byte);
+    prevByte_ = byte;
+    prev_ = Seen{editor_->gameBlock.bytes, editor_->state};
+    ++keyCount_;
+  }
+
+ private:
+  struct Seen {
+    std::array<std::uint8_t, GameBlockSize> block;
+    EditorState state;
+  };
+
+  void fail(const std::string& what) {
+    if (!failure_.empty()) return;
+    std::ostringstream out;
+    out << what << " (after key #" << keyCount_ << ", byte " << int(prevByte_) << ")";
+    failure_ = out.str();
+  }
+
+  // The editor's state now against the state when the previous byte was read.
+  void observe() {
+    const EditorState& s = editor_->state;
+    const auto& block = editor_->gameBlock.bytes;
+    using Mode = ModeMachine::Mode;
+    const bool cursorOnMap = onMap(s.cursorX, s.cursorY);
+    if (machine_.mode == Mode::Edit && !cursorOnMap)
+      return fail("cursor off the map: " + std::to_string(s.cursorX) + "," +
+                  std::to_string(s.cursorY));
+    if (!cursorOnMap && (s.cursorX != 0 || s.cursorY != 0 || editedOnce_))
+      return fail("cursor off the map outside the edit screen");
+    editedOnce_ = editedOnce_ || machine_.mode == Mode::Edit;
+    if (machine_.mode != Mode::Quit && s.zoomActive != (machine_.mode == Mode::Zoom))
+      return fail("zoomActive does not match the key loop that reads");
+    if (keyCount_ == 0) return;
+
+    if (prevAction_ == ModeMachine::Action::Load) {
+      if (block != loadedBlock(prev_.block, input_)) return fail("the load left another block");
+      if (!s.dataLoaded) return fail("dataLoaded clear after a load");
+      expectedStrongholds_ = countStrongholds(block.data());
+      strongholdDrift_ = 0;
+      return;
+    }
+    if (prevMode_ != Mode::Edit) {
+      if (block != prev_.block) return fail("the block changed outside the edit screen");
+      return;
+    }
+    checkEditPass();
+  }
+
+  // One pass of the edit loop changes the cursor cell, or swaps two cells in a drop.
+  void checkEditPass() {
+    const EditorState& was = prev_.state;
+    const EditorState& s = editor_->state;
+    const auto& block = editor_->gameBlock.bytes;
+    const std::size_t cursor = mapCellOffset(was.cursorX, was.cursorY);
+    std::vector<std::size_t> allowed = {cursor};
+    int drift = 0;
+    if (was.holding && !s.holding) {
+      // An accepted drop: target the cursor cell, source the held one.
+      if (!onMap(was.heldX + 1, was.heldY + 1)) return fail("held a cell off the map");
+      const std::size_t source = mapCellOffset(was.heldX + 1, was.heldY + 1);
+      allowed.push_back(source);
+      if (strongholdCell(prev_.block[cursor])) return fail("dropped onto a stronghold");
+      if (cursor == FixedPlaceOffset) return fail("dropped onto the fixed place");
+      if (source == cursor) {
+        if (block[cursor] != prev_.block[cursor]) return fail("a drop in place changed the cell");
+      } else {
+        if (block[cursor] != was.heldCell || block[source] != prev_.block[cursor])
+          return fail("the drop did not swap the held cell in");
+        // A load between take and drop can leave the source cell other than the held byte;
+        // the drop then writes the held byte all the same.
+        drift = strongholdCell(was.heldCell) - strongholdCell(prev_.block[source]);
+      }
+      if (was.heldIndex >= 1 && was.heldIndex <= CharacterCount) {
+        const std::size_t n = was.heldIndex - 1;
+        for (std::size_t table : {PosXOffset, PosYOffset, Pos2XOffset, Pos2YOffset})
+          allowed.push_back(table + n);
+        const std::uint8_t column = static_cast<std::uint8_t>(was.cursorX - 1);
+        const std::uint8_t row = static_cast<std::uint8_t>(was.cursorY - 1);
+        if (block[PosXOffset + n] != column || block[PosYOffset + n] != row ||
+            block[Pos2XOffset + n] != column || block[Pos2YOffset + n] != row)
+          return fail("the dropped character's position was not moved");
+      }
+    } else if (block[cursor] != prev_.block[cursor]) {
+      // A terrain key, "W" or "O": one of the three parts of the cell changes.
+      const std::uint8_t before = prev_.block[cursor];
+      const std::uint8_t change = before ^ block[cursor];
+      if (change == TunnelMark) {
+        const int terrain = before & TerrainMask;
+        if (terrain >= 4 && terrain <= 7) return fail("the tunnel mark of a Gate..Palace changed");
+      } else if (change != MistMark) {
+        if (change & ~TerrainMask) return fail("a key changed more than one part of a cell");
+        if (strongholdCell(before) || strongholdCell(block[cursor]))
+          return fail("a stronghold was overwritten or made");
+        if (cursor == FixedPlaceOffset) return fail("the fixed place's terrain changed");
+      }
+    }
+    if (!was.holding && s.holding) {
+      if (s.heldCell != prev_.block[cursor] || s.heldX + 1 != was.cursorX ||
+          s.heldY + 1 != was.cursorY || s.heldIndex != was.charAtCursor)
+        return fail("the take did not record the cursor cell");
+      if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex))
+        return fail("took a fixed place or a fixed character's stronghold");
+    }
+    for (std::size_t k = 0; k < GameBlockSize; ++k)
+      if (block[k] != prev_.block[k] &&
+          std::find(allowed.begin(), allowed.end(), k) == allowed.end())
+        return fail("a key changed block offset " + std::to_string(k));
+    expectedStrongholds_ += drift;
+    strongholdDrift_ += drift;
+    if (countStrongholds(block.data()) != expectedStrongholds_)
+      return fail("the number of strongholds changed");
+  }
+
+  void checkSave(const Bytes& saved) {
+    ++saves_;
+    const auto& block = editor_->gameBlock.bytes;
+    if (saved.size() != SnapshotSize)
+      return fail("d2.sna has " + std::to_string(saved.size()) + " bytes");
+    if (!std::equal(block.begin(), block.end(), saved.begin() + BlockFileOffset))
+      return fail("d2.sna does not hold the block");
+    if (input_.size() < SnapshotSize) return;
+    for (std::size_t i = 0; i < SnapshotSize; ++i) {
+      const bool inBlock = i >= BlockFileOffset && i < BlockFileOffset + GameBlockSize;
+      if (saved[i] != input_[i] && !(inBlock && mayChange(i - BlockFileOffset)))
+        return fail("d2.sna differs from d1.sna at offset " + std::to_string(i));
+    }
+    const std::size_t fixed = BlockFileOffset + FixedPlaceOffset;
+    if ((saved[fixed] & TerrainMask) != (input_[fixed] & TerrainMask))
+      return fail("d2.sna changed the fixed place's terrain");
+    if (countStrongholds(saved.data() + BlockFileOffset) != inputStrongholds_ + strongholdDrift_)
+      return fail("d2.sna has another number of strongholds");
+  }
+
+  Bytes input_;
+  MemoryFiles files_;
+  CheckedKeys keys_;
+  std::unique_ptr<Editor> editor_;
+  ModeMachine machine_;
+  ModeMachine::Mode prevMode_ = ModeMachine::Mode::Menu;
+  ModeMachine::Action prevAction_ = ModeMachine::Action::None;
+  std::uint8_t prevByte_ = 0;
+  Seen prev_{};
+  bool editedOnce_ = false;
+  int keyCount_ = 0;
+  int saves_ = 0;
+  int inputStrongholds_ = 0;
+  int expectedStrongholds_ = 0;
+  // Strongholds made or lost by drops after a load changed the held cell's place.
+  int strongholdDrift_ = 0;
+  std::string failure_;
+};
+
+inline std::uint8_t CheckedKeys::takeByte() {
+  const std::uint8_t byte = keys_[next_];
+  run_->beforeKey(byte);
+  ++next_;
+  return byte;
+}
+
+// Random inputs, weighted toward what reaches deep into the editor.
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  Bytes snapshot() {
+    static constexpr std::size_t EdgeLengths[] = {0,     1,     9218,  9219,  9220,  18438, 23575,
+                                                  23576, 32794, 32795, 32796, 49178, 49180};
+    std::size_t length;
+    const int kind = below(20);
+    if (kind < 9)
+      length = below(MaxSnapshotBytes + 1);
+    else if (kind < 17)
+      length = SnapshotSize;
+    else
+      length = EdgeLengths[below(std::size(EdgeLengths))];
+    Bytes bytes(length);
+    for (auto& b : bytes) b = byte();
+    if (length >= BlockFileOffset + GameBlockSize && below(3) != 0)
+      shape(bytes.data() + BlockFileOffset);
+    return bytes;
+  }
+
+  // Keys chosen for the loop that will read them, so that few are wasted on the menu and
+  // the zoom view.
+  Bytes keys() {
+    Bytes out;
+    ModeMachine machine;
+    if (below(10) != 0) {
+      out.push_back('L');
+      machine.feed('L');
+    }
+    const std::size_t count = below(4) == 0 ? below(40) : below(900);
+    while (out.size() < count) {
+      const std::size_t from = out.size();
+      switch (machine.mode) {
+        case ModeMachine::Mode::Menu:
+          menuKey(out);
+          break;
+        case ModeMachine::Mode::Zoom:
+          zoomKey(out);
+          break;
+        default:
+          editKey(out);
+          break;
+      }
+      for (std::size_t i = from; i < out.size(); ++i) machine.feed(out[i]);
+    }
+    return out;
+  }
+
+ private:
+  // Strongholds with characters on them near the edit screen's start cell, where the cursor
+  // walks; every byte still takes any value somewhere.
+  void shape(std::uint8_t* block) {
+    for (std::size_t k = MapBlockOffset; k < GameBlockSize; ++k)
+      if (below(4) == 0) block[k] = (byte() & 0xF0) | (below(2) ? FortressCode : CityCode);
+    for (int c = 1; c <= CharacterCount; ++c) {
+      if (below(5) == 0) continue;
+      const int x = 1 + below(16);
+      const int y = MapRows - below(16);
+      block[PosXOffset + c - 1] = static_cast<std::uint8_t>(x - 1);
+      block[PosYOffset + c - 1] = static_cast<std::uint8_t>(y - 1);
+      std::uint8_t& cell = block[mapCellOffset(x, y)];
+      if (below(4) != 0) cell = (byte() & 0xF0) | (below(2) ? FortressCode : CityCode);
+      if (below(2)) block[OwnerOffset + c - 1] = static_cast<std::uint8_t>(1 + below(128));
+    }
+  }
+
+  void menuKey(Bytes& out) {
+    static constexpr std::string_view Menu = "EEEEEEEEEELLSSZ";
+    const std::uint8_t any = byte();
+    if (below(10) == 0 && Graphics::toUpper(any) != 'Q')
+      out.push_back(any);
+    else
+      out.push_back(maybeLower(pick(Menu)));
+  }
+
+  void zoomKey(Bytes& out) {
+    const int kind = below(10);
+    if (kind < 3) {
+      out.push_back(Esc);
+    } else if (kind < 6) {
+      out.push_back(0);
+      out.push_back(below(2) ? 72 : 80);
+    } else if (kind < 8) {
+      out.push_back(pick("HPhp"));
+    } else {
+      out.push_back(byte());
+    }
+  }
+
+  void editKey(Bytes& out) {
+    static constexpr std::string_view Commands = "TNWOGGDDDZ";
+    static constexpr std::string_view Terrain = "CUFYLJIEAR1234";
+    static constexpr std::uint8_t Arrows[] = {72, 80, 75, 77};
+    const int kind = below(100);
+    if (kind < 22) {
+      out.push_back(maybeLower(pick(Commands)));
+    } else if (kind < 44) {
+      out.push_back(maybeLower(pick(Terrain)));
+    } else if (kind < 70) {
+      out.push_back(0);
+      out.push_back(Arrows[below(4)]);
+    } else if (kind < 76) {
+      out.push_back(0);
+      out.push_back(byte());
+    } else if (kind < 78) {
+      out.push_back(Esc);
+    } else {
+      out.push_back(byte());
+    }
+  }
+
+  std::uint8_t pick(std::string_view from) {
+    return static_cast<std::uint8_t>(from[below(from.size())]);
+  }
+  std::uint8_t maybeLower(std::uint8_t key) {
+    return (key >= 'A' && key <= 'Z' && below(4) == 0) ? key + ('a' - 'A') : key;
+  }
+  std::size_t below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
+  int below(int n) { return static_cast<int>(below(static_cast<std::size_t>(n))); }
+  std::uint8_t byte() { return static_cast<std::uint8_t>(rng_()); }
+
+  std::mt19937_64 rng_;
+};
+
+}  // namespace mapedit::fuzz

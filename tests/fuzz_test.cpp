@@ -1,0 +1,184 @@
+// Random snapshots and key streams through the whole program for about 20 seconds.
+//   MAPEDIT_FUZZ_SEED=N     runs only the case of seed N, and keeps its d1.sna and keys
+//   MAPEDIT_FUZZ_SECONDS=S  changes the time bound
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "fuzz/fuzz_drive.h"
+#include "tests/support/test_editor.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#define MAPEDIT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define MAPEDIT_SANITIZED 1
+#endif
+#endif
+#ifdef MAPEDIT_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace mapedit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double DefaultSeconds = 20;
+// Whatever the time, this many cases run.
+constexpr int MinimumCases = 10;
+
+// The case running now, for a crash to name: a crash leaves no test output behind.
+char runningCase[96] = "";
+
+void tellRunningCase() {
+  if (runningCase[0] == '\0') return;
+  const ssize_t ignored = write(2, runningCase, std::strlen(runningCase));
+  (void)ignored;
+}
+
+extern "C" void onCrash(int signal) {
+  tellRunningCase();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void nameCrashes() {
+#ifdef MAPEDIT_SANITIZED
+  // The sanitizers report the fault themselves and then call this before they end the run.
+  __sanitizer_set_death_callback(tellRunningCase);
+#else
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, onCrash);
+#endif
+}
+
+std::uint64_t envNumber(const char* name, bool& given) {
+  const char* text = std::getenv(name);
+  given = text && *text;
+  return given ? std::strtoull(text, nullptr, 0) : 0;
+}
+
+double budgetSeconds() {
+  const char* text = std::getenv("MAPEDIT_FUZZ_SECONDS");
+  return text && *text ? std::atof(text) : DefaultSeconds;
+}
+
+struct CaseResult {
+  std::string failure;
+  std::size_t snapshotBytes = 0;
+  int keys = 0;
+  int saves = 0;
+};
+
+CaseResult runCase(std::uint64_t seed, bool keepInputs) {
+  std::snprintf(runningCase, sizeof runningCase,
+                "\nfuzz: crashed in the case of seed %llu (replay: MAPEDIT_FUZZ_SEED=%llu)\n",
+                static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
+  fuzz::Generator generate(seed);
+  const fuzz::Bytes snapshot = generate.snapshot();
+  const fuzz::Bytes keys = generate.keys();
+  if (keepInputs) {
+    const std::string folder = testing::makeTempFolder();
+    testing::writeFile(folder + "/d1.sna", snapshot);
+    testing::writeFile(folder + "/keys", fuzz::finishKeys(keys));
+    std::cout << "fuzz: the case's d1.sna and keys are in " << folder << "\n";
+  }
+  fuzz::Run run(snapshot, keys);
+  CaseResult result;
+  result.failure = run.execute();
+  result.snapshotBytes = snapshot.size();
+  result.keys = run.keyCount();
+  result.saves = run.saves();
+  runningCase[0] = '\0';
+  return result;
+}
+
+TEST(Fuzz, HostileSnapshotsAndKeysBreakNothing) {
+  nameCrashes();
+  bool replay = false;
+  const std::uint64_t replaySeed = envNumber("MAPEDIT_FUZZ_SEED", replay);
+  if (replay) {
+    const CaseResult result = runCase(replaySeed, true);
+    std::cout << "fuzz: seed " << replaySeed << ": " << result.snapshotBytes << "-byte snapshot, "
+              << result.keys << " keys, " << result.saves << " saves\n";
+    EXPECT_EQ(result.failure, "") << "seed " << replaySeed;
+    return;
+  }
+
+  const std::uint64_t master = std::random_device{}() * 0x100000000ull + std::random_device{}();
+  std::cout << "fuzz: case seeds " << master << " + n (replay one: MAPEDIT_FUZZ_SEED=<seed>)\n";
+  const double budget = budgetSeconds();
+  const auto start = Clock::now();
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  double slowest = 0;
+  int cases = 0, saves = 0, longInputs = 0;
+  long keys = 0;
+  // Stops while the slowest case so far would still fit, so a slower (sanitized) build runs
+  // fewer cases rather than longer.
+  while (cases < MinimumCases || seconds(Clock::now() - start) + slowest < budget) {
+    const std::uint64_t seed = master + static_cast<std::uint64_t>(cases);
+    const auto caseStart = Clock::now();
+    const CaseResult result = runCase(seed, false);
+    slowest = std::max(slowest, seconds(Clock::now() - caseStart));
+    ++cases;
+    saves += result.saves;
+    keys += result.keys;
+    longInputs += result.snapshotBytes >= fuzz::SnapshotSize;
+    if (!result.failure.empty()) {
+      ADD_FAILURE() << "seed " << seed << " (" << result.snapshotBytes << "-byte snapshot, "
+                    << result.keys << " keys): " << result.failure
+                    << "\nreplay: MAPEDIT_FUZZ_SEED=" << seed;
+      break;
+    }
+  }
+  std::cout << "fuzz: " << cases << " cases (" << longInputs << " full snapshots, " << keys
+            << " keys, " << saves << " saves checked) in " << seconds(Clock::now() - start)
+            << " s; slowest case " << slowest * 1000 << " ms\n";
+}
+
+// The checks themselves: each stand-in fault, made during the pass of one key of a fixed
+// script, must be reported; the script alone passes.
+TEST(Fuzz, ChecksReportWhatAFaultyEditorWouldDo) {
+  // Keys: 0 "L", 1 "E" (menu); 2 0, 3 "M", 4 "c", 5 ESC (edit screen); 6 "S" (menu).
+  const fuzz::Bytes keys = {'L', 'E', 0, 'M', 'c', fuzz::Esc, 'S'};
+  const fuzz::Bytes snapshot(fuzz::SnapshotSize, 0);
+  using Tamper = std::function<void(Editor&, fuzz::MemoryFiles&)>;
+  struct Fault {
+    int beforeKey;
+    Tamper tamper;
+    std::string report;
+  };
+  const Fault faults[] = {
+      {2, [](Editor& e, auto&) { e.gameBlock.bytes[100] ^= 1; }, "outside the edit screen"},
+      {1, [](Editor& e, auto&) { e.gameBlock.bytes[9000] ^= 1; }, "the load left another block"},
+      {3, [](Editor& e, auto&) { e.gameBlock.bytes[1000] ^= 1; }, "changed block offset 1000"},
+      {3, [](Editor& e, auto&) { e.state.cursorX = 65; }, "cursor off the map"},
+      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = FortressCode; }, "stronghold"},
+      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = 0x30; }, "more than one part"},
+      {5, [](Editor& e, auto&) { e.state.zoomActive = true; }, "zoomActive"},
+      {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
+      {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},
+  };
+  EXPECT_EQ(fuzz::Run(snapshot, keys).execute(), "");
+  for (const Fault& fault : faults) {
+    fuzz::Run run(snapshot, keys);
+    run.tamper = [&](Editor& e, fuzz::MemoryFiles& files, int n) {
+      if (n == fault.beforeKey) fault.tamper(e, files);
+    };
+    EXPECT_THAT(run.execute(), ::testing::HasSubstr(fault.report)) << fault.report;
+  }
+}
+
+}  // namespace
+}  // namespace mapedit
