@@ -112,6 +112,28 @@ TEST(Readout, WhileHoldingTheFirstLineIsTheTakenText) {
   EXPECT_TRUE(showsOwnerLine(t, ""));
 }
 
+// Snapshot bytes are outside input: no cell, position or owner value may reach past a table.
+TEST(Readout, AnyBlockStaysInsideTheTables) {
+  EditFixture t;
+  std::uint32_t seed = 7;
+  for (auto& byte : t->gameBlock.bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> 16);
+  }
+  // Strongholds everywhere on two rows, where the random positions may find characters.
+  for (int x = 1; x <= MapColumns; ++x) {
+    t.cell(x, 95) = static_cast<std::uint8_t>(x % 2 ? 0x08 : 0xCC);
+    t.cell(x, 94) = static_cast<std::uint8_t>(x * 4);
+  }
+  for (int c = 1; c <= CharacterCount; ++c) t.place(c, 1 + c % 64, 94 + c % 2);
+  std::string keys;
+  for (int x = 0; x < 64; ++x) keys += "GDOWC" + std::string(testing::Right);
+  t.edit(keys + "TN" + testing::repeat(testing::Up, 96) + "GD" +
+         testing::repeat(testing::Left, 64));
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  EXPECT_EQ(t->state.cursorX, 1);
+}
+
 TEST(Readout, NothingWhileZoomed) {
   EditFixture t;
   t->state.cursorX = 3;
