@@ -333,7 +333,9 @@ class DemoSnapshot {
         if (distance2(s.x, s.y, l.x, l.y) < distance2(s.x, s.y, best.x, best.y)) lord = candidate;
       }
       if (isFixedCharacter(s.character)) lord = s.character;
-      table_.owner(s.character) = static_cast<std::uint8_t>(lord);
+      // Character 128's owner byte is character 1's column copy, written with its place.
+      if (s.character != CharacterCount)
+        table_.owner(s.character) = static_cast<std::uint8_t>(lord);
       record(s.character, s.x, s.y);
     }
 
