@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
