@@ -1,0 +1,257 @@
+#include "app/window_host.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "app/present.h"
+#include "display/graphics.h"
+
+namespace mapedit {
+
+namespace {
+
+// What one key press gives, when it gives anything by itself; character keys come as text.
+struct KeyBytes {
+  int count = 0;
+  std::array<std::uint8_t, 2> bytes{};
+};
+
+constexpr KeyBytes plainByte(std::uint8_t byte) {
+  return {1, {byte, 0}};
+}
+constexpr KeyBytes scanCode(std::uint8_t code) {
+  return {2, {0, code}};
+}
+
+struct ControlKey {
+  SDL_Keycode key;
+  std::uint8_t byte;
+};
+constexpr ControlKey ControlKeys[] = {
+    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
+};
+
+struct ScanKey {
+  SDL_Keycode key;
+  std::uint8_t code;
+};
+constexpr ScanKey ScanKeys[] = {
+    {SDLK_UP, 72},   {SDLK_DOWN, 80},   {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},  {SDLK_HOME, 71},
+    {SDLK_END, 79},  {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+    {SDLK_F1, 59},   {SDLK_F2, 60},     {SDLK_F3, 61},       {SDLK_F4, 62},     {SDLK_F5, 63},
+    {SDLK_F6, 64},   {SDLK_F7, 65},     {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
+    {SDLK_F11, 133}, {SDLK_F12, 134},
+};
+
+// The keypad with NumLock off; found by position, since what the key means depends on NumLock.
+struct KeypadKey {
+  SDL_Scancode key;
+  std::uint8_t code;
+};
+constexpr KeypadKey KeypadNavigation[] = {
+    {SDL_SCANCODE_KP_8, 72},      {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_6, 77},      {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_9, 73},      {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+};
+
+// PC scan codes of the letters A..Z, which Alt+letter gives after a 0.
+constexpr std::array<std::uint8_t, 26> LetterScanCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+
+KeyBytes keyBytes(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    const int letter = key.sym - SDLK_a;
+    if (alt) return scanCode(LetterScanCodes[letter]);
+    if (ctrl) return plainByte(static_cast<std::uint8_t>(letter + 1));
+    return {};
+  }
+  for (const ControlKey& k : ControlKeys)
+    if (k.key == key.sym) return plainByte(k.byte);
+  for (const ScanKey& k : ScanKeys)
+    if (k.key == key.sym) return scanCode(k.code);
+  if ((key.mod & KMOD_NUM) == 0)
+    for (const KeypadKey& k : KeypadNavigation)
+      if (k.key == key.scancode) return scanCode(k.code);
+  return {};
+}
+
+constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
+
+// The largest whole multiple of the screen that fits `width` x `height`, at least 1.
+int fittingScale(int width, int height) {
+  return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+}
+
+}  // namespace
+
+WindowKeys::~WindowKeys() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool WindowKeys::open() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A program that sits waiting for a key should not keep the screen awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  sdlStarted_ = true;
+  // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr)
+    for (const char* none : NoDisplayDrivers)
+      if (std::strcmp(driver, none) == 0) return false;
+
+  SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int scale = fittingScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) return false;
+  // The frame is known only once the window is on the screen.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    const int framed = fittingScale(usable.w - left - right, usable.h - top - bottom);
+    if (framed < scale) {
+      scale = framed;
+      SDL_SetWindowSize(window_, ScreenWidth * scale, ScreenHeight * scale);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) return false;
+  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               ScreenWidth, ScreenHeight);
+  if (texture_ == nullptr) return false;
+  SDL_StartTextInput();
+  return true;
+}
+
+bool WindowKeys::waitForByte(const Screen& screen) {
+  byteWaiting();
+  for (;;) {
+    if (closed_) return false;
+    if (!queue_.empty()) return true;
+    if (repaint_ || screen.version() != shownVersion_) present(screen);
+    // SDL 2.26 loses an event when waiting without one to fill.
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      closed_ = true;
+      return false;
+    }
+    handle(event);
+  }
+}
+
+bool WindowKeys::byteWaiting() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  return !closed_ && !queue_.empty();
+}
+
+std::uint8_t WindowKeys::takeByte() {
+  const std::uint8_t byte = queue_.front();
+  queue_.pop_front();
+  return byte;
+}
+
+void WindowKeys::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          repaint_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      shownVersion_ = 0;
+      repaint_ = true;
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event);
+      break;
+    case SDL_KEYUP:
+      dropText_ = false;
+      break;
+    case SDL_TEXTINPUT:
+      if (!dropText_)
+        for (const char* c = event.text.text; *c != '\0'; ++c) {
+          const auto byte = static_cast<std::uint8_t>(*c);
+          if (byte >= 32 && byte <= 126) queue_.push_back(byte);
+        }
+      dropText_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowKeys::handleKeyDown(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) {
+    if (event.key.repeat == 0) toggleFullScreen();
+    dropText_ = true;
+    return;
+  }
+  const KeyBytes bytes = keyBytes(key);
+  for (int i = 0; i < bytes.count; ++i) queue_.push_back(bytes.bytes[i]);
+  dropText_ = bytes.count > 0;
+}
+
+void WindowKeys::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager SDL keeps the full-screen size in mind after leaving it, and the
+  // picture would be placed for a window that is not there.
+  if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  repaint_ = true;
+}
+
+void WindowKeys::present(const Screen& screen) {
+  if (screen.version() != shownVersion_) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      presentPage(screen, static_cast<std::uint32_t*>(pixels),
+                  static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
+      SDL_UnlockTexture(texture_);
+      shownVersion_ = screen.version();
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  repaint_ = false;
+}
+
+}  // namespace mapedit
