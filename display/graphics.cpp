@@ -120,8 +120,7 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
   return image;
 }
 
-void Graphics::putImage(int x, int y, const Image& image) {
-  // Clip once per image, then copy whole rows.
+void Graphics::putClippedImage(int x, int y, const Image& image) {
   const int left = std::max(0, -x);
   const int top = std::max(0, -y);
   const int right = std::min(image.width, ScreenWidth - x);
@@ -136,7 +135,6 @@ void Graphics::putImage(int x, int y, const Image& image) {
     source += image.width;
     target += ScreenWidth;
   }
-  screen_.touch(drawPage_);
 }
 
 std::uint8_t Graphics::readKey() {

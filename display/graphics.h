@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/key_source.h"
@@ -30,15 +32,24 @@ class Screen {
   std::uint8_t pixel(int n, int x, int y) const {
     return pages_[n][static_cast<std::size_t>(y * ScreenWidth + x)];
   }
-  // Changes whenever page 0 may have changed, so a host presents only new pictures.
-  std::uint64_t version() const { return version_; }
+  // Changes whenever page 0 may have changed, so a host presents only new pictures. Drawing
+  // only marks the page; the count moves on when it is next asked for, so that a redraw of
+  // thousands of sprites costs one flag store each rather than a chain of increments.
+  std::uint64_t version() const {
+    if (changed_) {
+      ++version_;
+      changed_ = false;
+    }
+    return version_;
+  }
   void touch(int n) {
-    if (n == 0) ++version_;
+    if (n == 0) changed_ = true;
   }
 
  private:
   std::array<std::vector<std::uint8_t>, 2> pages_;
-  std::uint64_t version_ = 1;
+  mutable std::uint64_t version_ = 1;
+  mutable bool changed_ = false;
 };
 
 // The drawing and keyboard services that everything the editor shows goes through.
@@ -60,7 +71,16 @@ class Graphics {
   void drawRectangle(int x1, int y1, int x2, int y2);
   void drawText(int x, int y, std::string_view text);
   Image captureImage(int x1, int y1, int x2, int y2) const;
-  void putImage(int x, int y, const Image& image);
+  // Copies the image with its top-left corner at (x, y), clipped at the screen's edges.
+  [[gnu::always_inline]] void putImage(int x, int y, const Image& image) {
+    // The map views put thousands of small sprites per redraw, all inside the screen: those
+    // take the inline path, decided once per image; only images across an edge are clipped.
+    if (x >= 0 && y >= 0 && x <= ScreenWidth - image.width && y <= ScreenHeight - image.height)
+      copyRows(drawRow(y) + x, image.pixels.data(), image.width, image.height);
+    else
+      putClippedImage(x, y, image);
+    screen_.touch(drawPage_);
+  }
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
@@ -78,6 +98,9 @@ class Graphics {
   const Screen& screen() const { return screen_; }
 
  private:
+  void putClippedImage(int x, int y, const Image& image);
+  [[gnu::always_inline]] static void copyRows(std::uint8_t* target, const std::uint8_t* source,
+                                              int width, int height);
   void horizontalLine(int x1, int x2, int y);
   void verticalLine(int x, int y1, int y2);
   std::uint8_t* drawRow(int y) {
@@ -93,5 +116,61 @@ class Graphics {
   std::uint32_t seed_ = 0;
   std::array<std::array<std::uint8_t, 8>, 95> glyphs_{};
 };
+
+namespace detail {
+
+// One row of w bytes (Span <= w <= 2 * Span) as two overlapping pieces of Span bytes: a fixed
+// number of plain loads and stores, whatever w is.
+template <std::size_t Span>
+inline void copyRowInPair(std::uint8_t* target, const std::uint8_t* source, std::size_t width) {
+  std::uint8_t head[Span];
+  std::uint8_t last[Span];
+  std::memcpy(head, source, Span);
+  std::memcpy(last, source + width - Span, Span);
+  std::memcpy(target, head, Span);
+  std::memcpy(target + width - Span, last, Span);
+}
+
+template <std::size_t Span>
+inline void copyRowsInPairs(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                            int height) {
+  for (int row = 0; row < height; ++row) {
+    copyRowInPair<Span>(target, source, width);
+    source += width;
+    target += ScreenWidth;
+  }
+}
+
+// The sprite sizes, unrolled completely.
+template <std::size_t Width, std::size_t... Row>
+inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
+                          std::index_sequence<Row...>) {
+  constexpr std::size_t Span = Width >= 8 ? 8 : 4;
+  (copyRowInPair<Span>(target + Row * ScreenWidth, source + Row * Width, Width), ...);
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline void Graphics::copyRows(std::uint8_t* target,
+                                                      const std::uint8_t* source, int width,
+                                                      int height) {
+  if (width <= 0) return;
+  const auto w = static_cast<std::size_t>(width);
+  if (w == 5 && height == 5) {
+    detail::copyFixedRows<5>(target, source, std::make_index_sequence<5>());
+  } else if (w == 10 && height == 10) {
+    detail::copyFixedRows<10>(target, source, std::make_index_sequence<10>());
+  } else if (w >= 4 && w <= 8) {
+    detail::copyRowsInPairs<4>(target, source, w, height);
+  } else if (w >= 8 && w <= 16) {
+    detail::copyRowsInPairs<8>(target, source, w, height);
+  } else {
+    for (int row = 0; row < height; ++row) {
+      std::memcpy(target, source, w);
+      source += w;
+      target += ScreenWidth;
+    }
+  }
+}
 
 }  // namespace mapedit
