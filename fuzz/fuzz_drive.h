@@ -314,7 +314,6 @@ class Run {
     if (prevAction_ == ModeMachine::Action::Load) {
       if (block != loadedBlock(prev_.block, input_)) return fail("the load left another block");
       if (!s.dataLoaded) return fail("dataLoaded clear after a load");
-      expectedStrongholds_ = countStrongholds(block.data());
       strongholdDrift_ = 0;
       return;
     }
@@ -380,14 +379,23 @@ class Run {
       if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex))
         return fail("took a fixed place or a fixed character's stronghold");
     }
-    for (std::size_t k = 0; k < GameBlockSize; ++k)
-      if (block[k] != prev_.block[k] &&
-          std::find(allowed.begin(), allowed.end(), k) == allowed.end())
-        return fail("a key changed block offset " + std::to_string(k));
-    expectedStrongholds_ += drift;
+    // Only the allowed bytes may differ; the strongholds can only change among them.
+    auto expected = prev_.block;
+    int strongholds = 0;
+    std::sort(allowed.begin(), allowed.end());
+    allowed.erase(std::unique(allowed.begin(), allowed.end()), allowed.end());
+    for (std::size_t k : allowed) {
+      expected[k] = block[k];
+      if (k >= MapBlockOffset)
+        strongholds += strongholdCell(block[k]) - strongholdCell(prev_.block[k]);
+    }
+    if (expected != block) {
+      std::size_t k = 0;
+      while (expected[k] == block[k]) ++k;
+      return fail("a key changed block offset " + std::to_string(k));
+    }
     strongholdDrift_ += drift;
-    if (countStrongholds(block.data()) != expectedStrongholds_)
-      return fail("the number of strongholds changed");
+    if (strongholds != drift) return fail("the number of strongholds changed");
   }
 
   void checkSave(const Bytes& saved) {
@@ -423,7 +431,6 @@ class Run {
   int keyCount_ = 0;
   int saves_ = 0;
   int inputStrongholds_ = 0;
-  int expectedStrongholds_ = 0;
   // Strongholds made or lost by drops after a load changed the held cell's place.
   int strongholdDrift_ = 0;
   std::string failure_;
