@@ -41,7 +41,7 @@ void Graphics::openGraphics() {
   }
   colour_ = White;
   backColour_ = Black;
-  drawPage_ = 0;
+  setDrawPage(0);
   open_ = true;
 }
 

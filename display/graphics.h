@@ -56,6 +56,9 @@ class Screen {
 class Graphics {
  public:
   explicit Graphics(KeySource& keys);
+  // Keeps a pointer into its own screen.
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
 
   void openGraphics();
   void closeGraphics();
@@ -76,12 +79,17 @@ class Graphics {
     // The map views put thousands of small sprites per redraw, all inside the screen: those
     // take the inline path, decided once per image; only images across an edge are clipped.
     if (x >= 0 && y >= 0 && x <= ScreenWidth - image.width && y <= ScreenHeight - image.height)
+        [[likely]] {
       copyRows(drawRow(y) + x, image.pixels.data(), image.width, image.height);
-    else
+    } else {
       putClippedImage(x, y, image);
+    }
     screen_.touch(drawPage_);
   }
-  void setDrawPage(int page) { drawPage_ = page & 1; }
+  void setDrawPage(int page) {
+    drawPage_ = page & 1;
+    drawBase_ = screen_.page(drawPage_);
+  }
   int drawPage() const { return drawPage_; }
 
   std::uint8_t readKey();
@@ -103,14 +111,13 @@ class Graphics {
                                               int width, int height);
   void horizontalLine(int x1, int x2, int y);
   void verticalLine(int x, int y1, int y2);
-  std::uint8_t* drawRow(int y) {
-    return screen_.page(drawPage_) + static_cast<std::size_t>(y) * ScreenWidth;
-  }
+  std::uint8_t* drawRow(int y) { return drawBase_ + static_cast<std::size_t>(y) * ScreenWidth; }
 
   KeySource& keys_;
   Screen screen_;
   bool open_ = false;
   int drawPage_ = 0;
+  std::uint8_t* drawBase_ = screen_.page(0);
   std::uint8_t colour_ = White;
   std::uint8_t backColour_ = Black;
   std::uint32_t seed_ = 0;
