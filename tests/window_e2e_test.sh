@@ -1,0 +1,292 @@
+#!/bin/bash
+# mapedit in a real X server (Xvfb), typed at through XTEST like a real keyboard, checked
+# against mapedit-headless given the same key bytes: saved files, pictures, the window's size,
+# closing the window, and no CPU while it waits for a key.
+#
+# Usage: window_e2e_test.sh [BUILD_DIR]   (or MAPEDIT_BUILD_DIR; default: the current folder)
+# Exit code 77 (skipped) only when no X server can be started.
+set -u
+
+build=$(cd "${1:-${MAPEDIT_BUILD_DIR:-.}}" && pwd) || exit 1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+window_program=$build/app/mapedit
+headless=$build/app/mapedit-headless
+demo_snapshot=$build/tools/mapedit-demo-snapshot
+# Pictures of failed checks are kept here.
+artefacts=$build/Testing/window_e2e
+key_delay=30
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+for program in "$window_program" "$headless" "$demo_snapshot"; do
+  [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/mapedit-window.XXXXXX") || exit 1
+rm -rf "$artefacts" && mkdir -p "$artefacts"
+xvfb_pid=
+window_pid=
+cleanup() {
+  [ -n "$window_pid" ] && kill -9 "$window_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+"$demo_snapshot" "$tmp/d1.sna" || { echo "FAIL: mapedit-demo-snapshot"; exit 1; }
+
+# A folder of its own holding the demo snapshot as d1.sna.
+new_folder() {
+  rm -rf "${tmp:?}/$1" && mkdir "$tmp/$1" && cp "$tmp/d1.sna" "$tmp/$1/d1.sna"
+  echo "$tmp/$1"
+}
+
+# --- Without a display: the screen cannot be opened. -----------------------------------------
+errors=$(cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
+  "$window_program" 2>&1 </dev/null)
+code=$?
+if [ $code -eq 1 ] && grep -qx 'BGI Error: Graphics not initialized (use InitGraph)' <<<"$errors"
+then
+  pass "no display: the BGI error and exit code 1"
+else
+  fail "no display: exit code $code, output: $errors"
+fi
+
+# --- An X server on a free display. ----------------------------------------------------------
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed, no X server to test in"; exit 77; }
+for tool in xdotool import convert compare python3; do
+  command -v $tool >/dev/null || { echo "FAIL: $tool is missing (xdotool, imagemagick, python3)"; exit 1; }
+done
+display=
+for n in $(seq 90 140); do
+  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    kill -0 $xvfb_pid 2>/dev/null || break
+    # The display is ours only when our server holds its lock, not one started beside us.
+    if DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; then
+      [ "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" = $xvfb_pid ] && { display=:$n; break 2; }
+      break
+    fi
+    sleep 0.05
+  done
+  kill $xvfb_pid 2>/dev/null
+  wait $xvfb_pid 2>/dev/null
+  xvfb_pid=
+done
+if [ -z "$display" ]; then
+  echo "SKIP: no X server could be started: $(tail -n 3 "$tmp/xvfb.log" 2>/dev/null)"
+  exit 77
+fi
+export DISPLAY=$display
+unset SDL_VIDEODRIVER
+echo "Xvfb on $DISPLAY"
+
+# --- Helpers. ---------------------------------------------------------------------------------
+
+# mapedit-headless in a fresh folder with the key bytes of a printf format; prints the folder.
+run_headless() {  # name format [screenshot]
+  local folder
+  folder=$(new_folder "headless-$1")
+  printf "$2" >"$folder/keys"
+  (cd "$folder" && "$headless" --keys keys ${3:+--screenshot "$3"}) || echo "headless run $1 failed" >&2
+  echo "$folder"
+}
+
+window=
+# Starts mapedit in a folder and waits for its window, focused.
+start_window() {  # folder
+  (cd "$1" && exec "$window_program" >"$1.stdout" 2>"$1.stderr" </dev/null) &
+  window_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^mapedit$' | head -n 1)
+  if [ -z "$window" ]; then
+    fail "no window called mapedit appeared: $(cat "$1.stderr")"
+    kill -9 "$window_pid" 2>/dev/null
+    window_pid=
+    return 1
+  fi
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits for mapedit to end; sets exit_code (124: it did not end).
+wait_window() {
+  exit_code=124
+  for _ in $(seq 100); do
+    kill -0 "$window_pid" 2>/dev/null || { wait "$window_pid"; exit_code=$?; break; }
+    sleep 0.05
+  done
+  [ $exit_code -eq 124 ] && kill -9 "$window_pid" 2>/dev/null
+  window_pid=
+}
+
+keys() { xdotool key --delay $key_delay "$@"; }
+
+# Polls the window until its picture, as RGB, is `expected` (a picture file); the window is
+# scaled to 640 x 480 first unless `as_is` is given. Pictures appear only once the program has
+# taken every key and waits for the next, so this also waits until the typed keys are done.
+window_shows() {  # name expected [as_is]
+  local name=$1 expected=$2 as_is=${3:-}
+  convert "$expected" -depth 8 RGB:"$tmp/expected.rgb"
+  local deadline=$((SECONDS + 10))
+  while :; do
+    if import -window "$window" "$tmp/shot.png" 2>/dev/null; then
+      if [ -n "$as_is" ]; then
+        cp "$tmp/shot.png" "$tmp/seen.png"
+      else
+        convert "$tmp/shot.png" -filter point -resize '640x480!' "$tmp/seen.png"
+      fi
+      convert "$tmp/seen.png" -depth 8 RGB:"$tmp/seen.rgb"
+      cmp -s "$tmp/seen.rgb" "$tmp/expected.rgb" && { pass "$name: the window shows the picture"; return 0; }
+    fi
+    [ $SECONDS -ge $deadline ] && break
+    kill -0 "$window_pid" 2>/dev/null || { fail "$name: the program has ended"; return 1; }
+    sleep 0.1
+  done
+  cp "$tmp/shot.png" "$artefacts/$name-window.png"
+  cp "$expected" "$artefacts/$name-expected.png"
+  fail "$name: the window's picture differs from the expected one in" \
+    "$(compare -metric AE "$tmp/seen.png" "$expected" null: 2>&1) pixels" \
+    "(window $(identify -format %wx%h "$tmp/shot.png"); pictures in $artefacts)"
+  return 1
+}
+
+# The headless screenshot after the key bytes of a format, shown by the window.
+window_matches_headless() {  # name format
+  run_headless "$1" "$2" "$tmp/$1-headless.png" >/dev/null
+  window_shows "$1" "$tmp/$1-headless.png"
+}
+
+# Checks the end of a run that saves: exit code 0, nothing on the console, and d2.sna as the
+# headless run of the same key bytes writes it.
+check_saved_run() {  # name folder format
+  local name=$1 folder=$2 reference
+  wait_window
+  [ $exit_code -eq 0 ] && pass "$name: exit code 0" || fail "$name: exit code $exit_code"
+  [ -s "$folder.stdout" ] || [ -s "$folder.stderr" ] &&
+    fail "$name: output: $(cat "$folder.stdout" "$folder.stderr")"
+  reference=$(run_headless "$name" "$3")
+  if [ ! -f "$reference/d2.sna" ]; then
+    fail "$name: mapedit-headless wrote no d2.sna"
+  elif cmp -s "$reference/d2.sna" "$folder/d2.sna"; then
+    pass "$name: d2.sna is byte for byte the headless one"
+  else
+    fail "$name: d2.sna differs from the headless one ($(cmp "$reference/d2.sna" "$folder/d2.sna" 2>&1))"
+  fi
+  cmp -s "$reference/d2.sna" "$tmp/d1.sna" && fail "$name: the keys changed nothing on the demo map"
+}
+
+# CPU time (user + system, all threads) in clock ticks.
+cpu_ticks() {
+  local stat
+  stat=$(cat "/proc/$window_pid/stat") || return 1
+  set -- ${stat##*) }
+  echo $((${12} + ${13}))
+}
+
+# Less than 2% of one core over 3 seconds of waiting.
+check_idle() {  # name
+  local before after start elapsed ticks_per_second
+  ticks_per_second=$(getconf CLK_TCK)
+  before=$(cpu_ticks) && start=${EPOCHREALTIME/./}
+  sleep 3
+  after=$(cpu_ticks) || { fail "$1: the program is gone"; return; }
+  elapsed=$((${EPOCHREALTIME/./} - start))  # microseconds
+  local report="$((after - before)) CPU ticks (of $ticks_per_second a second) in $((elapsed / 1000)) ms"
+  if [ $(((after - before) * 50 * 1000000)) -lt $((elapsed * ticks_per_second)) ]; then
+    pass "$1: waiting uses no CPU, $report"
+  else
+    fail "$1: waiting uses CPU, $report"
+  fi
+}
+
+# --- The typical run. -------------------------------------------------------------------------
+# From the start cell (5, 95): two right onto the Fortress of character 20, take it, two up
+# onto open land, drop it, back to the menu, save, quit.
+folder=$(new_folder typical)
+if start_window "$folder"; then
+  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+  [ "$geometry" = 1280x960 ] && pass "the window opens at 1280x960 on a 1280x1024 screen" ||
+    fail "the window opens at $geometry on a 1280x1024 screen, not 1280x960"
+  window_matches_headless title ''
+  # Alt+Enter gives no key byte (one would redraw the title with another pattern); twice
+  # there and back leaves the picture in place.
+  keys alt+Return
+  sleep 0.3
+  keys alt+Return
+  sleep 0.3
+  window_matches_headless full-screen-and-back ''
+  keys l e Right Right g Up Up d
+  edit='le\x00M\x00Mg\x00H\x00Hd'
+  window_matches_headless edit-screen "$edit"
+  # Resized, the picture stays whole at the largest whole scale that fits, in the middle.
+  xdotool windowsize "$window" 1000 700
+  convert -size 1000x700 xc:black "$tmp/edit-screen-headless.png" -geometry +180+110 \
+    -composite "$tmp/letterboxed.png"
+  window_shows resized "$tmp/letterboxed.png" as_is
+  # Hidden and shown again (its pixels gone meanwhile), the window draws its picture anew.
+  xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window" &&
+    xdotool windowfocus --sync "$window"
+  window_shows shown-again "$tmp/letterboxed.png" as_is
+  keys Escape s q
+  check_saved_run typical-run "$folder" "$edit"'\x1bsq'
+fi
+
+# --- Keys without a character code. -----------------------------------------------------------
+# Home takes (as "G"), F10 drops ("D"), End flips the mist ("O"), PgUp gives Pit ("I"); the
+# keypad with NumLock off moves, with NumLock on gives its digit ("1": Tower); Alt+N gives 0
+# and N's scan code 49, which is "1" too, and not the "n" that would flip the mist display.
+folder=$(new_folder scan-codes)
+if start_window "$folder"; then
+  keys l e KP_Right Right Home KP_Up Up F10 End Down Page_Up Down Num_Lock KP_End Num_Lock \
+    Left alt+n
+  scan='le\x00M\x00M\x00G\x00H\x00H\x00D\x00O\x00P\x00I\x00P1\x00K\x001'
+  window_matches_headless scan-codes "$scan"
+  keys Escape s q
+  check_saved_run scan-codes "$folder" "$scan"'\x1bsq'
+fi
+
+# --- Capitals. ---------------------------------------------------------------------------------
+# The zoom view takes bytes as they come: "H" (72) is Up, "h" nothing. It opens on band 3;
+# Shift+h and then Caps Lock with h must each step one band up, to band 1.
+folder=$(new_folder capitals)
+if start_window "$folder"; then
+  keys l z shift+h h Caps_Lock h Caps_Lock
+  window_matches_headless capitals 'lzHhH'
+  keys Escape q
+  wait_window
+  [ $exit_code -eq 0 ] && pass "capitals: exit code 0" || fail "capitals: exit code $exit_code"
+fi
+
+# --- Waiting costs no CPU; closing the window ends the program. -------------------------------
+folder=$(new_folder idle)
+if start_window "$folder"; then
+  window_matches_headless idle-menu '' && check_idle "main menu"
+  keys l e
+  window_matches_headless idle-edit-screen 'le' && check_idle "edit screen"
+  # A terrain key on the Fortress is refused; the message waits for a key.
+  keys Right Right c
+  window_matches_headless idle-refusal 'le\x00M\x00Mc' && check_idle "refusal message"
+  python3 "$here/window/wm_delete.py" "$window"
+  wait_window
+  [ $exit_code -eq 0 ] && pass "closing the window: exit code 0" ||
+    fail "closing the window: exit code $exit_code"
+  [ "$(ls "$folder")" = d1.sna ] && pass "closing the window: nothing written" ||
+    fail "closing the window: the folder holds $(ls "$folder" | tr '\n' ' ')"
+  [ -s "$folder.stdout" ] || [ -s "$folder.stderr" ] &&
+    fail "closing the window: output: $(cat "$folder.stdout" "$folder.stderr")"
+fi
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+rm -rf "$artefacts"
+echo "all window checks passed"
