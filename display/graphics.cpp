@@ -1,6 +1,8 @@
 #include "display/graphics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "display/font.h"
@@ -11,6 +13,21 @@ namespace mapedit {
 namespace {
 
 constexpr std::size_t PageSize = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+
+static_assert(GlyphSize == 8, "a glyph row is drawn as one 64-bit word");
+
+// Byte i (in memory order) of entry b is 0xFF where glyph row b has its pixel i set (bit
+// 0x80 >> i), 0 elsewhere.
+constexpr auto GlyphRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < masks.size(); ++bits)
+    for (int i = 0; i < GlyphSize; ++i)
+      if (bits & (0x80u >> i)) {
+        const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+        masks[bits] |= std::uint64_t{0xFF} << shift;
+      }
+  return masks;
+}();
 
 bool onScreen(int x, int y) {
   return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
@@ -86,13 +103,24 @@ void Graphics::drawRectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Graphics::drawText(int x, int y, std::string_view text) {
+  const std::uint64_t ink = 0x0101010101010101ull * colour_;
   for (unsigned char c : text) {
     if (c >= FirstGlyphCode && c <= LastGlyphCode && x < ScreenWidth) {
       const auto& glyph = glyphs_[c - FirstGlyphCode];
+      const bool inside = x >= 0 && x <= ScreenWidth - GlyphSize;
       for (int row = 0; row < GlyphSize; ++row) {
         const int py = y + row;
         if (py < 0 || py >= ScreenHeight || glyph[row] == 0) continue;
         std::uint8_t* line = drawRow(py);
+        if (inside) {
+          // The whole glyph row at once: its set pixels take the ink, the others keep theirs.
+          const std::uint64_t mask = GlyphRowMasks[glyph[row]];
+          std::uint64_t pixels;
+          std::memcpy(&pixels, line + x, sizeof pixels);
+          pixels = (pixels & ~mask) | (ink & mask);
+          std::memcpy(line + x, &pixels, sizeof pixels);
+          continue;
+        }
         for (int col = 0; col < GlyphSize; ++col) {
           const int px = x + col;
           if ((glyph[row] & (0x80 >> col)) && px >= 0 && px < ScreenWidth) line[px] = colour_;
@@ -118,6 +146,17 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
         image.pixels[static_cast<std::size_t>(y * image.width + x)] =
             page[static_cast<std::size_t>((y1 + y) * ScreenWidth + x1 + x)];
   return image;
+}
+
+// Out of line on purpose: inlined, the compiler turns these copies into rep movs, which is
+// several times slower than the library's memcpy for rows of a few hundred bytes.
+void Graphics::copyWideRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                            int height) {
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(target, source, width);
+    source += width;
+    target += ScreenWidth;
+  }
 }
 
 void Graphics::putClippedImage(int x, int y, const Image& image) {

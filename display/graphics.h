@@ -107,6 +107,8 @@ class Graphics {
 
  private:
   void putClippedImage(int x, int y, const Image& image);
+  static void copyWideRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                           int height);
   [[gnu::always_inline]] static void copyRows(std::uint8_t* target, const std::uint8_t* source,
                                               int width, int height);
   void horizontalLine(int x1, int x2, int y);
@@ -172,11 +174,7 @@ inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
   } else if (w >= 8 && w <= 16) {
     detail::copyRowsInPairs<8>(target, source, w, height);
   } else {
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(target, source, w);
-      source += w;
-      target += ScreenWidth;
-    }
+    copyWideRows(target, source, w, height);
   }
 }
 
