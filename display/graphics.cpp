@@ -139,12 +139,17 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
   image.width = x2 - x1 + 1;
   image.height = y2 - y1 + 1;
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, Black);
+  // Only the part on the screen is copied, a row at a time; the rest stays black.
+  const int left = std::max(x1, 0);
+  const int right = std::min(x2, ScreenWidth - 1);
+  const int top = std::max(y1, 0);
+  const int bottom = std::min(y2, ScreenHeight - 1);
+  if (left > right || top > bottom) return image;
   const std::uint8_t* page = screen_.page(drawPage_);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (onScreen(x1 + x, y1 + y))
-        image.pixels[static_cast<std::size_t>(y * image.width + x)] =
-            page[static_cast<std::size_t>((y1 + y) * ScreenWidth + x1 + x)];
+  for (int y = top; y <= bottom; ++y)
+    std::memcpy(&image.pixels[static_cast<std::size_t>(y - y1) * image.width + (left - x1)],
+                page + static_cast<std::size_t>(y) * ScreenWidth + left,
+                static_cast<std::size_t>(right - left + 1));
   return image;
 }
 
