@@ -78,8 +78,12 @@ class Graphics {
   [[gnu::always_inline]] void putImage(int x, int y, const Image& image) {
     // The map views put thousands of small sprites per redraw, all inside the screen: those
     // take the inline path, decided once per image; only images across an edge are clipped.
-    if (x >= 0 && y >= 0 && x <= ScreenWidth - image.width && y <= ScreenHeight - image.height)
-        [[likely]] {
+    // In 64 bits a negative position or size turns into a huge sum, so two tests do.
+    const auto right =
+        std::uint64_t{static_cast<std::uint32_t>(x)} + static_cast<std::uint32_t>(image.width);
+    const auto bottom =
+        std::uint64_t{static_cast<std::uint32_t>(y)} + static_cast<std::uint32_t>(image.height);
+    if (right <= ScreenWidth && bottom <= ScreenHeight) [[likely]] {
       copyRows(drawRow(y) + x, image.pixels.data(), image.width, image.height);
     } else {
       putClippedImage(x, y, image);
