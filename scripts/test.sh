@@ -9,8 +9,8 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and with
 # the standard library's bounds checks of [] on arrays and vectors, which see an index that
 # strays inside one object. Every report aborts the program that made it, so its test fails
-# and so does this script. Leak
-# reports that system libraries make in the window tests are suppressed by tests/lsan.supp.
+# and so does this script. Leak reports that system libraries make in the window tests are
+# suppressed by tests/lsan.supp.
 export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="abort_on_error=1:halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
