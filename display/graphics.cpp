@@ -153,14 +153,34 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
   return image;
 }
 
-// Out of line on purpose: inlined, the compiler turns these copies into rep movs, which is
-// several times slower than the library's memcpy for rows of a few hundred bytes.
-void Graphics::copyWideRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                            int height) {
+namespace {
+
+template <std::size_t Span>
+void copyRowsInPairs(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                     int height) {
   for (int row = 0; row < height; ++row) {
-    std::memcpy(target, source, width);
+    detail::copyRowInPair<Span>(target, source, width);
     source += width;
     target += ScreenWidth;
+  }
+}
+
+}  // namespace
+
+// Out of line on purpose: inlined, the compiler turns the wide copies into rep movs, which is
+// several times slower than the library's memcpy for rows of a few hundred bytes.
+void Graphics::copyOtherRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                             int height) {
+  if (width >= 4 && width <= 8) {
+    copyRowsInPairs<4>(target, source, width, height);
+  } else if (width >= 8 && width <= 16) {
+    copyRowsInPairs<8>(target, source, width, height);
+  } else {
+    for (int row = 0; row < height; ++row) {
+      std::memcpy(target, source, width);
+      source += width;
+      target += ScreenWidth;
+    }
   }
 }
 

@@ -111,8 +111,8 @@ class Graphics {
 
  private:
   void putClippedImage(int x, int y, const Image& image);
-  static void copyWideRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                           int height);
+  static void copyOtherRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
+                            int height);
   [[gnu::always_inline]] static void copyRows(std::uint8_t* target, const std::uint8_t* source,
                                               int width, int height);
   void horizontalLine(int x1, int x2, int y);
@@ -144,16 +144,6 @@ inline void copyRowInPair(std::uint8_t* target, const std::uint8_t* source, std:
   std::memcpy(target + width - Span, last, Span);
 }
 
-template <std::size_t Span>
-inline void copyRowsInPairs(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                            int height) {
-  for (int row = 0; row < height; ++row) {
-    copyRowInPair<Span>(target, source, width);
-    source += width;
-    target += ScreenWidth;
-  }
-}
-
 // The sprite sizes, unrolled completely.
 template <std::size_t Width, std::size_t... Row>
 inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
@@ -167,18 +157,13 @@ inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
 [[gnu::always_inline]] inline void Graphics::copyRows(std::uint8_t* target,
                                                       const std::uint8_t* source, int width,
                                                       int height) {
-  if (width <= 0) return;
-  const auto w = static_cast<std::size_t>(width);
-  if (w == 5 && height == 5) {
+  // Only the two sprite sizes inline, so that the code that draws map cells stays small.
+  if (width == 5 && height == 5) {
     detail::copyFixedRows<5>(target, source, std::make_index_sequence<5>());
-  } else if (w == 10 && height == 10) {
+  } else if (width == 10 && height == 10) {
     detail::copyFixedRows<10>(target, source, std::make_index_sequence<10>());
-  } else if (w >= 4 && w <= 8) {
-    detail::copyRowsInPairs<4>(target, source, w, height);
-  } else if (w >= 8 && w <= 16) {
-    detail::copyRowsInPairs<8>(target, source, w, height);
-  } else {
-    copyWideRows(target, source, w, height);
+  } else if (width > 0) {
+    copyOtherRows(target, source, static_cast<std::size_t>(width), height);
   }
 }
 
