@@ -46,6 +46,7 @@ void tellRunningCase() {
   if (runningCase[0] == '\0') return;
   const ssize_t ignored = write(2, runningCase, std::strlen(runningCase));
   (void)ignored;
+  runningCase[0] = '\0';  // once, when a sanitizer's report then aborts
 }
 
 extern "C" void onCrash(int signal) {
@@ -56,8 +57,10 @@ extern "C" void onCrash(int signal) {
 
 void nameCrashes() {
 #ifdef MAPEDIT_SANITIZED
-  // The sanitizers report the fault themselves and then call this before they end the run.
+  // The sanitizers report the fault themselves and then call this before they end the run;
+  // a failed library assertion aborts past them.
   __sanitizer_set_death_callback(tellRunningCase);
+  std::signal(SIGABRT, onCrash);
 #else
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, onCrash);
 #endif
