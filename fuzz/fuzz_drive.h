@@ -226,7 +226,8 @@ class CheckedKeys : public KeySource {
   Run* run_ = nullptr;
 };
 
-// One run of the program with the checks; failure() is empty when all held.
+// One run of the program with the checks; execute() tells the first check that failed, or
+// returns an empty text.
 class Run {
  public:
   Run(const Bytes& snapshot, const Bytes& keys)
