@@ -33,10 +33,13 @@ void Views::drawMapCell(std::uint8_t cell, int x, int y, const std::array<Image,
 
 void Views::drawFullMap() {
   state.mistHere = false;
-  for (int y = 1; y <= MapRows; ++y)
+  // A whole row of the map at a time: every cell of a redraw lies on the map.
+  for (int y = 1; y <= MapRows; ++y) {
+    const std::uint8_t* row = mapGrid.row(y);
     for (int x = 1; x <= MapColumns; ++x)
-      drawMapCell(mapGrid.cell(x, y), SmallCell * (x - 1), SmallCell * (y - 1), sprites.small,
+      drawMapCell(row[x - 1], SmallCell * (x - 1), SmallCell * (y - 1), sprites.small,
                   sprites.smallMist);
+  }
 }
 
 void Views::redrawCell() {
@@ -94,10 +97,12 @@ void Views::showZoomBand() {
   state.zoomFirstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
   graphics.clearScreen();
   state.mistHere = false;
-  for (int k = 1; k <= ZoomRows; ++k)
+  for (int k = 1; k <= ZoomRows; ++k) {
+    const std::uint8_t* row = mapGrid.row(state.zoomFirstRow + k - 1);
     for (int x = 1; x <= MapColumns; ++x)
-      drawMapCell(mapGrid.cell(x, state.zoomFirstRow + k - 1), LargeCell * (x - 1),
-                  LargeCell * (k - 1), sprites.large, sprites.largeMist);
+      drawMapCell(row[x - 1], LargeCell * (x - 1), LargeCell * (k - 1), sprites.large,
+                  sprites.largeMist);
+  }
 }
 
 }  // namespace mapedit
