@@ -265,6 +265,7 @@ class Run {
   }
 
   int saves() const { return saves_; }
+  const MemoryFiles& files() const { return files_; }
   int keyCount() const { return keyCount_; }
 
   // Stands in for a faulty editor in the checks' own tests: called before key number n is
