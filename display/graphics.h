@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -96,6 +99,9 @@ class Graphics {
   }
   int drawPage() const { return drawPage_; }
 
+  template <int Width, int Height>
+  class InsidePuts;
+
   std::uint8_t readKey();
   bool keyPressed();
   // Blocks until a key byte is waiting and leaves it in the stream.
@@ -110,6 +116,9 @@ class Graphics {
   const Screen& screen() const { return screen_; }
 
  private:
+  template <int Width, int Height>
+  friend class InsidePuts;
+
   void putClippedImage(int x, int y, const Image& image);
   static void copyOtherRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
                             int height);
@@ -152,6 +161,45 @@ inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
   (copyRowInPair<Span>(target + Row * ScreenWidth, source + Row * Width, Width), ...);
 }
 
+// Bytes First..First + Count - 1 of a word loaded from memory, as the low bytes of the result.
+template <unsigned First, unsigned Count>
+constexpr std::uint64_t bytesOf(std::uint64_t word) {
+  return std::endian::native == std::endian::little ? word >> (8 * First)
+                                                    : word >> (8 * (8 - First - Count));
+}
+
+// Row Row of a sprite, as few stores as its width allows and nothing beside it: 5 bytes as
+// 4 + 1 from one 8-byte load (the last row is loaded from 3 bytes earlier so as to stay inside
+// the image), 10 bytes as 8 + 2.
+template <std::size_t Width, std::size_t Height, std::size_t Row>
+[[gnu::always_inline]] inline void copyInsideRow(std::uint8_t* target, const std::uint8_t* source) {
+  static_assert((Width == 5 || Width == 10) && Width * Height >= 8);
+  target += Row * ScreenWidth;
+  if constexpr (Width == 5) {
+    constexpr std::size_t At = std::min(Row * Width, Width * Height - 8);
+    constexpr auto Skip = static_cast<unsigned>(Row * Width - At);
+    std::uint64_t bits;
+    std::memcpy(&bits, source + At, 8);
+    const auto head = static_cast<std::uint32_t>(bytesOf<Skip, 4>(bits));
+    std::memcpy(target, &head, 4);
+    target[4] = static_cast<std::uint8_t>(bytesOf<Skip + 4, 1>(bits));
+  } else {
+    source += Row * Width;
+    std::uint64_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, source, 8);
+    std::memcpy(&tail, source + 8, 2);
+    std::memcpy(target, &head, 8);
+    std::memcpy(target + 8, &tail, 2);
+  }
+}
+
+template <std::size_t Width, std::size_t Height, std::size_t... Row>
+[[gnu::always_inline]] inline void copyInsideRows(std::uint8_t* target, const std::uint8_t* source,
+                                                  std::index_sequence<Row...>) {
+  (copyInsideRow<Width, Height, Row>(target, source), ...);
+}
+
 }  // namespace detail
 
 [[gnu::always_inline]] inline void Graphics::copyRows(std::uint8_t* target,
@@ -166,5 +214,31 @@ inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
     copyOtherRows(target, source, static_cast<std::size_t>(width), height);
   }
 }
+
+// Puts of Width x Height images that the caller has placed inside the screen, as the map views
+// put thousands of sprites per redraw: the size and the clipping are settled once for the
+// whole run instead of once per image, so a put is a fixed copy of the whole image. The caller
+// checks the sizes (fits) and keeps its positions inside the screen; the page counts as drawn
+// from the start of the run.
+template <int Width, int Height>
+class Graphics::InsidePuts {
+ public:
+  explicit InsidePuts(Graphics& graphics) : base_(graphics.drawBase_) {
+    graphics.screen_.touch(graphics.drawPage_);
+  }
+  static bool fits(const Image& image) {
+    return image.width == Width && image.height == Height &&
+           image.pixels.size() == std::size_t{Width * Height};
+  }
+  // pixels: those of an image that fits.
+  [[gnu::always_inline]] void put(int x, int y, const std::uint8_t* pixels) const {
+    assert(x >= 0 && y >= 0 && x + Width <= ScreenWidth && y + Height <= ScreenHeight);
+    detail::copyInsideRows<Width, Height>(base_ + static_cast<std::size_t>(y) * ScreenWidth + x,
+                                          pixels, std::make_index_sequence<Height>());
+  }
+
+ private:
+  std::uint8_t* base_;
+};
 
 }  // namespace mapedit

@@ -59,9 +59,8 @@ class Views : public GameModel {
   Image panelImage;
 
  protected:
-  // The one cell-drawing rule of both views.
-  void drawMapCell(std::uint8_t cell, int x, int y, const std::array<Image, 19>& plain,
-                   const std::array<Image, 19>& mist);
+  // One cell of the small map at (x, y), by the cell rule.
+  void drawMapCell(std::uint8_t cell, int x, int y);
 };
 
 }  // namespace mapedit
