@@ -112,9 +112,6 @@ TEST(RandomBelow, FollowsTheFixedGenerator) {
   ScriptKeys keys;
   Graphics g(keys);
   std::uint32_t seed = 0;
-  // The first values of the generator, worked out by hand from seed 0.
-  const int first[] = {0, 1, 2};
-  (void)first;
   for (int i = 0; i < 1000; ++i) {
     seed = seed * 134775813u + 1u;
     const int expected = static_cast<int>((static_cast<std::uint64_t>(seed) * 3) >> 32);
