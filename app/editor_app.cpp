@@ -43,6 +43,7 @@ void Editor::mainMenu() {
 }
 
 int Editor::run(std::ostream& errors) {
+  snapshots.notices = &errors;
   try {
     startUp();
     mainMenu();
@@ -53,6 +54,9 @@ int Editor::run(std::ostream& errors) {
   } catch (const FileError& error) {
     errors << error.report() << '\n';
     return error.errorNumber;
+  } catch (const SnapshotRefused& refusal) {
+    errors << refusal.message << '\n';
+    return refusal.exitCode;
   }
 }
 

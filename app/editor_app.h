@@ -12,7 +12,7 @@ class Editor : public EditScreen {
   using EditScreen::EditScreen;
 
   // Runs the program from start-up to its end and returns its exit code; a file error's
-  // report goes to `errors`.
+  // report, a refused snapshot's reason and the save's warnings go to `errors`.
   int run(std::ostream& errors);
 
   void startUp();

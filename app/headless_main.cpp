@@ -1,56 +1,64 @@
 // mapedit-headless: the editor on an off-screen screen, key bytes from a file or standard
 // input, page 0 written as a PNG at the end.
-#include <fstream>
+#include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/editor_app.h"
 #include "app/png_writer.h"
 #include "app/script_keys.h"
+#include "gamedata/program_end.h"
 
 namespace {
 
-constexpr int UsageExitCode = 64;
-
-int usage() {
-  std::cerr << "usage: mapedit-headless [--keys FILE] [--screenshot FILE]\n";
-  return UsageExitCode;
+// The whole key file; false when it cannot be read (missing, a folder, unreadable).
+bool readKeyFile(const std::string& path, std::string& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return false;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+  return std::ferror(file.get()) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string keysPath;
-  std::string screenshotPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--keys" || arg == "--screenshot") && i + 1 < argc) {
-      (arg == "--keys" ? keysPath : screenshotPath) = argv[++i];
-    } else {
-      return usage();
-    }
+  const mapedit::CommandLine line = mapedit::parseCommandLine(argc, argv, true);
+  switch (line.action) {
+    case mapedit::CommandLine::Action::Usage:
+      std::cerr << mapedit::usageLine(true) << '\n';
+      return mapedit::UsageExitCode;
+    case mapedit::CommandLine::Action::Help:
+      std::cout << mapedit::helpText(true);
+      return 0;
+    case mapedit::CommandLine::Action::Version:
+      std::cout << "mapedit-headless " << mapedit::VersionText << '\n';
+      return 0;
+    case mapedit::CommandLine::Action::Run:
+      break;
   }
 
   std::unique_ptr<mapedit::KeySource> keys;
-  if (keysPath.empty()) {
+  if (line.keys.empty()) {
     keys = std::make_unique<mapedit::StreamKeys>(std::cin);
   } else {
-    std::ifstream in(keysPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "mapedit-headless: cannot read " << keysPath << '\n';
-      return UsageExitCode;
+    std::string bytes;
+    if (!readKeyFile(line.keys, bytes)) {
+      std::cerr << "mapedit-headless: cannot read " << line.keys << '\n';
+      return mapedit::UsageExitCode;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     keys = std::make_unique<mapedit::ScriptKeys>(bytes);
   }
 
   auto editor = std::make_unique<mapedit::Editor>(*keys);
+  editor->snapshots.names = mapedit::snapshotNames(line);
   const int code = editor->run(std::cerr);
-  if (!screenshotPath.empty()) {
+  if (!line.screenshot.empty()) {
     std::string error;
-    if (!mapedit::writePagePng(editor->graphics.screen(), 0, screenshotPath, error)) {
+    if (!mapedit::writePagePng(editor->graphics.screen(), 0, line.screenshot, error)) {
       std::cerr << "mapedit-headless: " << error << '\n';
       return code == 0 ? 1 : code;
     }

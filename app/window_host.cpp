@@ -100,7 +100,7 @@ WindowKeys::~WindowKeys() {
   if (sdlStarted_) SDL_Quit();
 }
 
-bool WindowKeys::open() {
+bool WindowKeys::open(const std::string& title) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -115,7 +115,7 @@ bool WindowKeys::open() {
   SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = fittingScale(usable.w, usable.h);
-  window_ = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
   // The frame is known only once the window is on the screen.

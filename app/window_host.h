@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "display/key_source.h"
 
@@ -21,7 +22,7 @@ class WindowKeys : public KeySource {
   ~WindowKeys() override;
 
   // Opens the window; false when there is no display to open it on.
-  bool open();
+  bool open(const std::string& title);
 
   bool waitForByte(const Screen& screen) override;
   bool byteWaiting() override;

@@ -29,6 +29,15 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t SnapshotSize = 49179;
 inline constexpr std::size_t BlockFileOffset = 23576;
 inline constexpr std::size_t MaxSnapshotBytes = 140000;
+// 128K snapshots, which a save writes whole; the paging port says which page is at 0xC000, and
+// when that is page 2 the block is there a second time.
+inline constexpr std::size_t Sna128Sizes[] = {131103, 147487};
+inline constexpr std::size_t PagingPortOffset = SnapshotSize + 2;
+inline constexpr std::size_t SecondBlockFileOffset = BlockFileOffset + 0x4000;
+
+inline bool is128k(std::size_t size) {
+  return size == Sna128Sizes[0] || size == Sna128Sizes[1];
+}
 inline constexpr std::size_t LoadChunks[] = {9219, 9219, 5138, 9219};
 inline constexpr const char* InputName = "d1.sna";
 inline constexpr const char* OutputName = "d2.sna";
@@ -83,11 +92,33 @@ class MemoryFiles : public FileLayer {
     handle = open(path);
     return 0;
   }
-  int createTemporary(const std::string& prefix, std::string& path, int& handle) override {
-    path = prefix + "tmp" + std::to_string(++created_);
-    if (files.count(path)) return EEXIST;
-    files[path];
+  int createTemporary(const std::string& target, NewFile& file) override {
+    file.path = target + ".tmp" + std::to_string(++created_);
+    if (files.count(file.path)) return EEXIST;
+    files[file.path];
+    file.handle = open(file.path);
+    return 0;
+  }
+  int nameTemporary(NewFile&, const std::string&) override { return 0; }
+  int resolveLinks(const std::string& path, std::string& target) override {
+    target = path;
+    return 0;
+  }
+  int status(const std::string& path, FileStatus& status) override {
+    status = FileStatus{};
+    status.exists = status.regular = files.count(path) != 0;
+    return 0;
+  }
+  int keepAttributes(int, const FileStatus&) override { return 0; }
+  int openInPlace(const std::string& path, int& handle) override {
+    if (!files.count(path)) return ENOENT;
     handle = open(path);
+    return 0;
+  }
+  int truncate(int handle) override {
+    Open* file = find(handle, "truncate");
+    if (!file) return EBADF;
+    files[file->path].clear();
     return 0;
   }
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override {
@@ -403,14 +434,23 @@ class Run {
   void checkSave(const Bytes& saved) {
     ++saves_;
     const auto& block = editor_->gameBlock.bytes;
-    if (saved.size() != SnapshotSize)
+    const bool whole = is128k(input_.size());
+    if (saved.size() != (whole ? input_.size() : SnapshotSize))
       return fail("d2.sna has " + std::to_string(saved.size()) + " bytes");
     if (!std::equal(block.begin(), block.end(), saved.begin() + BlockFileOffset))
       return fail("d2.sna does not hold the block");
+    const bool twice = whole && (input_[PagingPortOffset] & 7) == 2;
+    if (twice && !std::equal(block.begin(), block.end(), saved.begin() + SecondBlockFileOffset))
+      return fail("d2.sna does not hold the block in the page at 0xC000");
     if (input_.size() < SnapshotSize) return;
-    for (std::size_t i = 0; i < SnapshotSize; ++i) {
+    // The second copy holds the block, checked above, whatever the input's copy held.
+    const auto inSecondCopy = [twice](std::size_t i) {
+      return twice && i >= SecondBlockFileOffset && i < SecondBlockFileOffset + GameBlockSize;
+    };
+    for (std::size_t i = 0; i < saved.size(); ++i) {
       const bool inBlock = i >= BlockFileOffset && i < BlockFileOffset + GameBlockSize;
-      if (saved[i] != input_[i] && !(inBlock && mayChange(i - BlockFileOffset)))
+      const bool mayDiffer = (inBlock && mayChange(i - BlockFileOffset)) || inSecondCopy(i);
+      if (saved[i] != input_[i] && !mayDiffer)
         return fail("d2.sna differs from d1.sna at offset " + std::to_string(i));
     }
     const std::size_t fixed = BlockFileOffset + FixedPlaceOffset;
@@ -451,8 +491,9 @@ class Generator {
   explicit Generator(std::uint64_t seed) : rng_(seed) {}
 
   Bytes snapshot() {
-    static constexpr std::size_t EdgeLengths[] = {0,     1,     9218,  9219,  9220,  18438, 23575,
-                                                  23576, 32794, 32795, 32796, 49178, 49180};
+    static constexpr std::size_t EdgeLengths[] = {0,     1,     9218,  9219,   9220,
+                                                  18438, 23575, 23576, 32794,  32795,
+                                                  32796, 49178, 49180, 131103, 147487};
     std::size_t length;
     const int kind = below(20);
     if (kind < 9)
@@ -465,6 +506,7 @@ class Generator {
     for (auto& b : bytes) b = byte();
     if (length >= BlockFileOffset + GameBlockSize && below(3) != 0)
       shape(bytes.data() + BlockFileOffset);
+    if (is128k(length) && below(2) != 0) bytes[PagingPortOffset] = 0x12;
     return bytes;
   }
 

@@ -4,40 +4,82 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <random>
+#include <string_view>
 
 namespace mapedit {
+
+namespace {
+
+// How many links deep a name may lead, as the system itself allows.
+constexpr int MaxLinkDepth = 40;
+
+constexpr std::string_view NameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string randomSuffix() {
+  std::random_device random;
+  std::string suffix(6, 'X');
+  for (char& c : suffix) c = NameLetters[random() % NameLetters.size()];
+  return suffix;
+}
+
+// Only regular files (and folders, which then fail to read as before) are opened at all:
+// opening a device can have effects of its own.
+int refuseSpecial(const struct stat& info) {
+  return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? 0 : EINVAL;
+}
+
+int openChecked(const std::string& path, int flags, int& handle) {
+  handle = -1;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (const int error = refuseSpecial(info)) return error;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  // The name may have changed between the two looks.
+  int error = ::fstat(fd, &info) != 0 ? errno : refuseSpecial(info);
+  if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  handle = fd;
+  return 0;
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
 
 FileLayer& systemFileLayer() {
   static SystemFileLayer files;
   return files;
 }
 
-int SystemFileLayer::openForReading(const std::string& path, int& handle) {
-  do {
-    handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (handle < 0 && errno == EINTR);
-  return handle < 0 ? errno : 0;
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int SystemFileLayer::createTemporary(const std::string& prefix, std::string& path, int& handle) {
-  path = prefix + "XXXXXX";
-  handle = ::mkostemp(path.data(), O_CLOEXEC);
-  if (handle < 0) return errno;
-  // mkostemp makes the file private (0600); the replaced file should get the mode that any
-  // newly created file gets here.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(handle, 0666 & ~mask) != 0) {
-    const int error = errno;
-    ::close(handle);
-    ::unlink(path.c_str());
-    handle = -1;
-    return error;
-  }
-  return 0;
+SystemFileLayer::SystemFileLayer() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int SystemFileLayer::openForReading(const std::string& path, int& handle) {
+  return openChecked(path, O_RDONLY, handle);
 }
 
 int SystemFileLayer::read(int handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -81,12 +123,35 @@ int SystemFileLayer::close(int handle) {
   return 0;
 }
 
-int SystemFileLayer::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+int SystemFileLayer::resolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    // A link that grew since lstat is looked at again.
+    if (static_cast<std::size_t>(n) >= link.size()) continue;
+    link.resize(static_cast<std::size_t>(n));
+    const std::string folder = folderOf(target);
+    target = link.front() == '/' || folder == "." ? link : folder + "/" + link;
+  }
+  return ELOOP;
 }
 
-int SystemFileLayer::remove(const std::string& path) {
-  return ::unlink(path.c_str()) != 0 ? errno : 0;
+int SystemFileLayer::status(const std::string& path, FileStatus& status) {
+  status = FileStatus{};
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  status.exists = true;
+  status.regular = S_ISREG(info.st_mode);
+  status.directory = S_ISDIR(info.st_mode);
+  status.mode = info.st_mode & 07777;
+  status.owner = info.st_uid;
+  status.group = info.st_gid;
+  return 0;
 }
 
 int SystemFileLayer::checkReplaceable(const std::string& path) {
@@ -100,6 +165,76 @@ int SystemFileLayer::checkReplaceable(const std::string& path) {
   if (handle < 0) return errno;
   ::close(handle);
   return 0;
+}
+
+int SystemFileLayer::createTemporary(const std::string& target, NewFile& file) {
+  file = NewFile{};
+#ifdef O_TMPFILE
+  // An anonymous file needs /proc to be given a name later.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file.handle = fd;
+      return 0;
+    }
+    // Only a file system (or kernel) without anonymous files gets the named kind.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  }
+#endif
+  std::string path = target + ".XXXXXX";
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  // mkostemp makes the file private (0600); it should get the mode any new file gets here.
+  if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return error;
+  }
+  file.handle = fd;
+  file.path = path;
+  return 0;
+}
+
+int SystemFileLayer::nameTemporary(NewFile& file, const std::string& target) {
+  if (!file.path.empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(file.handle);
+  // A link never follows a symbolic link at its new name, so a name taken meanwhile only
+  // means another try.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = target + "." + randomSuffix();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.path = std::move(name);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int SystemFileLayer::keepAttributes(int handle, const FileStatus& old) {
+  if (::fchown(handle, old.owner, old.group) != 0) {
+    if (errno != EPERM) return errno;
+    // Not root: the group can still be kept where the user belongs to it.
+    if (::fchown(handle, static_cast<uid_t>(-1), old.group) != 0 && errno != EPERM) return errno;
+  }
+  return ::fchmod(handle, old.mode & 07777) != 0 ? errno : 0;
+}
+
+int SystemFileLayer::openInPlace(const std::string& path, int& handle) {
+  return openChecked(path, O_WRONLY, handle);
+}
+
+int SystemFileLayer::truncate(int handle) {
+  return ::ftruncate(handle, 0) != 0 ? errno : 0;
+}
+
+int SystemFileLayer::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+}
+
+int SystemFileLayer::remove(const std::string& path) {
+  return ::unlink(path.c_str()) != 0 ? errno : 0;
 }
 
 }  // namespace mapedit

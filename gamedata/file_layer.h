@@ -5,16 +5,32 @@
 
 namespace mapedit {
 
+// What the save needs to know of a file it may replace.
+struct FileStatus {
+  bool exists = false;
+  bool regular = false;
+  bool directory = false;
+  unsigned mode = 0;  // permission bits
+  unsigned owner = 0;
+  unsigned group = 0;
+};
+
+// A file being written before it takes its name: anonymous where the file system allows it (so
+// that nothing is left behind if the program dies), else under a temporary name in `path`.
+struct NewFile {
+  int handle = -1;
+  std::string path;
+};
+
 // The file operations the snapshot load and save need. Every call returns 0 or the operating
 // system's error number, so a test can make any single step fail by overriding it.
 class FileLayer {
  public:
   virtual ~FileLayer() = default;
 
+  // Opens without blocking, whatever the name turns out to be; anything but a regular file (or
+  // a folder, which fails at the first read) is refused with EINVAL.
   virtual int openForReading(const std::string& path, int& handle) = 0;
-  // Creates a new file exclusively, under an unpredictable name that begins with `prefix`
-  // (which may hold a folder); `path` receives the name.
-  virtual int createTemporary(const std::string& prefix, std::string& path, int& handle) = 0;
   // Reads up to `count` bytes; fewer only at the end of the file.
   virtual int read(int handle, void* buffer, std::size_t count, std::size_t& got) = 0;
   // Writes up to `count` bytes; fewer (with no error) means the medium is full.
@@ -22,27 +38,53 @@ class FileLayer {
   // Makes the written bytes durable.
   virtual int flush(int handle) = 0;
   virtual int close(int handle) = 0;
-  virtual int rename(const std::string& from, const std::string& to) = 0;
-  virtual int remove(const std::string& path) = 0;
+
+  // The file that writing `path` reaches: symbolic links followed to the file they name, which
+  // need not exist yet.
+  virtual int resolveLinks(const std::string& path, std::string& target) = 0;
+  // A missing file is no error: `status.exists` is false.
+  virtual int status(const std::string& path, FileStatus& status) = 0;
   // 0 when `path` does not exist or may be replaced; EACCES (or what opening it for writing
   // reports) when it is write-protected.
   virtual int checkReplaceable(const std::string& path) = 0;
+  // A new file in the folder of `target`, with the mode a new file gets there.
+  virtual int createTemporary(const std::string& target, NewFile& file) = 0;
+  // Gives an anonymous new file a temporary name beside `target`, ready to be renamed.
+  virtual int nameTemporary(NewFile& file, const std::string& target) = 0;
+  // Gives the new file the owner and group (where permitted) and the mode of `old`.
+  virtual int keepAttributes(int handle, const FileStatus& old) = 0;
+  // An existing regular file, opened for writing over its bytes in place.
+  virtual int openInPlace(const std::string& path, int& handle) = 0;
+  virtual int truncate(int handle) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
 };
 
-// The real thing, on POSIX calls.
+// The real thing, on POSIX calls. A file-size limit makes a write fail with EFBIG instead of
+// killing the program.
 class SystemFileLayer : public FileLayer {
  public:
+  SystemFileLayer();
   int openForReading(const std::string& path, int& handle) override;
-  int createTemporary(const std::string& prefix, std::string& path, int& handle) override;
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override;
   int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override;
   int flush(int handle) override;
   int close(int handle) override;
+  int resolveLinks(const std::string& path, std::string& target) override;
+  int status(const std::string& path, FileStatus& status) override;
+  int checkReplaceable(const std::string& path) override;
+  int createTemporary(const std::string& target, NewFile& file) override;
+  int nameTemporary(NewFile& file, const std::string& target) override;
+  int keepAttributes(int handle, const FileStatus& old) override;
+  int openInPlace(const std::string& path, int& handle) override;
+  int truncate(int handle) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
-  int checkReplaceable(const std::string& path) override;
 };
 
 FileLayer& systemFileLayer();
+
+// The folder part of a path, "." when it has none.
+std::string folderOf(const std::string& path);
 
 }  // namespace mapedit

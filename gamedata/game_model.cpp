@@ -2,8 +2,6 @@
 
 namespace mapedit {
 
-GameModel::GameModel() : fileLayer_(&systemFileLayer()) {}
-
 void GameModel::initState() {
   gameBlock.bytes.fill(1);
   state = EditorState{};
@@ -11,6 +9,17 @@ void GameModel::initState() {
 
 void GameModel::decodeCell() {
   state.iconIndex = (state.cellValue & TerrainMask) + 1;
+}
+
+void GameModel::loadSnapshot() {
+  state.inName = snapshots.names.input;
+  snapshots.load(gameBlock);
+  state.dataLoaded = true;
+}
+
+void GameModel::saveSnapshot() {
+  state.outName = snapshots.names.output;
+  snapshots.save(gameBlock);
 }
 
 }  // namespace mapedit

@@ -2,16 +2,14 @@
 
 #include "gamedata/editor_state.h"
 #include "gamedata/game_block.h"
+#include "gamedata/snapshot_store.h"
 
 namespace mapedit {
-
-class FileLayer;
-FileLayer& systemFileLayer();
 
 // The game data half of the editor: the one block, its views and the state record.
 class GameModel {
  public:
-  GameModel();
+  GameModel() = default;
   GameModel(const GameModel&) = delete;
   GameModel& operator=(const GameModel&) = delete;
 
@@ -21,15 +19,13 @@ class GameModel {
   void saveSnapshot();
 
   // The file operations go through this seam so tests can inject failures.
-  void setFileLayer(FileLayer& files) { fileLayer_ = &files; }
+  void setFileLayer(FileLayer& files) { snapshots.files = &files; }
 
   GameBlock gameBlock;
   MapGrid mapGrid{gameBlock};
   CharacterTable characterTable{gameBlock};
   EditorState state;
-
- protected:
-  FileLayer* fileLayer_;
+  SnapshotStore snapshots;
 };
 
 }  // namespace mapedit

@@ -20,4 +20,21 @@ struct FileError {
   }
 };
 
+// Exit codes of our own. The system's error numbers end below 200, and so do the codes a
+// shell gives a program killed by a signal.
+enum ExitCode : int {
+  UsageExitCode = 64,
+  NotASnapshotExitCode = 200,
+  DamagedSnapshotExitCode = 201,
+  NoMapPageExitCode = 202,
+  CannotWriteExitCode = 203,
+};
+
+// A file that is no snapshot the editor can use: the program ends with `message` (one line
+// naming the file and the reason) and `exitCode`. Nothing is written.
+struct SnapshotRefused {
+  int exitCode = NotASnapshotExitCode;
+  std::string message;
+};
+
 }  // namespace mapedit

@@ -1,13 +1,13 @@
-// Reading the block from "d1.sna" and writing "d2.sna": a copy of "d1.sna", read afresh, with
-// the block replaced.
-#include <array>
-#include <cerrno>
-#include <cstddef>
-#include <string>
+// The block from a 48K SNA file, and a copy of that file, read afresh, with the block replaced.
+#include "gamedata/snapshot.h"
 
-#include "gamedata/file_layer.h"
-#include "gamedata/game_model.h"
-#include "gamedata/program_end.h"
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "gamedata/input_file.h"
+#include "gamedata/output_file.h"
 
 namespace mapedit {
 
@@ -19,104 +19,69 @@ constexpr std::array<std::size_t, 6> ChunkSizes = {9219, 9219, 5138, 9219, 9219,
 constexpr std::size_t BlockChunk = 3;
 static_assert(ChunkSizes[BlockChunk] == GameBlockSize);
 
-constexpr const char* InputName = "d1.sna";
-constexpr const char* OutputName = "d2.sna";
+constexpr std::size_t SnapshotSize = 49179;
+constexpr std::size_t BlockFileOffset = 23576;
 
-void check(int error, const char* step, const std::string& name) {
-  if (error != 0) throw FileError{error, std::string(step) + " " + name};
+// A 128K SNA file: the 48K one, then PC, the paging port, a TR-DOS flag and the five or six
+// other RAM pages. The page paged in at 0xC000 comes third in the first 48K, even when it is
+// page 2 and so there twice.
+constexpr std::array<std::size_t, 2> Sna128Sizes = {131103, 147487};
+constexpr std::size_t PagingPortOffset = SnapshotSize + 2;
+constexpr std::size_t ThirdPageOffset = 27 + 2 * 0x4000;
+constexpr std::size_t BlockPageOffset = BlockFileOffset - (27 + 0x4000);
+
+bool is128kSize(std::size_t size) {
+  return size == Sna128Sizes[0] || size == Sna128Sizes[1];
 }
-
-// Closes the handle on every way out; close() reports an error, the destructor cannot.
-class OpenFile {
- public:
-  explicit OpenFile(FileLayer& files) : files_(files) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (handle >= 0) files_.close(handle);
-  }
-  void close(const std::string& name) {
-    const int open = handle;
-    handle = -1;
-    check(files_.close(open), "close", name);
-  }
-  int handle = -1;
-
- private:
-  FileLayer& files_;
-};
-
-// The new snapshot until it has taken the place of the old one; removed if it never does.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(FileLayer& files) : files_(files) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path.empty()) files_.remove(path);
-  }
-  void keep() { path.clear(); }
-  std::string path;
-
- private:
-  FileLayer& files_;
-};
 
 }  // namespace
 
-void GameModel::loadSnapshot() {
-  FileLayer& files = *fileLayer_;
-  state.inName = InputName;
-  OpenFile input(files);
-  check(files.openForReading(state.inName, input.handle), "open", state.inName);
+void loadSna(FileLayer& files, const std::string& in, GameBlock& block) {
+  InputFile input(files, in);
   // Each chunk lands on the block's first bytes, so only the last one stays. A short file is
   // no error: a read takes what is left and leaves the rest of the block as it was.
-  for (std::size_t chunk = 0; chunk <= BlockChunk; ++chunk) {
-    std::size_t got = 0;
-    check(files.read(input.handle, gameBlock.bytes.data(), ChunkSizes[chunk], got), "read",
-          state.inName);
-  }
-  input.close(state.inName);
-  state.dataLoaded = true;
+  for (std::size_t chunk = 0; chunk <= BlockChunk; ++chunk)
+    input.read(block.bytes.data(), ChunkSizes[chunk]);
+  input.close();
 }
 
-void GameModel::saveSnapshot() {
-  FileLayer& files = *fileLayer_;
-  state.outName = OutputName;
-  const std::string& in = state.inName;
-  const std::string& out = state.outName;
-
+void saveSna(FileLayer& files, const std::string& in, const std::string& out,
+             const GameBlock& block) {
   // The input first: without it nothing is touched.
-  OpenFile input(files);
-  check(files.openForReading(in, input.handle), "open", in);
-  check(files.checkReplaceable(out), "create", out);
-
-  // The new snapshot goes to a file of its own beside the old one and replaces it only when
-  // complete, so a failure at any point leaves the old "d2.sna" as it was.
-  TemporaryFile temporary(files);
-  OpenFile output(files);
-  std::string temporaryPath;
-  check(files.createTemporary(out + ".", temporaryPath, output.handle), "create", out);
-  temporary.path = temporaryPath;
+  InputFile input(files, in);
+  OutputFile output(files, out);
+  output.create();
 
   // Every chunk is written in full whatever the read delivered; past the end of a short input
-  // the chunk repeats what the buffer last held, zeros before the first read.
+  // the chunk repeats what the buffer last held, zeros before the first read. The whole input
+  // is read before anything is written, so that an output written in place may be the input.
   std::array<std::uint8_t, GameBlockSize> scratchBlock{};
+  std::vector<std::uint8_t> snapshot;
+  std::size_t inputSize = 0;
   for (std::size_t chunk = 0; chunk < ChunkSizes.size(); ++chunk) {
     const std::size_t size = ChunkSizes[chunk];
-    std::size_t got = 0;
-    check(files.read(input.handle, scratchBlock.data(), size, got), "read", in);
-    const std::uint8_t* source = chunk == BlockChunk ? gameBlock.bytes.data() : scratchBlock.data();
-    std::size_t written = 0;
-    int error = files.write(output.handle, source, size, written);
-    if (error == 0 && written != size) error = ENOSPC;
-    check(error, "write", out);
+    inputSize += input.read(scratchBlock.data(), size);
+    const std::uint8_t* source = chunk == BlockChunk ? block.bytes.data() : scratchBlock.data();
+    snapshot.insert(snapshot.end(), source, source + size);
   }
-  check(files.flush(output.handle), "flush", out);
-  input.close(in);
-  output.close(out);
-  check(files.rename(temporary.path, out), "rename", out);
-  temporary.keep();
+  // A 128K snapshot keeps the rest, and the block in both copies of page 2.
+  std::vector<std::uint8_t> rest(Sna128Sizes[1] - SnapshotSize + 1);
+  rest.resize(input.read(rest.data(), rest.size()));
+  if (is128kSize(inputSize + rest.size())) {
+    snapshot.insert(snapshot.end(), rest.begin(), rest.end());
+    if ((snapshot[PagingPortOffset] & 0x07) == 2)
+      std::copy(block.bytes.begin(), block.bytes.end(),
+                snapshot.begin() + ThirdPageOffset + BlockPageOffset);
+  }
+  input.close();
+
+  std::size_t at = 0;
+  for (std::size_t size : ChunkSizes) {
+    output.write(snapshot.data() + at, size);
+    at += size;
+  }
+  if (at < snapshot.size()) output.write(snapshot.data() + at, snapshot.size() - at);
+  output.commit();
 }
 
 }  // namespace mapedit

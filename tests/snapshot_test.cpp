@@ -189,13 +189,40 @@ TEST_F(SnapshotTest, TwoSavesInARowGiveTheSameFile) {
   EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
 }
 
-TEST_F(SnapshotTest, ALongerInputCountsWithItsFirst49179Bytes) {
-  const Bytes large = pattern(131103, 3);
-  writeFile(path("d1.sna"), large);
-  const auto result = runHeadless(folder, "lsq");
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(readFile(path("d2.sna")), slice(large, 0, SnapshotSize));
+// A 128K snapshot comes back whole, with the block in both copies of page 2 when that page is
+// also the one paged in at 0xC000; any other longer input counts with its first 49,179 bytes.
+TEST_F(SnapshotTest, LongerInputs) {
+  constexpr std::size_t PagingPort = SnapshotSize + 2;
+  constexpr std::size_t SecondBlock = 27 + 2 * 0x4000 + (BlockStart - 27 - 0x4000);
+  struct Case {
+    std::size_t size;
+    std::uint8_t pagingPort;
+    bool whole;
+  };
+  const Case cases[] = {
+      {49180, 0x10, false}, {131102, 0x10, false}, {131103, 0x10, true},  {131103, 0x03, true},
+      {147487, 0x12, true}, {147487, 0x15, true},  {147488, 0x12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, port " + std::to_string(c.pagingPort));
+    Bytes large = pattern(c.size, 3);
+    large[PagingPort] = c.pagingPort;
+    writeFile(path("d1.sna"), large);
+    InFolder in(folder);
+    GameModel t;
+    t.initState();
+    t.loadSnapshot();
+    EXPECT_EQ(blockBytes(t), slice(large, BlockStart, BlockEnd));
+    t.mapGrid.cell(64, 96) ^= 0x0F;
+    const Bytes block = blockBytes(t);
+    t.saveSnapshot();
+
+    Bytes expected = c.whole ? large : slice(large, 0, SnapshotSize);
+    std::copy(block.begin(), block.end(), expected.begin() + BlockStart);
+    if (c.whole && (c.pagingPort & 7) == 2)
+      std::copy(block.begin(), block.end(), expected.begin() + SecondBlock);
+    EXPECT_EQ(readFile(path("d2.sna")), expected);
+  }
 }
 
 // A short input is no error; what the block and the output then hold follows from each read
@@ -314,10 +341,10 @@ class FailingFiles : public SystemFileLayer {
   int checkReplaceable(const std::string& p) override {
     return step == Step::Protected ? EACCES : SystemFileLayer::checkReplaceable(p);
   }
-  int createTemporary(const std::string& prefix, std::string& p, int& handle) override {
+  int createTemporary(const std::string& target, NewFile& file) override {
     if (step == Step::Create) return EMFILE;
-    const int error = SystemFileLayer::createTemporary(prefix, p, handle);
-    output_ = handle;
+    const int error = SystemFileLayer::createTemporary(target, file);
+    output_ = file.handle;
     return error;
   }
   int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override {
@@ -438,7 +465,7 @@ TEST_F(SnapshotTest, RealSnapshotsPassThrough) {
     writeFile(path("d1.sna"), snapshot);
     const auto result = runHeadless(folder, "lsq");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(readFile(path("d2.sna")), slice(snapshot, 0, SnapshotSize));
+    EXPECT_EQ(readFile(path("d2.sna")), snapshot) << "a 128K snapshot comes back whole";
   }
   EXPECT_GT(seen, 0);
 }

@@ -1,0 +1,86 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "gamedata/snapshot_formats.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr const char* HeadlessOptions = "[--keys FILE] [--screenshot FILE] ";
+
+const char* programName(bool headless) {
+  return headless ? "mapedit-headless" : "mapedit";
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
+  CommandLine line;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      line.action = CommandLine::Action::Help;
+      return line;
+    } else if (options && arg == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    } else if (options && headless && (arg == "--keys" || arg == "--screenshot") && i + 1 < argc &&
+               argv[i + 1][0] != '\0') {
+      (arg == "--keys" ? line.keys : line.screenshot) = argv[++i];
+    } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 2) {
+      line.action = CommandLine::Action::Usage;
+      return line;
+    } else {
+      line.files.emplace_back(arg);
+    }
+  }
+  return line;
+}
+
+std::string usageLine(bool headless) {
+  return std::string("usage: ") + programName(headless) + " " + (headless ? HeadlessOptions : "") +
+         "[INPUT [OUTPUT]]";
+}
+
+std::string helpText(bool headless) {
+  std::string text = usageLine(headless) + "\n\n";
+  text += headless ? "The map editor without a window: key bytes from FILE or standard input.\n"
+                   : "The map editor in a window.\n";
+  text +=
+      "\n"
+      "  INPUT   the snapshot \"L\" loads: SNA, Z80, SZX or any other format libspectrum reads\n"
+      "          (default d1.sna in the current folder)\n"
+      "  OUTPUT  the snapshot \"S\" writes, in the format its ending names (.sna, .z80, .szx)\n"
+      "          or else in the input's (default d2.sna; with INPUT alone, INPUT's name with\n"
+      "          \"-edited\" before its ending)\n";
+  if (headless)
+    text +=
+        "  --keys FILE        key bytes to type, one byte a key (default: standard input)\n"
+        "  --screenshot FILE  write the screen at the end as a PNG\n";
+  text +=
+      "  --help             show this text\n"
+      "  --version          show the version\n";
+  return text;
+}
+
+SnapshotNames snapshotNames(const CommandLine& line) {
+  SnapshotNames names;
+  if (line.files.empty()) return names;
+  names.input = line.files[0];
+  names.output = line.files.size() > 1 ? line.files[1] : editedName(line.files[0]);
+  return names;
+}
+
+std::string windowTitle(const CommandLine& line) {
+  if (line.files.empty()) return "mapedit";
+  const std::string& input = line.files[0];
+  const auto slash = input.rfind('/');
+  return (slash == std::string::npos ? input : input.substr(slash + 1)) + " - mapedit";
+}
+
+}  // namespace mapedit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gamedata/snapshot_store.h"
+
+namespace mapedit {
+
+inline constexpr const char* VersionText = "0.12";
+
+// What a program was asked to do on its command line.
+struct CommandLine {
+  enum class Action { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  std::string keys;                // --keys FILE (headless only)
+  std::string screenshot;          // --screenshot FILE (headless only)
+  std::vector<std::string> files;  // INPUT [OUTPUT]
+};
+
+// `headless` allows the options of mapedit-headless. "--" ends the options.
+CommandLine parseCommandLine(int argc, const char* const* argv, bool headless);
+
+// The one-line usage, for stderr after a wrong option.
+std::string usageLine(bool headless);
+// The text of --help.
+std::string helpText(bool headless);
+
+// With no names "d1.sna" and "d2.sna" in the current folder; with INPUT alone, OUTPUT is
+// INPUT's name with "-edited" before its ending, beside it.
+SnapshotNames snapshotNames(const CommandLine& line);
+
+// The window's title: the input's file name, when one was given.
+std::string windowTitle(const CommandLine& line);
+
+}  // namespace mapedit

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_block.h"
+
+namespace mapedit {
+
+// The snapshot formats libspectrum writes; it reads many more.
+enum class WritableFormat { None, Sna, Z80, Szx };
+
+// What a file name's ending says, as libspectrum reads names.
+struct NamedFormat {
+  bool snapshot = false;  // the ending of a snapshot format
+  WritableFormat writable = WritableFormat::None;
+  std::string label;  // "SP", for messages
+};
+NamedFormat formatNamedBy(const std::string& path);
+
+const char* formatLabel(WritableFormat format);
+
+// The format a save writes: the one OUTPUT's ending names, where libspectrum writes it, else
+// the input's, else SZX, which keeps the most.
+WritableFormat outputFormat(WritableFormat input, const NamedFormat& output);
+
+// INPUT's name with "-edited" before its ending, in the same folder: "game.z80" gives
+// "game-edited.z80". A compressed snapshot's name loses its compression ending, and one whose
+// format libspectrum cannot write ends in ".szx".
+std::string editedName(const std::string& input);
+
+// A snapshot of any format that libspectrum reads, as libspectrum holds it: registers, every
+// RAM page, paging and sound chip state.
+class LibrarySnapshot {
+ public:
+  // `bytes` is the whole file called `name`. A file that is no snapshot, a damaged one, or one
+  // whose machine lacks the RAM page the block lives in is refused (SnapshotRefused).
+  LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name);
+  ~LibrarySnapshot();
+  LibrarySnapshot(const LibrarySnapshot&) = delete;
+  LibrarySnapshot& operator=(const LibrarySnapshot&) = delete;
+
+  // The format the file was in, where libspectrum writes it.
+  WritableFormat format() const { return format_; }
+  // Spectrum memory 0x9BFD..0xBFFF: GameBlockSize bytes inside the RAM page at 0x8000.
+  std::uint8_t* gameBlock() { return block_; }
+
+  struct Written {
+    std::vector<std::uint8_t> bytes;
+    bool minorLoss = false;  // libspectrum says the format cannot hold everything
+    bool majorLoss = false;
+  };
+  // Refused (SnapshotRefused) when libspectrum cannot write it so; `name` is for that message.
+  Written write(WritableFormat format, const std::string& name) const;
+
+ private:
+  struct Snap;
+  std::unique_ptr<Snap> snap_;
+  WritableFormat format_ = WritableFormat::None;
+  std::uint8_t* block_ = nullptr;
+};
+
+}  // namespace mapedit

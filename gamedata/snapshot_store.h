@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "gamedata/file_layer.h"
+#include "gamedata/game_block.h"
+
+namespace mapedit {
+
+// The files "L" reads and "S" writes.
+struct SnapshotNames {
+  std::string input = "d1.sna";
+  std::string output = "d2.sna";
+};
+
+// Moves the block between memory and snapshot files. An SNA input saved as SNA takes the
+// editor's own path, byte for byte; every other format goes through libspectrum, and the
+// output keeps everything of the input but the block.
+class SnapshotStore {
+ public:
+  SnapshotNames names;
+  FileLayer* files = &systemFileLayer();
+  // Where warnings that do not stop a save go, a line each; nowhere when null.
+  std::ostream* notices = nullptr;
+
+  void load(GameBlock& block) const;
+  void save(const GameBlock& block) const;
+
+ private:
+  bool takesSnaPath() const;
+  void notice(const std::string& line) const;
+};
+
+}  // namespace mapedit
