@@ -171,7 +171,7 @@ int SystemFileLayer::createTemporary(const std::string& target, NewFile& file) {
   file = NewFile{};
 #ifdef O_TMPFILE
   // An anonymous file needs /proc to be given a name later.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (anonymousFiles && ::access("/proc/self/fd", X_OK) == 0) {
     const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file.handle = fd;

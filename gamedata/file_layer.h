@@ -65,6 +65,10 @@ class FileLayer {
 class SystemFileLayer : public FileLayer {
  public:
   SystemFileLayer();
+  // Off, every new file is made under a temporary name, as where the system has no anonymous
+  // files.
+  bool anonymousFiles = true;
+
   int openForReading(const std::string& path, int& handle) override;
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override;
   int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override;

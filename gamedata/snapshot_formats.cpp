@@ -110,6 +110,17 @@ int blockPage(libspectrum_snap* snap) {
   return 2;
 }
 
+// Every RAM page of the machine: 5, 2 and 0 of a 48K one, 0..7 of those that page memory.
+bool hasAllPages(libspectrum_snap* snap) {
+  const int capabilities = libspectrum_machine_capabilities(libspectrum_snap_machine(snap));
+  const bool paged = capabilities & (LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY |
+                                     LIBSPECTRUM_MACHINE_CAPABILITY_PLUS3_MEMORY);
+  for (int page = 0; page < 8; ++page)
+    if ((paged || page == 0 || page == 2 || page == 5) && !libspectrum_snap_pages(snap, page))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 struct LibrarySnapshot::Snap {
@@ -177,20 +188,19 @@ LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const s
   const FormatRow* row = formatRow(id);
   const std::string label = row ? std::string(row->label) + " " : "";
   format_ = row ? row->writable : WritableFormat::None;
+  const std::string damaged =
+      cannot + "it is no " + label + "snapshot that libspectrum can read (damaged or cut short).";
   // Unknown as the type, so that libspectrum unpacks a compressed snapshot first.
   if (libspectrum_snap_read(snap_->snap, bytes.data(), bytes.size(), LIBSPECTRUM_ID_UNKNOWN,
                             name.c_str()) != LIBSPECTRUM_ERROR_NONE)
-    refuse(DamagedSnapshotExitCode,
-           cannot + "it is no " + label +
-               "snapshot that libspectrum can read (damaged or cut short).");
-  const int page = blockPage(snap_->snap);
-  block_ = libspectrum_snap_pages(snap_->snap, page);
-  if (block_ == nullptr)
-    refuse(NoMapPageExitCode, cannot + "its machine (" +
-                                  libspectrum_machine_name(libspectrum_snap_machine(snap_->snap)) +
-                                  ") has no RAM page " + std::to_string(page) +
-                                  ", where the map is kept.");
-  block_ += BlockPageOffset;
+    refuse(DamagedSnapshotExitCode, damaged);
+  const libspectrum_machine machine = libspectrum_snap_machine(snap_->snap);
+  if (machine == LIBSPECTRUM_MACHINE_16)
+    refuse(NoMapPageExitCode, cannot + "its machine (" + libspectrum_machine_name(machine) +
+                                  ") has no RAM page 2, where the map is kept.");
+  // A file cut short can still read as a snapshot, but with pages missing.
+  if (!hasAllPages(snap_->snap)) refuse(DamagedSnapshotExitCode, damaged);
+  block_ = libspectrum_snap_pages(snap_->snap, blockPage(snap_->snap)) + BlockPageOffset;
 }
 
 LibrarySnapshot::~LibrarySnapshot() = default;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -332,7 +337,18 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
 // would, whoever runs the test.
 class FailingFiles : public SystemFileLayer {
  public:
-  enum class Step { ShortWrite, WriteError, Flush, CloseOutput, Rename, Protected, Create };
+  enum class Step {
+    ShortWrite,
+    WriteError,
+    Flush,
+    CloseOutput,
+    Name,
+    Rename,
+    Protected,
+    Create,
+    FolderRefuses,
+    None
+  };
   Step step;
   int failingWrite = 3;  // 1-based chunk
 
@@ -343,6 +359,7 @@ class FailingFiles : public SystemFileLayer {
   }
   int createTemporary(const std::string& target, NewFile& file) override {
     if (step == Step::Create) return EMFILE;
+    if (step == Step::FolderRefuses) return EACCES;
     const int error = SystemFileLayer::createTemporary(target, file);
     output_ = file.handle;
     return error;
@@ -361,6 +378,9 @@ class FailingFiles : public SystemFileLayer {
   int close(int handle) override {
     const int error = SystemFileLayer::close(handle);
     return step == Step::CloseOutput && handle == output_ ? EIO : error;
+  }
+  int nameTemporary(NewFile& file, const std::string& target) override {
+    return step == Step::Name ? EMLINK : SystemFileLayer::nameTemporary(file, target);
   }
   int rename(const std::string& from, const std::string& to) override {
     return step == Step::Rename ? EXDEV : SystemFileLayer::rename(from, to);
@@ -386,45 +406,262 @@ TEST_F(SnapshotTest, AFailedSaveLeavesTheOlderOutputAndNoStrayFile) {
       {"device error in chunk 6", Step::WriteError, 6, 5, "write d2.sna"},
       {"flush fails", Step::Flush, 0, 5, "flush d2.sna"},
       {"close fails", Step::CloseOutput, 0, 5, "close d2.sna"},
+      {"no name for the new file", Step::Name, 0, 31, "rename d2.sna"},
       {"rename fails", Step::Rename, 0, 18, "rename d2.sna"},
       {"write-protected", Step::Protected, 0, 13, "create d2.sna"},
       {"no handle left", Step::Create, 0, 24, "create d2.sna"},
+      {"the folder takes no new file", Step::FolderRefuses, 0, 13, "create d2.sna"},
   };
   writeFile(path("d1.sna"), input);
   for (const Case& c : cases)
-    for (bool older : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (older ? ", older d2.sna" : ", no d2.sna"));
-      if (older) writeFile(path("d2.sna"), olderOutput);
-      FailingFiles files(c.step);
-      files.failingWrite = c.failingWrite;
-      TestEditor t;
-      t->setFileLayer(files);
-      const int handles = openHandles();
-      std::string errors;
-      const int code = runEditor(t, "LSQ", errors);
-      EXPECT_EQ(errors, "Runtime error " + std::to_string(c.code) + " at " + c.location + ".\n");
-      EXPECT_EQ(code, c.code);
-      EXPECT_EQ(openHandles(), handles);
-      if (older) {
-        EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
-        EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
-        fs::remove(path("d2.sna"));
-      } else {
-        EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
+    for (bool older : {true, false})
+      for (bool anonymous : {true, false}) {
+        // An older file in a folder that takes no new one is written in place: another test.
+        if (older && c.step == Step::FolderRefuses) continue;
+        SCOPED_TRACE(std::string(c.name) + (older ? ", older d2.sna" : ", no d2.sna") +
+                     (anonymous ? "" : ", named temporary file"));
+        if (older) writeFile(path("d2.sna"), olderOutput);
+        FailingFiles files(c.step);
+        files.failingWrite = c.failingWrite;
+        files.anonymousFiles = anonymous;
+        TestEditor t;
+        t->setFileLayer(files);
+        const int handles = openHandles();
+        std::string errors;
+        const int code = runEditor(t, "LSQ", errors);
+        EXPECT_EQ(errors, "Runtime error " + std::to_string(c.code) + " at " + c.location + ".\n");
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(openHandles(), handles);
+        if (older) {
+          EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+          EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+          fs::remove(path("d2.sna"));
+        } else {
+          EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
+        }
       }
-    }
 }
 
 TEST_F(SnapshotTest, TheNewOutputGetsTheModeOfANewFile) {
   writeFile(path("d1.sna"), input);
-  const mode_t mask = umask(022);
-  TestEditor t;
-  std::string errors;
-  EXPECT_EQ(runEditor(t, "LSQ", errors), 0);
-  umask(mask);
+  for (bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "anonymous new file" : "named temporary file");
+    fs::remove(path("d2.sna"));
+    FailingFiles files(FailingFiles::Step::None);
+    files.anonymousFiles = anonymous;
+    const mode_t mask = umask(022);
+    TestEditor t;
+    t->setFileLayer(files);
+    std::string errors;
+    EXPECT_EQ(runEditor(t, "LSQ", errors), 0);
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(path("d2.sna").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+  }
+}
+
+// Saves the input with cell (1, 1) edited under the given names, in the test's folder.
+std::optional<FileError> editAndSave(FileLayer& files, const SnapshotNames& names) {
+  GameModel model;
+  model.setFileLayer(files);
+  model.snapshots.names = names;
+  model.initState();
+  try {
+    model.loadSnapshot();
+    model.mapGrid.cell(1, 1) ^= 0x0F;
+    model.saveSnapshot();
+  } catch (const FileError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+struct FileFacts {
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+FileFacts factsOf(const std::string& path) {
   struct stat info {};
-  ASSERT_EQ(stat(path("d2.sna").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  if (stat(path.c_str(), &info) != 0) return {};
+  return {info.st_ino, info.st_mode & 07777, info.st_uid, info.st_gid};
+}
+
+// The file a save replaces keeps what is not its content: a link stays a link, the mode and
+// owner stay, a folder that takes no new files still lets the file be written.
+TEST_F(SnapshotTest, ASaveKeepsWhatItReplaces) {
+  using Step = FailingFiles::Step;
+  const bool root = geteuid() == 0;
+  Bytes edited = input;
+  edited[BlockStart + mapCellOffset(1, 1)] ^= 0x0F;
+  struct Case {
+    const char* name;
+    Step step;
+    SnapshotNames names;
+    std::function<void()> setUp;
+    std::function<void()> check;
+    std::set<std::string> entries;
+  };
+  const std::string sub = path("sub");
+  const Case cases[] = {
+      {"through a relative link",
+       Step::None,
+       {},
+       [&] {
+         writeFile(sub + "/real.sna", olderOutput);
+         fs::permissions(sub + "/real.sna", fs::perms(0640));
+         fs::create_symlink("sub/real.sna", path("d2.sna"));
+       },
+       [&] {
+         EXPECT_EQ(fs::read_symlink(path("d2.sna")), "sub/real.sna");
+         EXPECT_EQ(readFile(sub + "/real.sna"), edited);
+         EXPECT_EQ(factsOf(sub + "/real.sna").mode, 0640u);
+         EXPECT_EQ(testing::entriesOf(sub), std::set<std::string>{"real.sna"});
+       },
+       {"d1.sna", "d2.sna", "sub"}},
+      {"through a link to an absolute link",
+       Step::None,
+       {},
+       [&] {
+         writeFile(sub + "/real.sna", olderOutput);
+         fs::create_symlink(sub + "/real.sna", sub + "/link");
+         fs::create_symlink("sub/link", path("d2.sna"));
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(sub + "/link"));
+         EXPECT_EQ(readFile(sub + "/real.sna"), edited);
+         EXPECT_EQ(testing::entriesOf(sub), (std::set<std::string>{"link", "real.sna"}));
+       },
+       {"d1.sna", "d2.sna", "sub"}},
+      {"through a link to nothing yet",
+       Step::None,
+       {},
+       [&] { fs::create_symlink("sub/new.sna", path("d2.sna")); },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(path("d2.sna")));
+         EXPECT_EQ(readFile(sub + "/new.sna"), edited);
+       },
+       {"d1.sna", "d2.sna", "sub"}},
+      {"the mode and, for root, the owner",
+       Step::None,
+       {},
+       [&] {
+         writeFile(path("d2.sna"), olderOutput);
+         fs::permissions(path("d2.sna"), fs::perms(0604));
+         if (root) {
+           ASSERT_EQ(chown(path("d2.sna").c_str(), 4321, 4322), 0);
+         }
+       },
+       [&] {
+         const FileFacts facts = factsOf(path("d2.sna"));
+         EXPECT_EQ(facts.mode, 0604u);
+         if (root) {
+           EXPECT_EQ(facts.owner, 4321u);
+           EXPECT_EQ(facts.group, 4322u);
+         }
+         EXPECT_EQ(readFile(path("d2.sna")), edited);
+       },
+       {"d1.sna", "d2.sna", "sub"}},
+      {"in place where the folder takes no new file",
+       Step::FolderRefuses,
+       {},
+       [&] { writeFile(path("d2.sna"), olderOutput); },
+       [&] { EXPECT_EQ(readFile(path("d2.sna")), edited); },
+       {"d1.sna", "d2.sna", "sub"}},
+      {"the input itself, named as the output",
+       Step::None,
+       {"d1.sna", "d1.sna"},
+       [] {},
+       [&] { EXPECT_EQ(readFile(path("d1.sna")), edited); },
+       {"d1.sna", "sub"}},
+      {"the input itself, in place",
+       Step::FolderRefuses,
+       {"d1.sna", "d1.sna"},
+       [] {},
+       [&] { EXPECT_EQ(readFile(path("d1.sna")), edited); },
+       {"d1.sna", "sub"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sub);
+    fs::remove(path("d2.sna"));
+    fs::create_directory(sub);
+    writeFile(path("d1.sna"), input);
+    c.setUp();
+    const ino_t inode = factsOf(path("d2.sna")).inode;
+    FailingFiles files(c.step);
+    InFolder in(folder);
+    const auto error = editAndSave(files, c.names);
+    EXPECT_FALSE(error) << error->report();
+    c.check();
+    EXPECT_EQ(entries(), c.entries) << "no file is left behind";
+    if (c.step == Step::FolderRefuses && inode != 0) {
+      EXPECT_EQ(factsOf(path("d2.sna")).inode, inode) << "written in place";
+    }
+  }
+}
+
+TEST_F(SnapshotTest, AnOutputThatIsNoRegularFileIsRefused) {
+  writeFile(path("d1.sna"), input);
+  ASSERT_EQ(mkfifo(path("d2.sna").c_str(), 0644), 0);
+  InFolder in(folder);
+  const auto error = editAndSave(systemFileLayer(), {});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->report(), "Runtime error 22 at create d2.sna.");
+  EXPECT_TRUE(fs::is_fifo(path("d2.sna")));
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+}
+
+// A limit on the size of files written (ulimit -f) ends the save like a full disk.
+TEST_F(SnapshotTest, AFileSizeLimitFailsTheWrite) {
+  writeFile(path("d1.sna"), input);
+  writeFile(path("d2.sna"), olderOutput);
+  writeFile(path("keys"), Bytes{'L', 'S', 'Q'});
+  const auto result =
+      testing::runProgram(folder, "app/mapedit-headless", {"--keys", "keys"}, "ulimit -f 40;");
+  EXPECT_EQ(result.exitCode, 27);
+  EXPECT_EQ(result.errors, "Runtime error 27 at write d2.sna.\n");
+  EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+  EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna", "keys"}));
+}
+
+// Killed half way through writing, the program leaves no temporary file behind.
+TEST_F(SnapshotTest, AKilledSaveLeavesNothingBehind) {
+  class Killing : public SystemFileLayer {
+   public:
+    int write(int handle, const void* buffer, std::size_t count, std::size_t& written) override {
+      if (++writes_ == 3) raise(SIGKILL);
+      return SystemFileLayer::write(handle, buffer, count, written);
+    }
+
+   private:
+    int writes_ = 0;
+  };
+  writeFile(path("d1.sna"), input);
+  for (bool older : {true, false}) {
+    SCOPED_TRACE(older ? "older d2.sna" : "no d2.sna");
+    if (older) writeFile(path("d2.sna"), olderOutput);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InFolder in(folder);
+      Killing files;
+      editAndSave(files, {});
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    if (older) {
+      EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+      EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+      fs::remove(path("d2.sna"));
+    } else {
+      EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
+    }
+  }
 }
 
 // The edit of a typical run on the demo snapshot: the Fortress two cells right of the start

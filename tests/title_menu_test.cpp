@@ -130,11 +130,5 @@ TEST(Headless, QuitRunWritesTheScreenshot) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(Headless, UnknownOptionIsAUsageError) {
-  const int status =
-      std::system("'" MAPEDIT_BINARY_DIR "/app/mapedit-headless' --bogus 2>/dev/null </dev/null");
-  EXPECT_EQ(WEXITSTATUS(status), 64);
-}
-
 }  // namespace
 }  // namespace mapedit

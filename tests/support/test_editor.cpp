@@ -26,6 +26,13 @@ std::string makeTempFolder() {
   return pattern;
 }
 
+std::set<std::string> entriesOf(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -37,23 +44,47 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
             static_cast<std::streamsize>(bytes.size()));
 }
 
-RunResult runHeadless(const std::string& folder, std::string_view keys,
-                      const std::string& screenshot) {
-  const std::string keyFile = folder + "/.keys";
-  writeFile(keyFile, std::vector<std::uint8_t>(keys.begin(), keys.end()));
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string readText(const std::string& path) {
+  const auto bytes = readFile(path);
+  std::filesystem::remove(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& folder, const std::string& program,
+                     const std::vector<std::string>& args, const std::string& shellPrefix) {
   const std::string errFile = folder + "/.stderr";
-  std::string command = "cd '" + folder +
-                        "' && '" MAPEDIT_BINARY_DIR "/app/mapedit-headless' --keys '" + keyFile +
-                        "'";
-  if (!screenshot.empty()) command += " --screenshot '" + screenshot + "'";
-  command += " 2> '" + errFile + "'";
+  const std::string outFile = folder + "/.stdout";
+  std::string command = "cd " + quoted(folder) + " && " + shellPrefix + " " +
+                        quoted(std::string(MAPEDIT_BINARY_DIR "/") + program);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " </dev/null >" + quoted(outFile) + " 2>" + quoted(errFile);
   const int status = std::system(command.c_str());
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const auto err = readFile(errFile);
-  result.errors.assign(err.begin(), err.end());
+  result.errors = readText(errFile);
+  result.output = readText(outFile);
+  return result;
+}
+
+RunResult runHeadless(const std::string& folder, std::string_view keys,
+                      const std::string& screenshot, const std::vector<std::string>& files) {
+  const std::string keyFile = folder + "/.keys";
+  writeFile(keyFile, std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  std::vector<std::string> args = {"--keys", keyFile};
+  if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot});
+  args.insert(args.end(), files.begin(), files.end());
+  RunResult result = runProgram(folder, "app/mapedit-headless", args);
   std::filesystem::remove(keyFile);
-  std::filesystem::remove(errFile);
   return result;
 }
 

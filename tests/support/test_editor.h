@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,17 +35,25 @@ inline constexpr std::string_view Esc = "\x1b";
 // Repeats a key sequence n times.
 std::string repeat(std::string_view keys, int n);
 
-// Runs a program binary of this build in `folder` with the given key bytes; returns its exit
-// code, and its stderr in `errors` when given.
+// Runs mapedit-headless of this build in `folder` with the given key bytes and, after the
+// options, `files`; its exit code and what it wrote to stdout and stderr.
 struct RunResult {
   int exitCode = -1;
   std::string errors;
+  std::string output;
 };
 RunResult runHeadless(const std::string& folder, std::string_view keys,
-                      const std::string& screenshot = "");
+                      const std::string& screenshot = "",
+                      const std::vector<std::string>& files = {});
+// Runs `program` (a path from the build folder, such as "app/mapedit") with `args` in `folder`,
+// with nothing on standard input; `shellPrefix` goes before it (such as "ulimit -f 40;").
+RunResult runProgram(const std::string& folder, const std::string& program,
+                     const std::vector<std::string>& args, const std::string& shellPrefix = "");
 
 // A new empty folder under the test temporary directory.
 std::string makeTempFolder();
+// The names in a folder.
+std::set<std::string> entriesOf(const std::string& folder);
 std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Reads an 8-bit palette PNG back into palette indices, row after row.

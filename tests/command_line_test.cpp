@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "gamedata/snapshot_formats.h"
+#include "tests/support/test_editor.h"
+
+namespace mapedit {
+namespace {
+
+using Action = CommandLine::Action;
+using Args = std::vector<std::string>;
+
+CommandLine parse(const Args& args, bool headless) {
+  std::vector<const char*> argv = {"program"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data(), headless);
+}
+
+TEST(CommandLine, OptionsAndNames) {
+  struct Case {
+    Args args;
+    bool headless;
+    Action action;
+    std::string input{}, output{}, keys{}, screenshot{};
+  };
+  const Case cases[] = {
+      {{}, false, Action::Run, "d1.sna", "d2.sna"},
+      {{"game.z80"}, false, Action::Run, "game.z80", "game-edited.z80"},
+      {{"in.szx", "out.z80"}, false, Action::Run, "in.szx", "out.z80"},
+      {{"game.sna", "game.sna"}, false, Action::Run, "game.sna", "game.sna"},
+      {{"--", "-odd.z80"}, false, Action::Run, "-odd.z80", "-odd-edited.z80"},
+      {{"--keys", "k", "--screenshot", "s.png", "a.sna"},
+       true,
+       Action::Run,
+       "a.sna",
+       "a-edited.sna",
+       "k",
+       "s.png"},
+      {{"a.sna", "--keys", "k"}, true, Action::Run, "a.sna", "a-edited.sna", "k"},
+      {{"--keys", "k"}, false, Action::Usage},
+      {{"--keys"}, true, Action::Usage},
+      {{"--keys", ""}, true, Action::Usage},
+      {{"--screenshot"}, true, Action::Usage},
+      {{"-x"}, false, Action::Usage},
+      {{"--bogus"}, true, Action::Usage},
+      {{""}, false, Action::Usage},
+      {{"a", "b", "c"}, false, Action::Usage},
+      {{"--help"}, false, Action::Help},
+      {{"game.z80", "-h"}, true, Action::Help},
+      {{"--version"}, true, Action::Version},
+  };
+  for (const Case& c : cases) {
+    std::string trace = c.headless ? "headless" : "window";
+    for (const std::string& arg : c.args) trace += " [" + arg + "]";
+    SCOPED_TRACE(trace);
+    const CommandLine line = parse(c.args, c.headless);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action != Action::Run) continue;
+    const SnapshotNames names = snapshotNames(line);
+    EXPECT_EQ(names.input, c.input);
+    EXPECT_EQ(names.output, c.output);
+    EXPECT_EQ(line.keys, c.keys);
+    EXPECT_EQ(line.screenshot, c.screenshot);
+  }
+}
+
+TEST(CommandLine, TheEditedNameStaysBesideTheInput) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"game.z80", "game-edited.z80"},
+      {"../saves/game.szx", "../saves/game-edited.szx"},
+      {"/abs/GAME.SNA", "/abs/GAME-edited.SNA"},
+      {"game", "game-edited"},
+      {".hidden", ".hidden-edited"},
+      {"v1.2/game", "v1.2/game-edited"},
+      {"game.tar.szx", "game.tar-edited.szx"},
+      // libspectrum reads these but writes neither packed files nor these formats.
+      {"game.z80.gz", "game-edited.z80"},
+      {"game.sp", "game-edited.szx"},
+      {"game.snp", "game-edited.szx"},
+  };
+  for (const auto& [input, output] : cases) EXPECT_EQ(editedName(input), output) << input;
+}
+
+TEST(CommandLine, TheWindowTitleNamesTheInput) {
+  EXPECT_EQ(windowTitle(parse({}, false)), "mapedit");
+  EXPECT_EQ(windowTitle(parse({"saves/game.z80", "out.z80"}, false)), "game.z80 - mapedit");
+}
+
+TEST(CommandLine, ThePrograms) {
+  const std::string folder = testing::makeTempFolder();
+  struct Case {
+    const char* program;
+    Args args;
+    int exitCode;
+    std::string output;  // its start
+    std::string errors;
+  };
+  const std::string headlessUsage = usageLine(true) + "\n";
+  const Case cases[] = {
+      {"app/mapedit-headless", {"--help"}, 0, "usage: mapedit-headless [--keys FILE]", ""},
+      {"app/mapedit-headless", {"--version"}, 0, "mapedit-headless 0.12\n", ""},
+      {"app/mapedit-headless", {"--bogus"}, 64, "", headlessUsage},
+      {"app/mapedit-headless", {"a", "b", "c"}, 64, "", headlessUsage},
+      {"app/mapedit-headless",
+       {"--keys", folder},
+       64,
+       "",
+       "mapedit-headless: cannot read " + folder + "\n"},
+      {"app/mapedit-headless",
+       {"--keys", folder + "/none"},
+       64,
+       "",
+       "mapedit-headless: cannot read " + folder + "/none\n"},
+      // Before any window is opened, so with no display too.
+      {"app/mapedit", {"--help"}, 0, "usage: mapedit [INPUT [OUTPUT]]\n", ""},
+      {"app/mapedit", {"--version"}, 0, "mapedit 0.12\n", ""},
+      {"app/mapedit", {"-q"}, 64, "", usageLine(false) + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));
+    const auto result = testing::runProgram(folder, c.program, c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    if (c.output.empty()) {
+      EXPECT_EQ(result.output, "");
+    } else {
+      EXPECT_EQ(result.output.substr(0, c.output.size()), c.output);
+    }
+    EXPECT_EQ(result.errors, c.errors);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace mapedit
