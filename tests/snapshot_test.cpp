@@ -211,7 +211,7 @@ TEST_F(SnapshotTest, LongerInputs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, port " + std::to_string(c.pagingPort));
     Bytes large = pattern(c.size, 3);
-    large[PagingPort] = c.pagingPort;
+    if (large.size() > PagingPort) large[PagingPort] = c.pagingPort;
     writeFile(path("d1.sna"), large);
     InFolder in(folder);
     GameModel t;
