@@ -95,6 +95,29 @@ grep -q "^mapedit: warning: as.sna: the SNA format cannot hold all that demo.z80
 [ "$(wc -l <"48K Z80 saved as SNA.err")" -eq 1 ] || fail "Z80 saved as SNA: more than one line on stderr"
 check "48K SNA saved as SZX" demo.sna as.szx move.keys "$move_offsets" pages
 
+# A +3 in an all-RAM mode (port 0x1FFD = 3) has page 6 at 0x8000, so the block is there. Each
+# page holds its own number, plus 0x10, in the start cell.
+python3 - <<'PY'
+import struct
+def block(tag, body):
+    return tag + struct.pack('<I', len(body)) + body
+data = b'ZXST' + bytes([1, 4, 5, 0]) + block(b'SPCR', bytes([0, 0, 3, 0, 0, 0, 0, 0]))
+for page in range(8):
+    ram = bytearray(0x4000)
+    ram[0x1BFD + 9095] = 0x10 + page
+    data += block(b'RAMP', struct.pack('<H', 0) + bytes([page]) + bytes(ram))
+open('allram.szx', 'wb').write(data)
+PY
+"$headless" --keys start.keys allram.szx || fail "+3 all-RAM: exit $?"
+a=$(page_dumps allram.szx)
+b=$(page_dumps allram-edited.szx)
+for page in 0 1 2 3 4 5 7; do
+  cmp -s "${a}_ram_page_$page.bin" "${b}_ram_page_$page.bin" || fail "+3 all-RAM: page $page differs"
+done
+# 0x16 made Mountains (1) with a tunnel (0x80): 0x91, octal 26 and 221 in cmp -l.
+[ "$(cmp -l "${a}_ram_page_6.bin" "${b}_ram_page_6.bin" | xargs)" = "16261 26 221" ] ||
+  fail "+3 all-RAM: the start cell of page 6 is not the one edited"
+
 # --- From real snapshots made elsewhere. -----------------------------------------------------
 if [ -d "$shared" ]; then
   # A 128K SNA (its page at 0xC000 is page 0) with the demo block written into page 2.
