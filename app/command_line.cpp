@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
+#include <ostream>
 #include <string_view>
 
+#include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
 
 namespace mapedit {
@@ -66,6 +68,24 @@ std::string helpText(bool headless) {
       "  --help             show this text\n"
       "  --version          show the version\n";
   return text;
+}
+
+std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
+                                        std::ostream& errors) {
+  switch (line.action) {
+    case CommandLine::Action::Usage:
+      errors << usageLine(headless) << '\n';
+      return UsageExitCode;
+    case CommandLine::Action::Help:
+      out << helpText(headless);
+      return 0;
+    case CommandLine::Action::Version:
+      out << programName(headless) << ' ' << VersionText << '\n';
+      return 0;
+    case CommandLine::Action::Run:
+      break;
+  }
+  return std::nullopt;
 }
 
 SnapshotNames snapshotNames(const CommandLine& line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless);
 std::string usageLine(bool headless);
 // The text of --help.
 std::string helpText(bool headless);
+
+// Answers --help, --version and a wrong command line on `out` or `errors`, and gives the exit
+// code; nothing when the program is to run.
+std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
+                                        std::ostream& errors);
 
 // With no names "d1.sna" and "d2.sna" in the current folder; with INPUT alone, OUTPUT is
 // INPUT's name with "-edited" before its ending, beside it.

@@ -27,19 +27,8 @@ bool readKeyFile(const std::string& path, std::string& bytes) {
 
 int main(int argc, char** argv) {
   const mapedit::CommandLine line = mapedit::parseCommandLine(argc, argv, true);
-  switch (line.action) {
-    case mapedit::CommandLine::Action::Usage:
-      std::cerr << mapedit::usageLine(true) << '\n';
-      return mapedit::UsageExitCode;
-    case mapedit::CommandLine::Action::Help:
-      std::cout << mapedit::helpText(true);
-      return 0;
-    case mapedit::CommandLine::Action::Version:
-      std::cout << "mapedit-headless " << mapedit::VersionText << '\n';
-      return 0;
-    case mapedit::CommandLine::Action::Run:
-      break;
-  }
+  if (const auto code = mapedit::answerWithoutRunning(line, true, std::cout, std::cerr))
+    return *code;
 
   std::unique_ptr<mapedit::KeySource> keys;
   if (line.keys.empty()) {

@@ -17,15 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing::entriesOf;
 using testing::readFile;
 using testing::writeFile;
-
-std::set<std::string> entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 Bytes text(std::string_view s) {
   return Bytes(s.begin(), s.end());
@@ -121,13 +115,13 @@ TEST_F(SnapshotRefusal, NoSnapshotIsLoaded) {
     SCOPED_TRACE(c.name);
     const std::string input = folder + "/" + c.name;
     c.make(input);
-    const auto before = entries(folder);
+    const auto before = entriesOf(folder);
     // A wait on the input would end in the timeout's exit code.
     const auto run = testing::runProgram(folder, "app/mapedit-headless", {"--keys", "keys", c.name},
                                          "timeout 20");
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.errors, c.message + "\n");
-    EXPECT_EQ(entries(folder), before) << "nothing is written";
+    EXPECT_EQ(entriesOf(folder), before) << "nothing is written";
     fs::remove_all(input);
   }
 }

@@ -88,11 +88,17 @@ class SnapshotTest : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(folder); }
   std::string path(const std::string& name) const { return folder + "/" + name; }
-  std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
+  std::set<std::string> entries() const { return testing::entriesOf(folder); }
+  // After a save that failed: an older d2.sna as it was (then removed), or none, and nothing
+  // else left beside d1.sna.
+  void expectNothingReplaced(bool older) {
+    if (older) {
+      EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
+      EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+      fs::remove(path("d2.sna"));
+    } else {
+      EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
+    }
   }
   // Runs the whole editor in this process on the keys; its exit code.
   int runEditor(TestEditor& t, const std::string& keys, std::string& errors) {
@@ -432,13 +438,7 @@ TEST_F(SnapshotTest, AFailedSaveLeavesTheOlderOutputAndNoStrayFile) {
         EXPECT_EQ(errors, "Runtime error " + std::to_string(c.code) + " at " + c.location + ".\n");
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(openHandles(), handles);
-        if (older) {
-          EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
-          EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
-          fs::remove(path("d2.sna"));
-        } else {
-          EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
-        }
+        expectNothingReplaced(older);
       }
 }
 
@@ -654,13 +654,7 @@ TEST_F(SnapshotTest, AKilledSaveLeavesNothingBehind) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    if (older) {
-      EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
-      EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
-      fs::remove(path("d2.sna"));
-    } else {
-      EXPECT_EQ(entries(), std::set<std::string>{"d1.sna"});
-    }
+    expectNothingReplaced(older);
   }
 }
 
