@@ -27,8 +27,10 @@ bool hasSnaEnding(const std::string& name) {
 }  // namespace
 
 bool SnapshotStore::takesSnaPath() const {
+  // Two SNA names, as by default, need no word from libspectrum.
   return hasSnaEnding(names.input) &&
-         outputFormat(WritableFormat::Sna, formatNamedBy(names.output)) == WritableFormat::Sna;
+         (hasSnaEnding(names.output) ||
+          outputFormat(WritableFormat::Sna, formatNamedBy(names.output)) == WritableFormat::Sna);
 }
 
 void SnapshotStore::notice(const std::string& line) const {
