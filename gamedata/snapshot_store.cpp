@@ -37,13 +37,17 @@ void SnapshotStore::notice(const std::string& line) const {
   if (notices) *notices << line << '\n';
 }
 
+std::vector<std::uint8_t> SnapshotStore::readInput() const {
+  InputFile input(*files, names.input);
+  auto bytes = input.readAll(MaxSnapshotFileSize);
+  input.close();
+  return bytes;
+}
+
 void SnapshotStore::load(GameBlock& block) const {
   const std::string& in = names.input;
   if (takesSnaPath()) return loadSna(*files, in, block);
-  InputFile input(*files, in);
-  const auto bytes = input.readAll(MaxSnapshotFileSize);
-  input.close();
-  LibrarySnapshot snapshot(bytes, in);
+  LibrarySnapshot snapshot(readInput(), in);
   std::copy_n(snapshot.gameBlock(), GameBlockSize, block.bytes.begin());
 }
 
@@ -51,10 +55,7 @@ void SnapshotStore::save(const GameBlock& block) const {
   const std::string& in = names.input;
   const std::string& out = names.output;
   if (takesSnaPath()) return saveSna(*files, in, out, block);
-  InputFile input(*files, in);
-  const auto bytes = input.readAll(MaxSnapshotFileSize);
-  input.close();
-  LibrarySnapshot snapshot(bytes, in);
+  LibrarySnapshot snapshot(readInput(), in);
   std::copy(block.bytes.begin(), block.bytes.end(), snapshot.gameBlock());
 
   const NamedFormat named = formatNamedBy(out);

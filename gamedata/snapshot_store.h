@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "gamedata/file_layer.h"
 #include "gamedata/game_block.h"
@@ -29,6 +30,7 @@ class SnapshotStore {
 
  private:
   bool takesSnaPath() const;
+  std::vector<std::uint8_t> readInput() const;
   void notice(const std::string& line) const;
 };
 
