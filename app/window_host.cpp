@@ -147,7 +147,7 @@ bool WindowKeys::waitForByte(const Screen& screen) {
   for (;;) {
     if (closed_) return false;
     if (!queue_.empty()) return true;
-    if (repaint_ || screen.version() != shownVersion_) present(screen);
+    if (repaint_ || !screen.changed().empty()) present(screen);
     // SDL 2.26 loses an event when waiting without one to fill.
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -192,7 +192,7 @@ void WindowKeys::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      shownVersion_ = 0;
+      textureStale_ = true;
       repaint_ = true;
       break;
     case SDL_KEYDOWN:
@@ -237,14 +237,15 @@ void WindowKeys::toggleFullScreen() {
 }
 
 void WindowKeys::present(const Screen& screen) {
-  if (screen.version() != shownVersion_) {
+  if (textureStale_ || !screen.changed().empty()) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
       presentPage(screen, static_cast<std::uint32_t*>(pixels),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
       SDL_UnlockTexture(texture_);
-      shownVersion_ = screen.version();
+      screen.takeChanged();
+      textureStale_ = false;
     }
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -43,7 +43,8 @@ class WindowKeys : public KeySource {
   bool dropText_ = false;
   // Set when the window needs its picture again (exposed, resized) without a new page.
   bool repaint_ = false;
-  std::uint64_t shownVersion_ = 0;
+  // Set when the texture lacks the page (at first, after a device reset).
+  bool textureStale_ = true;
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
 };

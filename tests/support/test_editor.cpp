@@ -19,6 +19,11 @@ std::string repeat(std::string_view keys, int n) {
   return out;
 }
 
+bool FramedKeys::waitForByte(const Screen& screen) {
+  drawn.push_back(screen.takeChanged());
+  return next_ < bytes_.size();
+}
+
 std::string makeTempFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base ? base : "/tmp") + "/mapedit-test-XXXXXX";

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/editor_app.h"
 #include "app/script_keys.h"
+
+namespace mapedit {
+
+inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+}  // namespace mapedit
 
 namespace mapedit::testing {
 
@@ -22,6 +31,23 @@ struct TestEditor {
   std::uint8_t pixel(int x, int y, int page = 0) const {
     return editor->graphics.screen().pixel(page, x, y);
   }
+};
+
+// Key bytes handed out as the window hands them: before each one it takes what was drawn since
+// the last; the run ends when they run out.
+class FramedKeys : public KeySource {
+ public:
+  explicit FramedKeys(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  bool waitForByte(const Screen& screen) override;
+  bool byteWaiting() override { return false; }
+  std::uint8_t takeByte() override { return bytes_[next_++]; }
+
+  // At each wait: the part of page 0 drawn on.
+  std::vector<Rect> drawn;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t next_ = 0;
 };
 
 // Key bytes for the keys without a character code.
