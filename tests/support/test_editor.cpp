@@ -20,7 +20,15 @@ std::string repeat(std::string_view keys, int n) {
 }
 
 bool FramedKeys::waitForByte(const Screen& screen) {
-  drawn.push_back(screen.takeChanged());
+  drawn.push_back(screen.changed());
+  if (frames.empty()) {
+    shown_.showWhole(screen);
+    screen.takeChanged();
+    frames.push_back({WholeScreen});
+  } else {
+    const auto bands = shown_.update(screen, screen.takeChanged());
+    frames.emplace_back(bands.begin(), bands.end());
+  }
   return next_ < bytes_.size();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/editor_app.h"
+#include "app/present.h"
 #include "app/script_keys.h"
 
 namespace mapedit {
@@ -34,7 +35,7 @@ struct TestEditor {
 };
 
 // Key bytes handed out as the window hands them: before each one it takes what was drawn since
-// the last; the run ends when they run out.
+// the last, as the window would present it; the run ends when they run out.
 class FramedKeys : public KeySource {
  public:
   explicit FramedKeys(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
@@ -42,12 +43,15 @@ class FramedKeys : public KeySource {
   bool byteWaiting() override { return false; }
   std::uint8_t takeByte() override { return bytes_[next_++]; }
 
-  // At each wait: the part of page 0 drawn on.
+  // At each wait: the part of page 0 drawn on, and the bands a window converts of it (the
+  // whole screen at first).
   std::vector<Rect> drawn;
+  std::vector<std::vector<Rect>> frames;
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t next_ = 0;
+  ShownPage shown_;
 };
 
 // Key bytes for the keys without a character code.
