@@ -77,7 +77,8 @@ RunResult runHeadless(const std::string& folder, std::string_view keys,
 std::string makeTempFolder();
 std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// Reads an 8-bit palette PNG back into palette indices, row after row.
+// Reads a 4-bit PNG of the 16 palette colours in index order back into palette indices, row
+// after row; throws for any other kind of PNG.
 std::vector<std::uint8_t> readPngIndices(const std::string& path, int& width, int& height);
 
 }  // namespace mapedit::testing
