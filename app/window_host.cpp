@@ -274,7 +274,17 @@ void WindowKeys::present(const Screen& screen) {
 void WindowKeys::repaint(const Screen& screen, SDL_Surface* surface) {
   screen.takeChanged();
   shown_.showWhole(screen);
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // Black around the picture; the picture itself is painted over whatever is there.
+  const Placement at = placement(*surface);
+  const int width = ScreenWidth * at.scale;
+  const int height = ScreenHeight * at.scale;
+  const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect borders[] = {{0, 0, surface->w, at.top},
+                              {0, at.top + height, surface->w, surface->h - at.top - height},
+                              {0, at.top, at.left, height},
+                              {at.left + width, at.top, surface->w - at.left - width, height}};
+  for (const SDL_Rect& border : borders)
+    if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   paint(screen, surface, WholeScreen);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
