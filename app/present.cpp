@@ -1,50 +1,88 @@
 #include "app/present.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace mapedit {
 
 namespace {
 
-// Two neighbouring pixels at once: entry (second << 4 | first) holds both colours, the first
-// in the low half so that one 64-bit store on a little-endian machine puts them in order.
-struct PairTable {
-  std::array<std::uint64_t, 256> pairs{};
-  constexpr PairTable() {
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-      pairs[i] = PresentColours[i & 15] | (std::uint64_t{PresentColours[i >> 4]} << 32);
-  }
-};
-constexpr PairTable Pairs;
+constexpr std::size_t PageSize = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
 
-void presentRow(const std::uint8_t* in, std::uint32_t* out) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (int x = 0; x < ScreenWidth; x += 8) {
+}  // namespace
+
+PixelConverter::PixelConverter(const std::array<std::uint32_t, 16>& colours) : colours_(colours) {
+  for (std::size_t i = 0; i < pairs_.size(); ++i)
+    pairs_[i] = colours_[i & 15] | (std::uint64_t{colours_[i >> 4]} << 32);
+}
+
+void PixelConverter::convertRow(const std::uint8_t* in, int count, std::uint32_t* out,
+                                int scale) const {
+  int x = 0;
+  if (scale == 1 && std::endian::native == std::endian::little) {
+    for (; x + 8 <= count; x += 8) {
       std::uint64_t eight;
       std::memcpy(&eight, in + x, sizeof eight);
       // Folds each byte pair into one table index: the low byte of every 16-bit lane becomes
       // first | second << 4.
       eight &= 0x0F0F0F0F0F0F0F0Full;
       eight |= eight >> 4;
-      const std::uint64_t four[4] = {Pairs.pairs[eight & 0xFF], Pairs.pairs[(eight >> 16) & 0xFF],
-                                     Pairs.pairs[(eight >> 32) & 0xFF],
-                                     Pairs.pairs[(eight >> 48) & 0xFF]};
+      const std::uint64_t four[4] = {pairs_[eight & 0xFF], pairs_[(eight >> 16) & 0xFF],
+                                     pairs_[(eight >> 32) & 0xFF], pairs_[(eight >> 48) & 0xFF]};
       std::memcpy(out + x, four, sizeof four);
     }
-  } else {
-    for (int x = 0; x < ScreenWidth; ++x) out[x] = PresentColours[in[x] & 15];
+  }
+  for (; x < count; ++x) std::fill_n(out + x * scale, scale, colours_[in[x] & 15]);
+}
+
+void PixelConverter::convert(const Screen& screen, const Rect& area, std::uint32_t* target,
+                             std::size_t pitch, int scale) const {
+  const Rect part = area.intersected(WholeScreen);
+  if (part.empty() || scale < 1) return;
+  const auto rowBytes = static_cast<std::size_t>(part.width() * scale) * sizeof(std::uint32_t);
+  for (int y = part.top; y < part.bottom; ++y) {
+    const std::uint8_t* in = screen.page(0) + static_cast<std::size_t>(y) * ScreenWidth + part.left;
+    convertRow(in, part.width(), target, scale);
+    for (int copy = 1; copy < scale; ++copy) std::memcpy(target + copy * pitch, target, rowBytes);
+    target += static_cast<std::size_t>(scale) * pitch;
   }
 }
 
-}  // namespace
+ShownPage::ShownPage() : shown_(PageSize) {
+  bands_.reserve(MaxBands);
+}
 
-void presentPage(const Screen& screen, std::uint32_t* pixels, std::size_t pitch) {
-  static_assert(ScreenWidth % 8 == 0);
-  const std::uint8_t* source = screen.page(0);
-  for (int y = 0; y < ScreenHeight; ++y)
-    presentRow(source + static_cast<std::size_t>(y) * ScreenWidth,
-               pixels + static_cast<std::size_t>(y) * pitch);
+void ShownPage::showWhole(const Screen& screen) {
+  std::copy_n(screen.page(0), PageSize, shown_.begin());
+}
+
+std::span<const Rect> ShownPage::update(const Screen& screen, const Rect& area) {
+  bands_.clear();
+  const Rect part = area.intersected(WholeScreen);
+  if (part.empty()) return {};
+  const auto width = static_cast<std::size_t>(part.width());
+  for (int y = part.top; y < part.bottom; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * ScreenWidth + part.left;
+    const std::uint8_t* now = screen.page(0) + start;
+    std::uint8_t* shown = shown_.data() + start;
+    if (std::memcmp(now, shown, width) == 0) continue;
+    const auto first = std::mismatch(now, now + width, shown).first - now;
+    const auto last =
+        std::mismatch(std::make_reverse_iterator(now + width), std::make_reverse_iterator(now),
+                      std::make_reverse_iterator(shown + width))
+            .first.base() -
+        now;
+    std::copy(now + first, now + last, shown + first);
+    const Rect row = {part.left + static_cast<int>(first), y, part.left + static_cast<int>(last),
+                      y + 1};
+    if (!bands_.empty() && (bands_.back().bottom == y || bands_.size() == MaxBands))
+      bands_.back() = bands_.back().united(row);
+    else
+      bands_.push_back(row);
+  }
+  return bands_;
 }
 
 }  // namespace mapedit

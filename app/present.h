@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "display/graphics.h"
 #include "display/palette.h"
@@ -20,8 +22,40 @@ inline constexpr std::array<std::uint32_t, 16> PresentColours = [] {
   return colours;
 }();
 
-// Converts page 0 into ScreenWidth x ScreenHeight 32-bit pixels, `pitch` pixels apart from
-// one row to the next (a streaming texture's rows may be padded).
-void presentPage(const Screen& screen, std::uint32_t* pixels, std::size_t pitch = ScreenWidth);
+// Turns page 0, whole or in part, into 32-bit pixels in a window's format.
+class PixelConverter {
+ public:
+  // colours: the 16 palette colours as the window's pixels.
+  explicit PixelConverter(const std::array<std::uint32_t, 16>& colours = PresentColours);
+  // Converts `area` of page 0, each page pixel into a square of scale x scale pixels. `target`
+  // is where the area's top-left pixel goes; rows lie `pitch` pixels apart.
+  void convert(const Screen& screen, const Rect& area, std::uint32_t* target, std::size_t pitch,
+               int scale = 1) const;
+
+ private:
+  void convertRow(const std::uint8_t* in, int count, std::uint32_t* out, int scale) const;
+
+  std::array<std::uint32_t, 16> colours_;
+  // Two neighbouring pixels at once: entry (second << 4 | first) holds both colours.
+  std::array<std::uint64_t, 256> pairs_;
+};
+
+// What a window shows of page 0, so that a frame converts only the pixels that differ from it.
+class ShownPage {
+ public:
+  static constexpr std::size_t MaxBands = 8;
+
+  ShownPage();
+  // The whole of page 0 is shown.
+  void showWhole(const Screen& screen);
+  // Where `area` of page 0 differs from what is shown, which it then is: bands of rows, top to
+  // bottom, each as narrow as its differences; none when nothing differs. A band may take in
+  // rows that do not differ once there are MaxBands.
+  std::span<const Rect> update(const Screen& screen, const Rect& area);
+
+ private:
+  std::vector<std::uint8_t> shown_;
+  std::vector<Rect> bands_;
+};
 
 }  // namespace mapedit

@@ -91,17 +91,38 @@ int fittingScale(int width, int height) {
   return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
 }
 
+// Where the picture lies on a window surface: at the largest whole scale that fits, in the
+// middle, black around it.
+struct Placement {
+  int scale;
+  int left;
+  int top;
+};
+
+Placement placement(const SDL_Surface& surface) {
+  const int scale = fittingScale(surface.w, surface.h);
+  return {scale, (surface.w - ScreenWidth * scale) / 2, (surface.h - ScreenHeight * scale) / 2};
+}
+
+std::array<std::uint32_t, 16> coloursIn(const SDL_PixelFormat* format) {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = SDL_MapRGB(format, Palette[i].r, Palette[i].g, Palette[i].b);
+  return colours;
+}
+
 }  // namespace
 
 WindowKeys::~WindowKeys() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_Quit();
 }
 
 bool WindowKeys::open(const std::string& title) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's own surface, drawn by the program and handed to the display as it is. Left to
+  // itself SDL would put a GPU renderer behind it, which here costs more time and memory to
+  // start than the whole editor and more per frame than the few pixels a key changes.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
@@ -130,14 +151,7 @@ bool WindowKeys::open(const std::string& title) {
   }
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) return false;
-  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               ScreenWidth, ScreenHeight);
-  if (texture_ == nullptr) return false;
+  if (SDL_GetWindowSurface(window_) == nullptr) return false;
   SDL_StartTextInput();
   return true;
 }
@@ -147,7 +161,7 @@ bool WindowKeys::waitForByte(const Screen& screen) {
   for (;;) {
     if (closed_) return false;
     if (!queue_.empty()) return true;
-    if (repaint_ || screen.version() != shownVersion_) present(screen);
+    if (repaint_ || !screen.changed().empty()) present(screen);
     // SDL 2.26 loses an event when waiting without one to fill.
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -189,11 +203,6 @@ void WindowKeys::handle(const SDL_Event& event) {
         default:
           break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      shownVersion_ = 0;
-      repaint_ = true;
       break;
     case SDL_KEYDOWN:
       handleKeyDown(event);
@@ -237,21 +246,75 @@ void WindowKeys::toggleFullScreen() {
 }
 
 void WindowKeys::present(const Screen& screen) {
-  if (screen.version() != shownVersion_) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      presentPage(screen, static_cast<std::uint32_t*>(pixels),
-                  static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
-      SDL_UnlockTexture(texture_);
-      shownVersion_ = screen.version();
-    }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (surface->format->format != surfaceFormat_) {
+    surfaceFormat_ = surface->format->format;
+    converter_ = PixelConverter(surface->format->BytesPerPixel == 4 ? coloursIn(surface->format)
+                                                                    : PresentColours);
+    repaint_ = true;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-  repaint_ = false;
+  if (repaint_) {
+    repaint(screen, surface);
+    return;
+  }
+  const std::span<const Rect> bands = shown_.update(screen, screen.takeChanged());
+  if (bands.empty()) return;
+  std::array<SDL_Rect, ShownPage::MaxBands> rects{};
+  int count = 0;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  for (const Rect& band : bands) {
+    const SDL_Rect painted = paint(screen, surface, band);
+    if (painted.w > 0) rects[static_cast<std::size_t>(count++)] = painted;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
+}
+
+void WindowKeys::repaint(const Screen& screen, SDL_Surface* surface) {
+  screen.takeChanged();
+  shown_.showWhole(screen);
+  // Black around the picture; the picture itself is painted over whatever is there.
+  const Placement at = placement(*surface);
+  const int width = ScreenWidth * at.scale;
+  const int height = ScreenHeight * at.scale;
+  const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect borders[] = {{0, 0, surface->w, at.top},
+                              {0, at.top + height, surface->w, surface->h - at.top - height},
+                              {0, at.top, at.left, height},
+                              {at.left + width, at.top, surface->w - at.left - width, height}};
+  for (const SDL_Rect& border : borders)
+    if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  paint(screen, surface, WholeScreen);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
+}
+
+SDL_Rect WindowKeys::paint(const Screen& screen, SDL_Surface* surface, const Rect& area) {
+  const Placement at = placement(*surface);
+  // Only a window smaller than the picture, at scale 1, cuts it.
+  const Rect part = area.intersected(
+      {-at.left, -at.top, (surface->w - at.left) / at.scale, (surface->h - at.top) / at.scale});
+  if (part.empty()) return {};
+  const SDL_Rect painted = {at.left + part.left * at.scale, at.top + part.top * at.scale,
+                            part.width() * at.scale, part.height() * at.scale};
+  const int bytes = surface->format->BytesPerPixel;
+  std::uint8_t* target =
+      static_cast<std::uint8_t*>(surface->pixels) +
+      static_cast<std::ptrdiff_t>(at.top + part.top * at.scale) * surface->pitch +
+      static_cast<std::ptrdiff_t>(at.left + part.left * at.scale) * bytes;
+  if (bytes == 4) {
+    converter_.convert(screen, part, reinterpret_cast<std::uint32_t*>(target),
+                       static_cast<std::size_t>(surface->pitch) / 4, at.scale);
+    return painted;
+  }
+  converted_.resize(static_cast<std::size_t>(painted.w) * static_cast<std::size_t>(painted.h));
+  converter_.convert(screen, part, converted_.data(), static_cast<std::size_t>(painted.w),
+                     at.scale);
+  SDL_ConvertPixels(painted.w, painted.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(),
+                    painted.w * 4, surface->format->format, target, surface->pitch);
+  return painted;
 }
 
 }  // namespace mapedit

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "app/present.h"
 #include "display/key_source.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace mapedit {
@@ -28,23 +30,32 @@ class WindowKeys : public KeySource {
   bool byteWaiting() override;
   std::uint8_t takeByte() override;
 
+  // Shows what changed on page 0 since the last frame, or the whole picture anew when the
+  // window needs it (at first, exposed, resized).
+  void present(const Screen& screen);
+
  private:
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
-  void present(const Screen& screen);
   void toggleFullScreen();
+  void repaint(const Screen& screen, SDL_Surface* surface);
+  // Converts `area` of page 0 into the window's pixels; returns the part of the window painted.
+  SDL_Rect paint(const Screen& screen, SDL_Surface* surface, const Rect& area);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   bool sdlStarted_ = false;
+  // The palette in the window surface's pixel format, which SDL may change on a resize.
+  std::uint32_t surfaceFormat_ = 0;
+  PixelConverter converter_;
+  ShownPage shown_;
+  // Pixels on their way to a surface of fewer than 32 bits.
+  std::vector<std::uint32_t> converted_;
   std::deque<std::uint8_t> queue_;
   bool closed_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
   bool dropText_ = false;
-  // Set when the window needs its picture again (exposed, resized) without a new page.
-  bool repaint_ = false;
-  std::uint64_t shownVersion_ = 0;
+  // Set when the window needs its whole picture again (exposed, resized).
+  bool repaint_ = true;
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
 };

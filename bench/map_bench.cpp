@@ -1,5 +1,5 @@
-// The drawing paths of the map views, and the floor they are measured against: one memcpy per
-// pixel row over the same area.
+// The drawing paths of the map views, and the floors they are measured against: one memcpy (or
+// memset) per pixel row over the same area.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -38,6 +38,21 @@ void BM_CopyRows640x480(benchmark::State& state) {
   copyRows(state, 640);
 }
 BENCHMARK(BM_CopyRows640x480);
+
+// A redraw only writes: the floor of writing alone, one memset per pixel row.
+void BM_Fill320x480(benchmark::State& state) {
+  std::vector<std::uint8_t> to(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+  auto span = std::size_t{320};
+  benchmark::DoNotOptimize(span);
+  for (auto _ : state) {
+    for (int y = 0; y < ScreenHeight; ++y)
+      std::memset(to.data() + static_cast<std::size_t>(y) * ScreenWidth, y & 15, span);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 320 * ScreenHeight);
+}
+BENCHMARK(BM_Fill320x480);
 
 void BM_DrawFullMap(benchmark::State& state) {
   NoKeys keys;

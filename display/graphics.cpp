@@ -54,7 +54,7 @@ Graphics::Graphics(KeySource& keys) : keys_(keys) {
 void Graphics::openGraphics() {
   for (int n = 0; n < 2; ++n) {
     std::fill_n(screen_.page(n), PageSize, Black);
-    screen_.touch(n);
+    screen_.touch(n, WholeScreen);
   }
   colour_ = White;
   backColour_ = Black;
@@ -68,13 +68,17 @@ void Graphics::closeGraphics() {
 
 void Graphics::clearScreen() {
   std::fill_n(screen_.page(drawPage_), PageSize, backColour_);
-  screen_.touch(drawPage_);
+  screen_.touch(drawPage_, WholeScreen);
+}
+
+void Graphics::touched(int left, int top, int right, int bottom) {
+  screen_.touch(drawPage_, Rect{left, top, right, bottom}.intersected(WholeScreen));
 }
 
 void Graphics::putPixel(int x, int y, int colour) {
   if (!onScreen(x, y)) return;
   drawRow(y)[x] = static_cast<std::uint8_t>(colour & 15);
-  screen_.touch(drawPage_);
+  touched(x, y, x + 1, y + 1);
 }
 
 void Graphics::horizontalLine(int x1, int x2, int y) {
@@ -99,10 +103,11 @@ void Graphics::drawRectangle(int x1, int y1, int x2, int y2) {
   horizontalLine(x1, x2, y2);
   verticalLine(x1, y1, y2);
   verticalLine(x2, y1, y2);
-  screen_.touch(drawPage_);
+  touched(x1, y1, x2 + 1, y2 + 1);
 }
 
 void Graphics::drawText(int x, int y, std::string_view text) {
+  touched(x, y, x + GlyphSize * static_cast<int>(text.size()), y + GlyphSize);
   const std::uint64_t ink = 0x0101010101010101ull * colour_;
   for (unsigned char c : text) {
     if (c >= FirstGlyphCode && c <= LastGlyphCode && x < ScreenWidth) {
@@ -129,7 +134,6 @@ void Graphics::drawText(int x, int y, std::string_view text) {
     }
     x += GlyphSize;
   }
-  screen_.touch(drawPage_);
 }
 
 Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
@@ -153,52 +157,27 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
   return image;
 }
 
-namespace {
-
-template <std::size_t Span>
-void copyRowsInPairs(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                     int height) {
-  for (int row = 0; row < height; ++row) {
-    detail::copyRowInPair<Span>(target, source, width);
-    source += width;
-    target += ScreenWidth;
-  }
+void Graphics::putImage(int x, int y, const Image& image) {
+  putRows(x, y, image.width, image.height, image.pixels.data(),
+          static_cast<std::size_t>(image.width));
 }
 
-}  // namespace
-
-// Out of line on purpose: inlined, the compiler turns the wide copies into rep movs, which is
-// several times slower than the library's memcpy for rows of a few hundred bytes.
-void Graphics::copyOtherRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                             int height) {
-  if (width >= 4 && width <= 8) {
-    copyRowsInPairs<4>(target, source, width, height);
-  } else if (width >= 8 && width <= 16) {
-    copyRowsInPairs<8>(target, source, width, height);
-  } else {
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(target, source, width);
-      source += width;
-      target += ScreenWidth;
-    }
-  }
-}
-
-void Graphics::putClippedImage(int x, int y, const Image& image) {
+void Graphics::putRows(int x, int y, int width, int height, const std::uint8_t* source,
+                       std::size_t pitch) {
   const int left = std::max(0, -x);
   const int top = std::max(0, -y);
-  const int right = std::min(image.width, ScreenWidth - x);
-  const int bottom = std::min(image.height, ScreenHeight - y);
+  const int right = std::min(width, ScreenWidth - x);
+  const int bottom = std::min(height, ScreenHeight - y);
   if (left >= right || top >= bottom) return;
-  const std::size_t span = static_cast<std::size_t>(right - left);
-  const std::uint8_t* source =
-      image.pixels.data() + static_cast<std::size_t>(top) * image.width + left;
+  const auto span = static_cast<std::size_t>(right - left);
+  source += static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
   std::uint8_t* target = drawRow(y + top) + x + left;
   for (int row = top; row < bottom; ++row) {
     std::memcpy(target, source, span);
-    source += image.width;
+    source += pitch;
     target += ScreenWidth;
   }
+  touched(x + left, y + top, x + right, y + bottom);
 }
 
 std::uint8_t Graphics::readKey() {

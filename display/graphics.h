@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,6 +25,31 @@ struct Image {
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// A rectangle of pixels: columns left .. right - 1 of rows top .. bottom - 1.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  // The smallest rectangle that holds both; an empty one adds nothing.
+  Rect united(const Rect& other) const {
+    if (other.empty()) return *this;
+    if (empty()) return other;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+  }
+  Rect intersected(const Rect& other) const {
+    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+            std::min(bottom, other.bottom)};
+  }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+inline constexpr Rect WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
+
 // The two 640 x 480 pages of palette indices. Page 0 is the one on display.
 class Screen {
  public:
@@ -35,31 +59,33 @@ class Screen {
   std::uint8_t pixel(int n, int x, int y) const {
     return pages_[n][static_cast<std::size_t>(y * ScreenWidth + x)];
   }
-  // Changes whenever page 0 may have changed, so a host presents only new pictures. Drawing
-  // only marks the page; the count moves on when it is next asked for, so that a redraw of
-  // thousands of sprites costs one flag store each rather than a chain of increments.
-  std::uint64_t version() const {
-    if (changed_) {
-      ++version_;
-      changed_ = false;
-    }
-    return version_;
-  }
-  void touch(int n) {
-    if (n == 0) changed_ = true;
+  // The part of page 0 drawn on since a host last took it, so that a host presents only that.
+  // Some of its pixels may have been drawn back as they were.
+  Rect changed() const { return changed_; }
+  // Hands the changed part over and starts anew. What a host has taken is no part of the
+  // picture, so a host may take it from a screen it only reads.
+  Rect takeChanged() const { return std::exchange(changed_, Rect{}); }
+  // Marks `area` (inside the screen) of page n as drawn on.
+  void touch(int n, const Rect& area) {
+    if (n == 0) changed_ = changed_.united(area);
   }
 
  private:
   std::array<std::vector<std::uint8_t>, 2> pages_;
-  mutable std::uint64_t version_ = 1;
-  mutable bool changed_ = false;
+  mutable Rect changed_;
 };
+
+// Pictures 10 pixels wide that Graphics::putPieces draws side by side in whole pixel rows:
+// row r of a piece is the 10 bytes at piece + PieceSlot * r, followed by 6 zero bytes.
+// Eight of them make 80 pixels, five slots.
+inline constexpr int PieceWidth = 10;
+inline constexpr std::size_t PieceSlot = 16;
 
 // The drawing and keyboard services that everything the editor shows goes through.
 class Graphics {
  public:
   explicit Graphics(KeySource& keys);
-  // Keeps a pointer into its own screen.
+  // The one screen of an editor.
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
@@ -78,29 +104,13 @@ class Graphics {
   void drawText(int x, int y, std::string_view text);
   Image captureImage(int x1, int y1, int x2, int y2) const;
   // Copies the image with its top-left corner at (x, y), clipped at the screen's edges.
-  [[gnu::always_inline]] void putImage(int x, int y, const Image& image) {
-    // The map views put thousands of small sprites per redraw, all inside the screen: those
-    // take the inline path, decided once per image; only images across an edge are clipped.
-    // In 64 bits a negative position or size turns into a huge sum, so two tests do.
-    const auto right =
-        std::uint64_t{static_cast<std::uint32_t>(x)} + static_cast<std::uint32_t>(image.width);
-    const auto bottom =
-        std::uint64_t{static_cast<std::uint32_t>(y)} + static_cast<std::uint32_t>(image.height);
-    if (right <= ScreenWidth && bottom <= ScreenHeight) [[likely]] {
-      copyRows(drawRow(y) + x, image.pixels.data(), image.width, image.height);
-    } else {
-      putClippedImage(x, y, image);
-    }
-    screen_.touch(drawPage_);
-  }
-  void setDrawPage(int page) {
-    drawPage_ = page & 1;
-    drawBase_ = screen_.page(drawPage_);
-  }
+  void putImage(int x, int y, const Image& image);
+  // Puts Height rows of `count` pieces side by side from (x, y), as one image 10 pixels wide per
+  // piece, clipped at the screen's edges; pieceAt(k) gives piece k.
+  template <int Height, class PieceAt>
+  void putPieces(int x, int y, int count, PieceAt pieceAt);
+  void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
-
-  template <int Width, int Height>
-  class InsidePuts;
 
   std::uint8_t readKey();
   bool keyPressed();
@@ -116,23 +126,20 @@ class Graphics {
   const Screen& screen() const { return screen_; }
 
  private:
-  template <int Width, int Height>
-  friend class InsidePuts;
-
-  void putClippedImage(int x, int y, const Image& image);
-  static void copyOtherRows(std::uint8_t* target, const std::uint8_t* source, std::size_t width,
-                            int height);
-  [[gnu::always_inline]] static void copyRows(std::uint8_t* target, const std::uint8_t* source,
-                                              int width, int height);
+  // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
+  void putRows(int x, int y, int width, int height, const std::uint8_t* source, std::size_t pitch);
   void horizontalLine(int x1, int x2, int y);
   void verticalLine(int x, int y1, int y2);
-  std::uint8_t* drawRow(int y) { return drawBase_ + static_cast<std::size_t>(y) * ScreenWidth; }
+  // Marks the part of the rectangle that lies on the screen as drawn on.
+  void touched(int left, int top, int right, int bottom);
+  std::uint8_t* drawRow(int y) {
+    return screen_.page(drawPage_) + static_cast<std::size_t>(y) * ScreenWidth;
+  }
 
   KeySource& keys_;
   Screen screen_;
   bool open_ = false;
   int drawPage_ = 0;
-  std::uint8_t* drawBase_ = screen_.page(0);
   std::uint8_t colour_ = White;
   std::uint8_t backColour_ = Black;
   std::uint32_t seed_ = 0;
@@ -141,104 +148,77 @@ class Graphics {
 
 namespace detail {
 
-// One row of w bytes (Span <= w <= 2 * Span) as two overlapping pieces of Span bytes: a fixed
-// number of plain loads and stores, whatever w is.
-template <std::size_t Span>
-inline void copyRowInPair(std::uint8_t* target, const std::uint8_t* source, std::size_t width) {
-  std::uint8_t head[Span];
-  std::uint8_t last[Span];
-  std::memcpy(head, source, Span);
-  std::memcpy(last, source + width - Span, Span);
-  std::memcpy(target, head, Span);
-  std::memcpy(target + width - Span, last, Span);
-}
+// 16 pixels, in page order whatever the machine's byte order.
+using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
+static_assert(sizeof(Pixels16) == PieceSlot);
 
-// The sprite sizes, unrolled completely.
-template <std::size_t Width, std::size_t... Row>
-inline void copyFixedRows(std::uint8_t* target, const std::uint8_t* source,
-                          std::index_sequence<Row...>) {
-  constexpr std::size_t Span = Width >= 8 ? 8 : 4;
-  (copyRowInPair<Span>(target + Row * ScreenWidth, source + Row * Width, Width), ...);
-}
-
-// Bytes First..First + Count - 1 of a word loaded from memory, as the low bytes of the result.
-template <unsigned First, unsigned Count>
-constexpr std::uint64_t bytesOf(std::uint64_t word) {
-  return std::endian::native == std::endian::little ? word >> (8 * First)
-                                                    : word >> (8 * (8 - First - Count));
-}
-
-// Row Row of a sprite, as few stores as its width allows and nothing beside it: 5 bytes as
-// 4 + 1 from one 8-byte load (the last row is loaded from 3 bytes earlier so as to stay inside
-// the image), 10 bytes as 8 + 2.
-template <std::size_t Width, std::size_t Height, std::size_t Row>
-[[gnu::always_inline]] inline void copyInsideRow(std::uint8_t* target, const std::uint8_t* source) {
-  static_assert((Width == 5 || Width == 10) && Width * Height >= 8);
-  target += Row * ScreenWidth;
-  if constexpr (Width == 5) {
-    constexpr std::size_t At = std::min(Row * Width, Width * Height - 8);
-    constexpr auto Skip = static_cast<unsigned>(Row * Width - At);
-    std::uint64_t bits;
-    std::memcpy(&bits, source + At, 8);
-    const auto head = static_cast<std::uint32_t>(bytesOf<Skip, 4>(bits));
-    std::memcpy(target, &head, 4);
-    target[4] = static_cast<std::uint8_t>(bytesOf<Skip + 4, 1>(bits));
-  } else {
-    source += Row * Width;
-    std::uint64_t head;
-    std::uint16_t tail;
-    std::memcpy(&head, source, 8);
-    std::memcpy(&tail, source + 8, 2);
-    std::memcpy(target, &head, 8);
-    std::memcpy(target + 8, &tail, 2);
+// The pixels moved Count places along, zeros coming in behind them.
+template <int Count>
+Pixels16 movedUp(Pixels16 pixels) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return __builtin_shufflevector(Pixels16{}, pixels, (I < Count ? 0 : 16 + I - Count)...);
   }
+  (std::make_index_sequence<16>());
+}
+template <int Count>
+Pixels16 movedDown(Pixels16 pixels) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return __builtin_shufflevector(pixels, Pixels16{}, (I + Count < 16 ? I + Count : 16)...);
+  }
+  (std::make_index_sequence<16>());
 }
 
-template <std::size_t Width, std::size_t Height, std::size_t... Row>
-[[gnu::always_inline]] inline void copyInsideRows(std::uint8_t* target, const std::uint8_t* source,
-                                                  std::index_sequence<Row...>) {
-  (copyInsideRow<Width, Height, Row>(target, source), ...);
+inline Pixels16 load(const std::uint8_t* at) {
+  Pixels16 pixels;
+  std::memcpy(&pixels, at, sizeof pixels);
+  return pixels;
+}
+inline void store(std::uint8_t* at, Pixels16 pixels) {
+  std::memcpy(at, &pixels, sizeof pixels);
+}
+
+// One pixel row of eight pieces, 80 bytes, in five 16-byte stores: the zeros after a piece's
+// 10 bytes let the next piece in with a plain OR.
+inline void putPiecesRow(std::uint8_t* target, const std::array<const std::uint8_t*, 8>& pieces,
+                         std::size_t at) {
+  const Pixels16 p0 = load(pieces[0] + at), p1 = load(pieces[1] + at), p2 = load(pieces[2] + at),
+                 p3 = load(pieces[3] + at), p4 = load(pieces[4] + at), p5 = load(pieces[5] + at),
+                 p6 = load(pieces[6] + at), p7 = load(pieces[7] + at);
+  store(target, p0 | movedUp<10>(p1));
+  store(target + 16, movedDown<6>(p1) | movedUp<4>(p2) | movedUp<14>(p3));
+  store(target + 32, movedDown<2>(p3) | movedUp<8>(p4));
+  store(target + 48, movedDown<8>(p4) | movedUp<2>(p5) | movedUp<12>(p6));
+  store(target + 64, movedDown<4>(p6) | movedUp<6>(p7));
+}
+
+template <int Height, std::size_t... Row>
+void putPiecesRows(std::uint8_t* target, const std::array<const std::uint8_t*, 8>& pieces,
+                   std::index_sequence<Row...>) {
+  (putPiecesRow(target + Row * ScreenWidth, pieces, Row * PieceSlot), ...);
 }
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline void Graphics::copyRows(std::uint8_t* target,
-                                                      const std::uint8_t* source, int width,
-                                                      int height) {
-  // Only the two sprite sizes inline, so that the code that draws map cells stays small.
-  if (width == 5 && height == 5) {
-    detail::copyFixedRows<5>(target, source, std::make_index_sequence<5>());
-  } else if (width == 10 && height == 10) {
-    detail::copyFixedRows<10>(target, source, std::make_index_sequence<10>());
-  } else if (width > 0) {
-    copyOtherRows(target, source, static_cast<std::size_t>(width), height);
+template <int Height, class PieceAt>
+void Graphics::putPieces(int x, int y, int count, PieceAt pieceAt) {
+  const int width = PieceWidth * count;
+  if (count % 8 != 0 || x < 0 || y < 0 || x + width > ScreenWidth || y + Height > ScreenHeight) {
+    for (int k = 0; k < count; ++k)
+      putRows(x + PieceWidth * k, y, PieceWidth, Height, pieceAt(k), PieceSlot);
+    return;
   }
+  // Eight pieces at a time, all their rows, so that each piece is looked up once and stays in
+  // a register.
+  std::uint8_t* target = drawRow(y) + x;
+  for (int first = 0; first < count; first += 8) {
+    const auto pieces = [&]<std::size_t... K>(std::index_sequence<K...>) {
+      return std::array<const std::uint8_t*, 8>{pieceAt(first + static_cast<int>(K))...};
+    }
+    (std::make_index_sequence<8>());
+    detail::putPiecesRows<Height>(target, pieces, std::make_index_sequence<Height>());
+    target += PieceWidth * 8;
+  }
+  touched(x, y, x + width, y + Height);
 }
-
-// Puts of Width x Height images that the caller has placed inside the screen, as the map views
-// put thousands of sprites per redraw: the size and the clipping are settled once for the
-// whole run instead of once per image, so a put is a fixed copy of the whole image. The caller
-// checks the sizes (fits) and keeps its positions inside the screen; the page counts as drawn
-// from the start of the run.
-template <int Width, int Height>
-class Graphics::InsidePuts {
- public:
-  explicit InsidePuts(Graphics& graphics) : base_(graphics.drawBase_) {
-    graphics.screen_.touch(graphics.drawPage_);
-  }
-  static bool fits(const Image& image) {
-    return image.width == Width && image.height == Height &&
-           image.pixels.size() == std::size_t{Width * Height};
-  }
-  // pixels: those of an image that fits.
-  [[gnu::always_inline]] void put(int x, int y, const std::uint8_t* pixels) const {
-    assert(x >= 0 && y >= 0 && x + Width <= ScreenWidth && y + Height <= ScreenHeight);
-    detail::copyInsideRows<Width, Height>(base_ + static_cast<std::size_t>(y) * ScreenWidth + x,
-                                          pixels, std::make_index_sequence<Height>());
-  }
-
- private:
-  std::uint8_t* base_;
-};
 
 }  // namespace mapedit

@@ -16,8 +16,9 @@ constexpr std::array<std::uint8_t, 3> ZoomFirstRows = {1, 33, 49};
 
 static_assert(SmallCell * MapColumns <= ScreenWidth && SmallCell * MapRows <= ScreenHeight,
               "the small map lies inside the screen");
-static_assert(LargeCell * MapColumns <= ScreenWidth && LargeCell * ZoomRows <= ScreenHeight,
-              "a zoom band lies inside the screen");
+static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
+              "a zoom band covers the screen");
+static_assert(2 * SmallCell == PieceWidth && LargeCell == PieceWidth);
 
 // Gate, Temple, Pit and Palace keep their picture under the tunnel mark.
 constexpr bool keepsPictureUnderTunnel(int icon) {
@@ -38,62 +39,50 @@ CellPicture cellPicture(std::uint8_t cell, const EditorState& state) {
   return {icon, state.showMist && (cell & MistMark) != 0};
 }
 
-// The pixels every cell byte shows under the display flags as they stand: the rule worked out
-// once per redraw for all 256 bytes, so that a cell costs one look-up. mist is null where no
-// mist sprite goes on top.
-struct CellPictures {
-  std::array<const std::uint8_t*, 256> plain;
-  std::array<const std::uint8_t*, 256> mist;
-};
-
-template <int Size, bool WithMist>
-void putCells(Graphics& graphics, const MapGrid& map, int firstRow, int rows,
-              const CellPictures& pictures) {
-  const Graphics::InsidePuts<Size, Size> puts(graphics);
+// One pixel row band of the map per map row, rows firstRow.. (1-based) from the top of the
+// screen, by the cell rule worked out once for all 256 cell bytes.
+void drawSmallRows(Views& views, int firstRow, int rows) {
+  std::array<const std::uint8_t*, 256> leftOf;
+  std::array<std::size_t, 256> rightOf;
+  for (int v = 0; v < 256; ++v) {
+    const CellPicture picture = cellPicture(static_cast<std::uint8_t>(v), views.state);
+    const int index = MapPieces::picture(picture.icon, picture.mist);
+    leftOf[static_cast<std::size_t>(v)] = views.mapPieces.smallLeft(index);
+    rightOf[static_cast<std::size_t>(v)] = MapPieces::smallRightOffset(index);
+  }
   for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* row = map.row(firstRow + k);
-    for (int x = 0; x < MapColumns; ++x) {
-      puts.put(Size * x, Size * k, pictures.plain[row[x]]);
-      if constexpr (WithMist) {
-        if (const std::uint8_t* mist = pictures.mist[row[x]]) puts.put(Size * x, Size * k, mist);
-      }
-    }
+    const std::uint8_t* cells = views.mapGrid.row(firstRow + k);
+    views.graphics.putPieces<MapPieces::SmallRows>(0, SmallCell * k, MapColumns / 2, [&](int p) {
+      return leftOf[cells[2 * p]] + rightOf[cells[2 * p + 1]];
+    });
   }
 }
 
-// Map rows firstRow.. (1-based) from the top of the screen, a cell every Size pixels.
-template <int Size>
-void drawMapRows(Views& views, int firstRow, int rows, const Sprites& plain, const Sprites& mist) {
-  const EditorState& state = views.state;
-  // The working flag of the cell being drawn lives in the rule's result, so the field is
-  // false before, between and after the cells.
-  views.state.mistHere = false;
-  bool fit = true;
-  for (int icon = 1; icon <= IconCount; ++icon)
-    fit = fit && Graphics::InsidePuts<Size, Size>::fits(plain[icon]) &&
-          Graphics::InsidePuts<Size, Size>::fits(mist[icon]);
-  if (!fit) {
-    // Sprites of another size, or none yet: the general put.
-    for (int k = 0; k < rows; ++k) {
-      const std::uint8_t* row = views.mapGrid.row(firstRow + k);
-      for (int x = 0; x < MapColumns; ++x) {
-        const CellPicture picture = cellPicture(row[x], state);
-        views.graphics.putImage(Size * x, Size * k, plain[picture.icon]);
-        if (picture.mist) views.graphics.putImage(Size * x, Size * k, mist[picture.icon]);
-      }
-    }
-    return;
-  }
-  CellPictures pictures;
+void drawLargeRows(Views& views, int firstRow, int rows) {
+  std::array<const std::uint8_t*, 256> pieceOf;
   for (int v = 0; v < 256; ++v) {
-    const CellPicture picture = cellPicture(static_cast<std::uint8_t>(v), state);
-    pictures.plain[v] = plain[picture.icon].pixels.data();
-    pictures.mist[v] = picture.mist ? mist[picture.icon].pixels.data() : nullptr;
+    const CellPicture picture = cellPicture(static_cast<std::uint8_t>(v), views.state);
+    pieceOf[static_cast<std::size_t>(v)] =
+        views.mapPieces.large(MapPieces::picture(picture.icon, picture.mist));
   }
-  if (state.showMist)
-    putCells<Size, true>(views.graphics, views.mapGrid, firstRow, rows, pictures);
-  else
-    putCells<Size, false>(views.graphics, views.mapGrid, firstRow, rows, pictures);
+  for (int k = 0; k < rows; ++k) {
+    const std::uint8_t* cells = views.mapGrid.row(firstRow + k);
+    views.graphics.putPieces<MapPieces::LargeRows>(0, LargeCell * k, MapColumns,
+                                                   [&](int x) { return pieceOf[cells[x]]; });
+  }
+}
+
+// Without the pieces (no sprites of the views' sizes yet): a put per cell.
+void putCells(Views& views, int firstRow, int rows, int size, const Sprites& plain,
+              const Sprites& mist) {
+  for (int k = 0; k < rows; ++k) {
+    const std::uint8_t* row = views.mapGrid.row(firstRow + k);
+    for (int x = 0; x < MapColumns; ++x) {
+      const CellPicture picture = cellPicture(row[x], views.state);
+      views.graphics.putImage(size * x, size * k, plain[picture.icon]);
+      if (picture.mist) views.graphics.putImage(size * x, size * k, mist[picture.icon]);
+    }
+  }
 }
 
 }  // namespace
@@ -105,7 +94,12 @@ void Views::drawMapCell(std::uint8_t cell, int x, int y) {
 }
 
 void Views::drawFullMap() {
-  drawMapRows<SmallCell>(*this, 1, MapRows, sprites.small, sprites.smallMist);
+  // The rule keeps the working flag of a cell in its result: the field stays false.
+  state.mistHere = false;
+  if (mapPieces.empty())
+    putCells(*this, 1, MapRows, SmallCell, sprites.small, sprites.smallMist);
+  else
+    drawSmallRows(*this, 1, MapRows);
 }
 
 void Views::redrawCell() {
@@ -162,8 +156,14 @@ void Views::zoomView() {
 void Views::showZoomBand() {
   const int band = (state.zoomBand >= 1 && state.zoomBand <= 3) ? state.zoomBand : 1;
   state.zoomFirstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
-  graphics.clearScreen();
-  drawMapRows<LargeCell>(*this, state.zoomFirstRow, ZoomRows, sprites.large, sprites.largeMist);
+  state.mistHere = false;
+  if (mapPieces.empty()) {
+    graphics.clearScreen();
+    putCells(*this, state.zoomFirstRow, ZoomRows, LargeCell, sprites.large, sprites.largeMist);
+  } else {
+    // The band covers the whole screen, so nothing of the old picture needs clearing.
+    drawLargeRows(*this, state.zoomFirstRow, ZoomRows);
+  }
 }
 
 }  // namespace mapedit

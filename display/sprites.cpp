@@ -104,6 +104,7 @@ void Views::buildSprites() {
     for (const Dot& dot : LargeMistDots) graphics.putPixel(dot.x, dot.y, White);
     sprites.largeMist[icon] = graphics.captureImage(1, 11, 10, 20);
   }
+  mapPieces.build(sprites);
   buildPanels();
   graphics.setDrawPage(0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/graphics.h"
+#include "display/map_pieces.h"
 #include "gamedata/game_model.h"
 
 namespace mapedit {
@@ -56,6 +57,8 @@ class Views : public GameModel {
   Graphics graphics;
   EraseImages erase;
   SpriteSet sprites;
+  // The map views' pictures in whole-row form, built with the sprites.
+  MapPieces mapPieces;
   Image panelImage;
 
  protected:

@@ -14,9 +14,5 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="abort_on_error=1:halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-# Mesa's GL driver, which SDL unloads at exit, leaves blocks that only it pointed to; once it
-# is unloaded no suppression can name it. SDL's software renderer draws the same picture
-# without loading it.
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 build "$here/build-asan" -DMAPEDIT_SANITIZE=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
 ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "tests/support/test_editor.h"
 
 namespace mapedit {
@@ -74,6 +77,81 @@ TEST_F(GraphicsTest, PutImageClipsAtTheEdgesAndCapturesWhatItCopied) {
   EXPECT_EQ(g.screen().pixel(0, 0, 479), Black);
   g.putImage(700, 0, frame);
   g.putImage(0, -20, frame);
+}
+
+// Each draw marks the part of page 0 it covers, clipped to the screen.
+TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
+  const Image strip = g.captureImage(0, 0, 282, 8);
+  struct Case {
+    std::function<void()> draw;
+    Rect marked;
+  };
+  const Case cases[] = {
+      {[&] { g.putPixel(3, 4, Red); }, {3, 4, 4, 5}},
+      {[&] { g.putPixel(640, 4, Red); }, {}},
+      {[&] { g.drawRectangle(645, 485, 630, 470); }, {630, 470, 640, 480}},
+      {[&] { g.drawText(600, 20, "MMMMMM"); }, {600, 20, 640, 28}},
+      {[&] { g.putImage(-5, 475, strip); }, {0, 475, 278, 480}},
+      {[&] { g.putImage(700, 0, strip); }, {}},
+      {[&] {
+         g.setDrawPage(1);
+         g.clearScreen();
+         g.setDrawPage(0);
+       },
+       {}},
+      {[&] { g.clearScreen(); }, WholeScreen},
+      {[&] {
+         g.putPixel(1, 2, Red);
+         g.putPixel(9, 7, Red);
+       },
+       {1, 2, 10, 8}},
+  };
+  for (const Case& c : cases) {
+    g.screen().takeChanged();
+    c.draw();
+    EXPECT_EQ(g.screen().changed(), c.marked);
+  }
+}
+
+// Pieces put side by side leave what the image they make leaves, anywhere: whole groups
+// inside the screen, odd places, odd counts and across the edges.
+TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
+  constexpr int Rows = 3;
+  std::mt19937 random(3);
+  std::vector<std::uint8_t> slots(16 * PieceSlot * Rows, 0);
+  Image whole{16 * PieceWidth, Rows, std::vector<std::uint8_t>(16 * PieceWidth * Rows)};
+  for (int k = 0; k < 16; ++k)
+    for (int r = 0; r < Rows; ++r)
+      for (int i = 0; i < PieceWidth; ++i) {
+        const auto colour = static_cast<std::uint8_t>(random() & 15);
+        slots[(k * Rows + r) * PieceSlot + i] = colour;
+        whole.pixels[static_cast<std::size_t>(r * whole.width + k * PieceWidth + i)] = colour;
+      }
+  struct Case {
+    int x, y, count;
+  };
+  for (const Case& c : {Case{0, 0, 16}, Case{5, 3, 8}, Case{480, 10, 16}, Case{0, 100, 9},
+                        Case{560, 478, 16}, Case{-25, -1, 8}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.count);
+    ScriptKeys otherKeys;
+    Graphics expected(otherKeys);
+    for (Graphics* graphics : {&g, &expected}) {
+      std::mt19937 noise(5);
+      for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+        graphics->screen().page(0)[i] = static_cast<std::uint8_t>(noise());
+      graphics->screen().takeChanged();
+    }
+    g.putPieces<Rows>(c.x, c.y, c.count,
+                      [&](int k) { return slots.data() + k * Rows * PieceSlot; });
+    Image part = expected.captureImage(0, 0, c.count * PieceWidth - 1, Rows - 1);
+    for (int r = 0; r < Rows; ++r)
+      std::copy_n(&whole.pixels[static_cast<std::size_t>(r * whole.width)], part.width,
+                  &part.pixels[static_cast<std::size_t>(r * part.width)]);
+    expected.putImage(c.x, c.y, part);
+    EXPECT_TRUE(std::equal(g.screen().page(0), g.screen().page(0) + ScreenWidth * ScreenHeight,
+                           expected.screen().page(0)));
+    EXPECT_EQ(g.screen().changed(), expected.screen().changed());
+  }
 }
 
 TEST_F(GraphicsTest, PagesAreSeparate) {

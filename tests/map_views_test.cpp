@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -43,6 +45,69 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       EXPECT_TRUE(t.shows(60, 110, (mist ? t->sprites.largeMist : t->sprites.large)[icon]));
     }
   }
+}
+
+// The views as a put per cell, the mist sprite over the plain one: what whole-row drawing must
+// leave on the page.
+void putPerCell(Editor& e, bool zoom) {
+  const int size = zoom ? 10 : 5;
+  const int first = zoom ? e.state.zoomFirstRow : 1;
+  if (zoom) e.graphics.clearScreen();
+  for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
+    for (int x = 1; x <= MapColumns; ++x) {
+      const std::uint8_t cell = e.mapGrid.cell(x, first + k);
+      int icon = (cell & 15) + 1;
+      if (e.state.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
+      const bool mist = e.state.showMist && (cell & 0x40);
+      const auto& plain = zoom ? e.sprites.large : e.sprites.small;
+      const auto& misty = zoom ? e.sprites.largeMist : e.sprites.smallMist;
+      e.graphics.putImage(size * (x - 1), size * k, plain[icon]);
+      if (mist) e.graphics.putImage(size * (x - 1), size * k, misty[icon]);
+    }
+}
+
+TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
+  // Every cell byte in every band, in even and in odd columns.
+  const auto cellAt = [](int x, int y) {
+    return static_cast<std::uint8_t>(x - 1 + 64 * (y - 1) + (y - 1) / 8);
+  };
+  for (int first : {1, 33, 49})
+    for (int parity = 0; parity < 2; ++parity) {
+      std::array<bool, 256> seen{};
+      for (int y = first; y < first + 48; ++y)
+        for (int x = 1 + parity; x <= MapColumns; x += 2) seen[cellAt(x, y)] = true;
+      ASSERT_EQ(std::count(seen.begin(), seen.end(), true), 256) << first << " " << parity;
+    }
+  std::mt19937 random(7);
+  for (const Flags flags : FlagCombinations)
+    for (int view = 0; view <= 3; ++view) {  // the small map, then bands 1 to 3
+      SCOPED_TRACE(::testing::Message()
+                   << "view " << view << " tunnels " << flags.tunnels << " mist " << flags.mist);
+      EditFixture drawn, expected;
+      std::vector<std::uint8_t> noise(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+      for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+      for (EditFixture* t : {&drawn, &expected}) {
+        for (int y = 1; y <= MapRows; ++y)
+          for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
+        t->state().showTunnels = flags.tunnels;
+        t->state().showMist = flags.mist;
+        t->state().zoomBand = static_cast<std::uint8_t>(view);
+        t->state().zoomFirstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
+        std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
+      }
+      drawn->graphics.screen().takeChanged();
+      if (view == 0)
+        drawn->drawFullMap();
+      else
+        drawn->showZoomBand();
+      putPerCell(*expected, view != 0);
+      const std::uint8_t* page = drawn->graphics.screen().page(0);
+      const std::uint8_t* want = expected->graphics.screen().page(0);
+      EXPECT_EQ(std::mismatch(page, page + noise.size(), want).first - page,
+                static_cast<std::ptrdiff_t>(noise.size()));
+      EXPECT_EQ(drawn->graphics.screen().changed(),
+                (Rect{0, 0, view == 0 ? 320 : 640, ScreenHeight}));
+    }
 }
 
 TEST(MapViews, FullMapCoversItsAreaAndNothingElse) {
@@ -120,13 +185,21 @@ TEST(ZoomView, BandsInTheirOrder) {
 }
 
 TEST(ZoomView, OtherKeysCauseNoRedraw) {
-  Zoom opened("");
-  for (std::string_view keys : {std::string_view("h"), std::string_view("p"), testing::Left,
-                                testing::Right, std::string_view("x\r 2")}) {
-    Zoom z(keys);
-    EXPECT_EQ(z.state().zoomFirstRow, 49);
-    EXPECT_EQ(z->graphics.screen().version(), opened->graphics.screen().version());
+  const std::string keys =
+      "hp" + std::string(testing::Left) + std::string(testing::Right) + "x\r 2";
+  testing::FramedKeys framed(keys);
+  Editor editor(framed);
+  editor.startUp();
+  editor.state.dataLoaded = true;
+  try {
+    editor.zoomView();
+  } catch (const ProgramEnd&) {
   }
+  ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
+  EXPECT_EQ(framed.drawn[0], WholeScreen);
+  for (std::size_t i = 1; i < framed.drawn.size(); ++i)
+    EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
+  EXPECT_EQ(editor.state.zoomFirstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {

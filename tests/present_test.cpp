@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/present.h"
+#include "tests/edit_fixture.h"
 
 namespace mapedit {
 namespace {
@@ -16,30 +17,116 @@ TEST(PresentTest, ColoursAreTheOpaqueDefaultPalette) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(PresentColours[i], expected[i]) << "index " << i;
 }
 
-// Every pixel lands at its own place in its own colour, only page 0 is shown, and the padding
-// a texture may have after each row is left alone.
-TEST(PresentTest, ConvertsPageZeroRowByRowIntoPaddedRows) {
+Screen patternScreen() {
   Screen screen;
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) {
       screen.page(0)[y * ScreenWidth + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
       screen.page(1)[y * ScreenWidth + x] = White;
     }
-  constexpr std::size_t Pitch = ScreenWidth + 3;
-  constexpr std::uint32_t Padding = 0x12345678;
-  std::vector<std::uint32_t> pixels(Pitch * ScreenHeight, Padding);
-  presentPage(screen, pixels.data(), Pitch);
+  return screen;
+}
 
-  int wrong = 0;
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x)
-      wrong += pixels[y * Pitch + x] != PresentColours[screen.pixel(0, x, y)];
-    for (std::size_t x = ScreenWidth; x < Pitch; ++x) wrong += pixels[y * Pitch + x] != Padding;
+// Every pixel of the area lands at its own place in its own colour, as a square of the scale;
+// only page 0 is shown, and nothing outside the area's squares is written.
+TEST(PresentTest, ConvertsAnAreaOfPageZeroIntoScaledPaddedRows) {
+  const Screen screen = patternScreen();
+  struct Case {
+    Rect area;
+    int scale;
+  };
+  for (const Case& c : {Case{WholeScreen, 1}, Case{{3, 5, 20, 9}, 1}, Case{{0, 470, 640, 480}, 2},
+                        Case{{631, 0, 640, 3}, 3}, Case{{7, 9, 7, 20}, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.area.left << "," << c.area.top << " x" << c.scale);
+    const std::size_t pitch = static_cast<std::size_t>(ScreenWidth * c.scale + 3);
+    constexpr std::uint32_t Padding = 0x12345678;
+    std::vector<std::uint32_t> pixels(pitch * ScreenHeight * c.scale, Padding);
+    const std::size_t origin =
+        static_cast<std::size_t>(c.area.top * c.scale) * pitch + c.area.left * c.scale;
+    PixelConverter().convert(screen, c.area, pixels.data() + origin, pitch, c.scale);
+    int wrong = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const int x = static_cast<int>(i % pitch) / c.scale;
+      const int y = static_cast<int>(i / pitch) / c.scale;
+      const bool inside = static_cast<int>(i % pitch) < ScreenWidth * c.scale && x >= c.area.left &&
+                          x < c.area.right && y >= c.area.top && y < c.area.bottom;
+      wrong += pixels[i] != (inside ? PresentColours[screen.pixel(0, x, y)] : Padding);
+    }
+    EXPECT_EQ(wrong, 0);
   }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(pixels[0], PresentColours[0]);
-  EXPECT_EQ(pixels[(ScreenHeight - 1) * Pitch + ScreenWidth - 1],
-            PresentColours[(639 * 7 + 479 * 3) % 16]);
+}
+
+TEST(PresentTest, TheWindowsOwnColoursAndIndicesOfSixteenAndUp) {
+  Screen screen;
+  for (int x = 0; x < 32; ++x) screen.page(0)[x] = static_cast<std::uint8_t>(x << 4 | x % 16);
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < 16; ++i) colours[i] = static_cast<std::uint32_t>(i * 1000 + 1);
+  std::vector<std::uint32_t> pixels(32);
+  PixelConverter(colours).convert(screen, {0, 0, 32, 1}, pixels.data(), 32);
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(pixels[x], colours[x % 16]) << x;
+}
+
+TEST(ShownPage, BandsOfWhatDiffersFromTheShownPicture) {
+  Screen screen = patternScreen();
+  ShownPage shown;
+  shown.showWhole(screen);
+  EXPECT_TRUE(shown.update(screen, WholeScreen).empty()) << "nothing new";
+
+  auto set = [&](int x, int y) { screen.page(0)[y * ScreenWidth + x] ^= 1; };
+  set(10, 20);
+  set(14, 22);  // a row between the two is the same: still one band of three rows
+  set(600, 21);
+  set(300, 400);
+  std::vector<Rect> bands;
+  for (const Rect& band : shown.update(screen, WholeScreen)) bands.push_back(band);
+  EXPECT_EQ(bands, (std::vector<Rect>{{10, 20, 601, 23}, {300, 400, 301, 401}}));
+  EXPECT_TRUE(shown.update(screen, WholeScreen).empty()) << "taken as shown";
+
+  set(5, 5);
+  set(6, 6);
+  EXPECT_TRUE(shown.update(screen, {0, 6, 640, 480}).size() == 1) << "only the area is compared";
+  std::vector<Rect> rest;
+  for (const Rect& band : shown.update(screen, WholeScreen)) rest.push_back(band);
+  EXPECT_EQ(rest, (std::vector<Rect>{{5, 5, 6, 6}}));
+
+  // Beyond the most bands the last one takes in the rest.
+  for (int y = 0; y < 40; y += 2) set(y, y);
+  bands.clear();
+  for (const Rect& band : shown.update(screen, WholeScreen)) bands.push_back(band);
+  ASSERT_EQ(bands.size(), ShownPage::MaxBands);
+  EXPECT_EQ(bands.back(), (Rect{14, 14, 39, 39}));
+}
+
+// What a key in the edit screen makes the window convert: only the pixels it changed, and
+// nothing when it changed none.
+TEST(PresentTest, AKeyPressCostsWhatItChanged) {
+  using testing::Down;
+  using testing::Right;
+  // From (5, 95): down onto the last row, down again against the edge, then right.
+  const std::string keys = std::string(Down) + std::string(Down) + std::string(Right);
+  testing::FramedKeys framed(keys);
+  Editor editor(framed);
+  editor.startUp();
+  editor.state.dataLoaded = true;
+  // Plains everywhere and nobody on the map, as in the edit tests.
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x) editor.mapGrid.cell(x, y) = 0;
+  for (int c = 1; c <= CharacterCount; ++c) {
+    editor.characterTable.posX(c) = testing::OffMap;
+    editor.characterTable.posY(c) = testing::OffMap;
+  }
+  try {
+    editor.editScreen();
+  } catch (const ProgramEnd&) {
+  }
+  ASSERT_EQ(framed.frames.size(), 7u);
+  EXPECT_EQ(framed.frames[0], std::vector<Rect>{WholeScreen});
+  // The first byte of an arrow moves nothing; the second moves the cursor and its number.
+  EXPECT_TRUE(framed.frames[1].empty());
+  EXPECT_EQ(framed.frames[2], (std::vector<Rect>{{550, 285, 557, 292}, {20, 470, 25, 480}}));
+  EXPECT_FALSE(framed.drawn[4].empty()) << "the refused move redraws";
+  EXPECT_TRUE(framed.frames[4].empty()) << "but changes nothing";
+  EXPECT_EQ(framed.frames[6], (std::vector<Rect>{{470, 285, 477, 292}, {20, 475, 30, 480}}));
 }
 
 }  // namespace

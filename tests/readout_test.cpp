@@ -140,9 +140,9 @@ TEST(Readout, NothingWhileZoomed) {
   t->state.cursorX = 3;
   t->state.cursorY = 3;
   t->state.zoomActive = true;
-  const auto before = t->graphics.screen().version();
+  t->graphics.screen().takeChanged();
   t->showReadout();
-  EXPECT_EQ(t->graphics.screen().version(), before);
+  EXPECT_TRUE(t->graphics.screen().changed().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace mapedit::testing {
@@ -17,6 +18,19 @@ std::string repeat(std::string_view keys, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += keys;
   return out;
+}
+
+bool FramedKeys::waitForByte(const Screen& screen) {
+  drawn.push_back(screen.changed());
+  if (frames.empty()) {
+    shown_.showWhole(screen);
+    screen.takeChanged();
+    frames.push_back({WholeScreen});
+  } else {
+    const auto bands = shown_.update(screen, screen.takeChanged());
+    frames.emplace_back(bands.begin(), bands.end());
+  }
+  return next_ < bytes_.size();
 }
 
 std::string makeTempFolder() {
@@ -89,29 +103,36 @@ RunResult runHeadless(const std::string& folder, std::string_view keys,
 }
 
 std::vector<std::uint8_t> readPngIndices(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) throw std::runtime_error("bad png");
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  // Read the raw rows to keep the palette indices.
-  png_image_free(&image);
-  FILE* f = std::fopen(path.c_str(), "rb");
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) throw std::runtime_error("cannot open " + path);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  std::vector<std::uint8_t> pixels;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     throw std::runtime_error("bad png");
   }
-  png_init_io(png, f);
+  png_init_io(png, f.get());
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
-    throw std::runtime_error("not an 8-bit palette png");
-  for (int y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width, nullptr);
+  width = static_cast<int>(png_get_image_width(png, info));
+  height = static_cast<int>(png_get_image_height(png, info));
+  png_colorp palette = nullptr;
+  int colours = 0;
+  png_get_PLTE(png, info, &palette, &colours);
+  bool sameColours = colours == 16;
+  for (int i = 0; sameColours && i < 16; ++i)
+    sameColours = palette[i].red == Palette[i].r && palette[i].green == Palette[i].g &&
+                  palette[i].blue == Palette[i].b;
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_bit_depth(png, info) != 4 || !sameColours) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw std::runtime_error("not a 4-bit PNG of the 16 colours in order");
+  }
+  png_set_packing(png);  // a byte per pixel
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    png_read_row(png, pixels.data() + static_cast<std::size_t>(y) * width, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
   return pixels;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/editor_app.h"
+#include "app/present.h"
 #include "app/script_keys.h"
+
+namespace mapedit {
+
+inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+}  // namespace mapedit
 
 namespace mapedit::testing {
 
@@ -23,6 +33,26 @@ struct TestEditor {
   std::uint8_t pixel(int x, int y, int page = 0) const {
     return editor->graphics.screen().pixel(page, x, y);
   }
+};
+
+// Key bytes handed out as the window hands them: before each one it takes what was drawn since
+// the last, as the window would present it; the run ends when they run out.
+class FramedKeys : public KeySource {
+ public:
+  explicit FramedKeys(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  bool waitForByte(const Screen& screen) override;
+  bool byteWaiting() override { return false; }
+  std::uint8_t takeByte() override { return bytes_[next_++]; }
+
+  // At each wait: the part of page 0 drawn on, and the bands a window converts of it (the
+  // whole screen at first).
+  std::vector<Rect> drawn;
+  std::vector<std::vector<Rect>> frames;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+  ShownPage shown_;
 };
 
 // Key bytes for the keys without a character code.
@@ -56,7 +86,8 @@ std::string makeTempFolder();
 std::set<std::string> entriesOf(const std::string& folder);
 std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// Reads an 8-bit palette PNG back into palette indices, row after row.
+// Reads a 4-bit PNG of the 16 palette colours in index order back into palette indices, row
+// after row; throws for any other kind of PNG.
 std::vector<std::uint8_t> readPngIndices(const std::string& path, int& width, int& height);
 
 }  // namespace mapedit::testing

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The window program under Xvfb, each figure beside mapedit-headless on empty keys: the time
+# from start to the first frame on the display against the headless run's start to exit (one
+# hyperfine run), the peak memory of both, and the CPU time of an arrow key press in the
+# window's edit screen (and in the X server, which puts the frames on its screen).
+#
+# Usage: taskset -c 13 bash bench/window.sh [BUILD_DIR]
+# The screen is 1280x1024, where the window opens at scale 2; MAPEDIT_BENCH_SCREEN=800x600x24
+# gives scale 1. MAPEDIT_BENCH_KEYS sets the number of arrow keys (400), MAPEDIT_BENCH_RUNS the
+# runs of each program in the timing (40).
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool hyperfine python3 time
+build_dir=$(realpath "${1:-$here/build}")
+[ -x "$build_dir/app/mapedit" ] || build "$build_dir"
+window_program=$build_dir/app/mapedit
+headless=$build_dir/app/mapedit-headless
+keys=${MAPEDIT_BENCH_KEYS:-400}
+runs=${MAPEDIT_BENCH_RUNS:-40}
+
+work=$(mktemp -d)
+xvfb_pid=
+window_pid=
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 "${MAPEDIT_BENCH_SCREEN:-1280x1024x24}" -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+unset SDL_VIDEODRIVER
+
+# CPU time of a process, all its threads, in nanoseconds.
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d\n", sum }'
+}
+# Waits until a process has used no CPU for 300 ms.
+wait_idle() {
+  local last now
+  last=$(cpu_ns "$1")
+  for _ in $(seq 100); do
+    sleep 0.3
+    now=$(cpu_ns "$1")
+    [ "$now" = "$last" ] && return
+    last=$now
+  done
+}
+median_ratio() {  # json: the two medians in ms and the first over the second
+  python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print("%.2f ms / %.2f ms = %.2f" % (r[0]["median"] * 1e3, r[1]["median"] * 1e3, r[0]["median"] / r[1]["median"]))' "$1"
+}
+
+cd "$work"
+: >empty.keys
+cc -shared -fPIC -O2 -o first_frame_exit.so "$here/bench/first_frame_exit.c" -ldl
+
+echo "== Start to the first frame (window) against start to exit (headless, empty keys)"
+LD_PRELOAD=$work/first_frame_exit.so hyperfine -N --warmup 5 --runs "$runs" \
+  --export-json start.json "$window_program" "$headless --keys empty.keys"
+echo "first frame / headless run: $(median_ratio start.json)"
+
+echo "== $keys arrow keys in the edit screen"
+mkdir edit
+"$build_dir/tools/mapedit-demo-snapshot" edit/d1.sna
+(cd edit && exec "$window_program" </dev/null) &
+window_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^mapedit$' | head -n 1)
+[ -n "$window" ] || { echo "no window appeared"; exit 1; }
+xdotool windowfocus --sync "$window"
+echo "window $(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')"
+xdotool key l e
+wait_idle "$window_pid"
+window_before=$(cpu_ns "$window_pid")
+x_before=$(cpu_ns "$xvfb_pid")
+# Right and Left in turn keep the cursor on the map.
+xdotool key --delay 5 $(for _ in $(seq $((keys / 2))); do echo Right Left; done)
+wait_idle "$window_pid"
+window_after=$(cpu_ns "$window_pid")
+x_after=$(cpu_ns "$xvfb_pid")
+window_peak=$(awk '/^VmHWM/ { print $2 }' /proc/"$window_pid"/status)
+xdotool key Escape q
+wait "$window_pid"
+window_pid=
+awk -v w=$((window_after - window_before)) -v x=$((x_after - x_before)) -v n="$keys" \
+  'BEGIN { printf "CPU per key press: window %.3f ms, X server %.3f ms\n", w / n / 1e6, x / n / 1e6 }'
+
+/usr/bin/time -f %M -o headless.rss "$headless" --keys empty.keys
+headless_peak=$(cat headless.rss)
+awk -v w="$window_peak" -v h="$headless_peak" \
+  'BEGIN { printf "peak RSS: window %.1f MB / headless %.1f MB = %.2f\n", w / 1024, h / 1024, w / h }'
