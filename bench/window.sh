@@ -4,7 +4,9 @@
 # hyperfine run), the peak memory of both, and the CPU time of an arrow key press in the
 # window's edit screen (and in the X server, which puts the frames on its screen).
 #
-# Usage: taskset -c 13 bash bench/window.sh [BUILD_DIR]
+# Usage: taskset -c 13,14 bash bench/window.sh [BUILD_DIR]
+# Given two cores or more, the X server runs on the last and the programs on the first, as an X
+# server and its clients run side by side; given one, they share it.
 # The screen is 1280x1024, where the window opens at scale 2; MAPEDIT_BENCH_SCREEN=800x600x24
 # gives scale 1. MAPEDIT_BENCH_KEYS sets the number of arrow keys (400), MAPEDIT_BENCH_RUNS the
 # runs of each program in the timing (40).
@@ -29,8 +31,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+cores=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(c[0], c[-1])')
+program_core=${cores% *}
+server_core=${cores#* }
+echo "programs on core $program_core, the X server on core $server_core"
+
 # Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 "${MAPEDIT_BENCH_SCREEN:-1280x1024x24}" -nolisten tcp \
+taskset -c "$server_core" Xvfb -displayfd 3 -screen 0 "${MAPEDIT_BENCH_SCREEN:-1280x1024x24}" -nolisten tcp \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -64,14 +71,17 @@ cd "$work"
 cc -shared -fPIC -O2 -o first_frame_exit.so "$here/bench/first_frame_exit.c" -ldl
 
 echo "== Start to the first frame (window) against start to exit (headless, empty keys)"
-LD_PRELOAD=$work/first_frame_exit.so hyperfine -N --warmup 5 --runs "$runs" \
+# Each run starts on an X server at rest: right after a client has gone Xvfb takes some 40 ms
+# to answer the next one, which no user starting the editor waits for.
+LD_PRELOAD=$work/first_frame_exit.so taskset -c "$program_core" hyperfine -N --warmup 5 \
+  --runs "$runs" --prepare "sleep 0.3" \
   --export-json start.json "$window_program" "$headless --keys empty.keys"
 echo "first frame / headless run: $(median_ratio start.json)"
 
 echo "== $keys arrow keys in the edit screen"
 mkdir edit
 "$build_dir/tools/mapedit-demo-snapshot" edit/d1.sna
-(cd edit && exec "$window_program" </dev/null) &
+(cd edit && exec taskset -c "$program_core" "$window_program" </dev/null) &
 window_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^mapedit$' | head -n 1)
 [ -n "$window" ] || { echo "no window appeared"; exit 1; }
@@ -93,7 +103,7 @@ window_pid=
 awk -v w=$((window_after - window_before)) -v x=$((x_after - x_before)) -v n="$keys" \
   'BEGIN { printf "CPU per key press: window %.3f ms, X server %.3f ms\n", w / n / 1e6, x / n / 1e6 }'
 
-/usr/bin/time -f %M -o headless.rss "$headless" --keys empty.keys
+taskset -c "$program_core" /usr/bin/time -f %M -o headless.rss "$headless" --keys empty.keys
 headless_peak=$(cat headless.rss)
 awk -v w="$window_peak" -v h="$headless_peak" \
   'BEGIN { printf "peak RSS: window %.1f MB / headless %.1f MB = %.2f\n", w / 1024, h / 1024, w / h }'
