@@ -103,12 +103,16 @@ run_headless() {  # name format [screenshot]
 
 window=
 # Starts mapedit in a folder and waits for its window, focused.
-start_window() {  # folder
-  (cd "$1" && exec "$window_program" >"$1.stdout" 2>"$1.stderr" </dev/null) &
+# With file names after the folder, the window is called after the first.
+start_window() {  # folder [INPUT [OUTPUT]]
+  local folder=$1 title=mapedit
+  shift
+  [ $# -gt 0 ] && title="${1##*/} - mapedit"
+  (cd "$folder" && exec "$window_program" "$@" >"$folder.stdout" 2>"$folder.stderr" </dev/null) &
   window_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^mapedit$' | head -n 1)
+  window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
   if [ -z "$window" ]; then
-    fail "no window called mapedit appeared: $(cat "$1.stderr")"
+    fail "no window called $title appeared: $(cat "$folder.stderr")"
     kill -9 "$window_pid" 2>/dev/null
     window_pid=
     return 1
@@ -237,6 +241,31 @@ if start_window "$folder"; then
   window_shows shown-again "$tmp/letterboxed.png" as_is
   keys Escape s q
   check_saved_run typical-run "$folder" "$edit"'\x1bsq'
+fi
+
+# --- A snapshot named on the command line. ----------------------------------------------------
+# The demo snapshot as a Z80 file, made by the editor itself; the window is called after it, and
+# the typical edit is saved beside it as the headless editor saves it.
+folder=$(new_folder named)
+printf 'lsq' >"$folder/keys"
+(cd "$folder" && "$headless" --keys keys d1.sna game.z80 2>/dev/null) || fail "named: no game.z80"
+rm "$folder/keys" "$folder/d1.sna"
+cp -r "$folder" "$tmp/named-headless"
+if start_window "$folder" game.z80; then
+  pass "named: the window is called game.z80 - mapedit"
+  keys l e Right Right g Left d Escape s q
+  wait_window
+  [ $exit_code -eq 0 ] && pass "named: exit code 0" || fail "named: exit code $exit_code"
+  [ -s "$folder.stderr" ] && fail "named: output: $(cat "$folder.stderr")"
+  printf 'le\x00M\x00Mg\x00Kd\x1bsq' >"$tmp/named.keys"
+  (cd "$tmp/named-headless" && "$headless" --keys "$tmp/named.keys" game.z80 2>/dev/null)
+  if [ -f "$folder/game-edited.z80" ] &&
+    cmp -s "$folder/game-edited.z80" "$tmp/named-headless/game-edited.z80"; then
+    pass "named: game-edited.z80 is byte for byte the headless one"
+  else
+    fail "named: game-edited.z80 is missing or differs from the headless one"
+  fi
+  cmp -s "$folder/game-edited.z80" "$folder/game.z80" && fail "named: the keys changed nothing"
 fi
 
 # --- Keys without a character code. -----------------------------------------------------------
