@@ -10,7 +10,7 @@ namespace mapedit {
 
 namespace {
 
-constexpr const char* HeadlessOptions = "[--keys FILE] [--screenshot FILE] ";
+constexpr const char* HeadlessOptions = "[--keys FILE | --events FILE] [--screenshot FILE] ";
 
 const char* programName(bool headless) {
   return headless ? "mapedit-headless" : "mapedit";
@@ -31,9 +31,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
     } else if (options && arg == "--version") {
       line.action = CommandLine::Action::Version;
       return line;
-    } else if (options && headless && (arg == "--keys" || arg == "--screenshot") && i + 1 < argc &&
+    } else if (options && headless && (arg == "--keys" || arg == "--events") && i + 1 < argc &&
+               argv[i + 1][0] != '\0' && line.keys.empty()) {
+      line.keys = argv[++i];
+      line.keysAreEvents = arg == "--events";
+    } else if (options && headless && arg == "--screenshot" && i + 1 < argc &&
                argv[i + 1][0] != '\0') {
-      (arg == "--keys" ? line.keys : line.screenshot) = argv[++i];
+      line.screenshot = argv[++i];
     } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 2) {
       line.action = CommandLine::Action::Usage;
       return line;
@@ -63,6 +67,7 @@ std::string helpText(bool headless) {
   if (headless)
     text +=
         "  --keys FILE        key bytes to type, one byte a key (default: standard input)\n"
+        "  --events FILE      key bytes and mouse events to give, one a line (see the README)\n"
         "  --screenshot FILE  write the screen at the end as a PNG\n";
   text +=
       "  --help             show this text\n"

@@ -15,7 +15,8 @@ inline constexpr const char* VersionText = "0.12";
 struct CommandLine {
   enum class Action { Run, Help, Version, Usage };
   Action action = Action::Run;
-  std::string keys;                // --keys FILE (headless only)
+  std::string keys;                // --keys FILE or --events FILE (headless only)
+  bool keysAreEvents = false;      // --events: a script of key bytes and pointer events
   std::string screenshot;          // --screenshot FILE (headless only)
   std::vector<std::string> files;  // INPUT [OUTPUT]
 };

@@ -19,7 +19,7 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
-    state.lastKey = Graphics::toUpper(graphics.readKey());
+    state.lastKey = Graphics::toUpper(readMenuKey());
     graphics.clearScreen();
     switch (state.lastKey) {
       case 'Q':
@@ -29,6 +29,8 @@ void Editor::mainMenu() {
         break;
       case 'L':
         loadSnapshot();
+        // The history belongs to the data the load replaced.
+        undoLog.clear();
         break;
       case 'E':
         editScreen();

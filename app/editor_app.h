@@ -18,6 +18,8 @@ class Editor : public EditScreen {
   void startUp();
   void mainMenu();
   void drawTitleScreen();
+  // The next key byte of the main menu; a click on a menu line gives its key.
+  std::uint8_t readMenuKey();
 };
 
 }  // namespace mapedit

@@ -1,5 +1,5 @@
-// mapedit-headless: the editor on an off-screen screen, key bytes from a file or standard
-// input, page 0 written as a PNG at the end.
+// mapedit-headless: the editor on an off-screen screen, key bytes (and pointer events) from a
+// file or standard input, page 0 written as a PNG at the end.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/editor_app.h"
+#include "app/input_script.h"
 #include "app/png_writer.h"
 #include "app/script_keys.h"
 #include "gamedata/program_end.h"
@@ -39,7 +40,19 @@ int main(int argc, char** argv) {
       std::cerr << "mapedit-headless: cannot read " << line.keys << '\n';
       return mapedit::UsageExitCode;
     }
-    keys = std::make_unique<mapedit::ScriptKeys>(bytes);
+    if (line.keysAreEvents) {
+      std::vector<mapedit::InputEvent> events;
+      std::string error;
+      if (!mapedit::parseInputScript(bytes, events, error)) {
+        std::cerr << "mapedit-headless: " << line.keys << ": " << error << '\n';
+        return mapedit::UsageExitCode;
+      }
+      auto script = std::make_unique<mapedit::ScriptKeys>();
+      for (const mapedit::InputEvent& event : events) script->add(event);
+      keys = std::move(script);
+    } else {
+      keys = std::make_unique<mapedit::ScriptKeys>(bytes);
+    }
   }
 
   auto editor = std::make_unique<mapedit::Editor>(*keys);

@@ -13,6 +13,40 @@ constexpr std::size_t PageSize = static_cast<std::size_t>(ScreenWidth) * ScreenH
 
 }  // namespace
 
+int fittingScale(int width, int height) {
+  return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+}
+
+Placement placementIn(int width, int height) {
+  const int scale = fittingScale(width, height);
+  return {scale, (width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2};
+}
+
+namespace {
+
+// Floor division, so that the column left of the picture is not taken for its first.
+ScreenPoint unclampedPointAt(const Placement& at, int x, int y) {
+  const auto along = [&](int window, int offset) {
+    const int from = window - offset;
+    return from < 0 ? -1 : from / at.scale;
+  };
+  return {along(x, at.left), along(y, at.top)};
+}
+
+}  // namespace
+
+std::optional<ScreenPoint> screenPointAt(const Placement& at, int x, int y) {
+  const ScreenPoint point = unclampedPointAt(at, x, y);
+  if (point.x < 0 || point.x >= ScreenWidth || point.y < 0 || point.y >= ScreenHeight)
+    return std::nullopt;
+  return point;
+}
+
+ScreenPoint nearestScreenPointAt(const Placement& at, int x, int y) {
+  const ScreenPoint point = unclampedPointAt(at, x, y);
+  return {std::clamp(point.x, 0, ScreenWidth - 1), std::clamp(point.y, 0, ScreenHeight - 1)};
+}
+
 PixelConverter::PixelConverter(const std::array<std::uint32_t, 16>& colours) : colours_(colours) {
   for (std::size_t i = 0; i < pairs_.size(); ++i)
     pairs_[i] = colours_[i & 15] | (std::uint64_t{colours_[i >> 4]} << 32);

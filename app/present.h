@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,27 @@ inline constexpr std::array<std::uint32_t, 16> PresentColours = [] {
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = presentColour(Palette[i]);
   return colours;
 }();
+
+// The largest whole multiple of the screen that fits `width` x `height`, at least 1.
+int fittingScale(int width, int height);
+
+// Where the picture lies in a window: at the largest whole scale that fits, in the middle,
+// black around it.
+struct Placement {
+  int scale;
+  int left;
+  int top;
+};
+Placement placementIn(int width, int height);
+
+// The screen pixel a window pixel shows; none over the black around the picture.
+struct ScreenPoint {
+  int x;
+  int y;
+};
+std::optional<ScreenPoint> screenPointAt(const Placement& at, int x, int y);
+// The screen pixel nearest a window pixel, on the picture or off it.
+ScreenPoint nearestScreenPointAt(const Placement& at, int x, int y);
 
 // Turns page 0, whole or in part, into 32-bit pixels in a window's format.
 class PixelConverter {

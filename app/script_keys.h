@@ -9,39 +9,40 @@
 
 namespace mapedit {
 
-// Key bytes from a prepared script; when it runs dry the program ends.
+// Events from a prepared script; when it runs dry the program ends.
 class ScriptKeys : public KeySource {
  public:
   ScriptKeys() = default;
   explicit ScriptKeys(std::string_view bytes) { add(bytes); }
   void add(std::string_view bytes) {
-    for (char c : bytes) queue_.push_back(static_cast<std::uint8_t>(c));
+    for (char c : bytes) queue_.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
   }
-  void add(std::uint8_t byte) { queue_.push_back(byte); }
+  void add(std::uint8_t byte) { queue_.push_back(InputEvent::key(byte)); }
+  void add(const InputEvent& event) { queue_.push_back(event); }
   std::size_t remaining() const { return queue_.size(); }
 
-  bool waitForByte(const Screen&) override { return !queue_.empty(); }
-  bool byteWaiting() override { return !queue_.empty(); }
-  std::uint8_t takeByte() override {
-    const std::uint8_t byte = queue_.front();
+  bool waitForInput(const Screen&) override { return !queue_.empty(); }
+  bool inputWaiting() override { return !queue_.empty(); }
+  InputEvent takeInput() override {
+    const InputEvent event = queue_.front();
     queue_.pop_front();
-    return byte;
+    return event;
   }
 
  private:
-  std::deque<std::uint8_t> queue_;
+  std::deque<InputEvent> queue_;
 };
 
 // Key bytes read one at a time from a stream such as standard input.
 class StreamKeys : public KeySource {
  public:
   explicit StreamKeys(std::istream& in) : in_(in) {}
-  bool waitForByte(const Screen&) override { return fill(); }
-  bool byteWaiting() override { return fill(); }
-  std::uint8_t takeByte() override {
+  bool waitForInput(const Screen&) override { return fill(); }
+  bool inputWaiting() override { return fill(); }
+  InputEvent takeInput() override {
     fill();
     has_ = false;
-    return next_;
+    return InputEvent::key(next_);
   }
 
  private:

@@ -45,6 +45,32 @@ constexpr std::array<TitleText, 21> TitleTexts = {{
     {White, 15, -20, "                              ME@EXAMPLE.ORG", 44},
 }};
 
+// The menu's lines, as TitleTexts draws them: a click anywhere across a line, inside the menu's
+// frame and up to halfway to the next line, acts as its key.
+struct MenuLine {
+  std::uint8_t key;
+  int y;
+};
+constexpr std::array<MenuLine, 5> MenuLines = {{
+    {'Z', 130},
+    {'E', 150},
+    {'L', 170},
+    {'S', 190},
+    {'Q', 210},
+}};
+constexpr int MenuLineLeft = 153;
+constexpr int MenuLineRight = 478;
+constexpr int MenuLineAbove = 6;
+constexpr int MenuLinePitch = 20;
+
+constexpr bool menuLinesAreDrawn() {
+  for (std::size_t i = 0; i < MenuLines.size(); ++i)
+    if (TitleTexts[i + 1].y != MenuLines[i].y || TitleTexts[i + 1].text[2] != MenuLines[i].key)
+      return false;
+  return true;
+}
+static_assert(menuLinesAreDrawn());
+
 constexpr bool textsFit() {
   for (const TitleText& t : TitleTexts)
     if (t.text.size() > t.maxLength) return false;
@@ -53,6 +79,18 @@ constexpr bool textsFit() {
 static_assert(textsFit());
 
 }  // namespace
+
+std::uint8_t Editor::readMenuKey() {
+  for (;;) {
+    const InputEvent input = graphics.readInput();
+    if (input.isKey()) return input.byte;
+    if (input.kind != InputEvent::Kind::LeftClick) continue;
+    if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
+    for (const MenuLine& line : MenuLines)
+      if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)
+        return line.key;
+  }
+}
 
 void Editor::drawTitleScreen() {
   Graphics& g = graphics;

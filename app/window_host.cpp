@@ -86,22 +86,8 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
 
 constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
 
-// The largest whole multiple of the screen that fits `width` x `height`, at least 1.
-int fittingScale(int width, int height) {
-  return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-}
-
-// Where the picture lies on a window surface: at the largest whole scale that fits, in the
-// middle, black around it.
-struct Placement {
-  int scale;
-  int left;
-  int top;
-};
-
 Placement placement(const SDL_Surface& surface) {
-  const int scale = fittingScale(surface.w, surface.h);
-  return {scale, (surface.w - ScreenWidth * scale) / 2, (surface.h - ScreenHeight * scale) / 2};
+  return placementIn(surface.w, surface.h);
 }
 
 std::array<std::uint32_t, 16> coloursIn(const SDL_PixelFormat* format) {
@@ -156,8 +142,8 @@ bool WindowKeys::open(const std::string& title) {
   return true;
 }
 
-bool WindowKeys::waitForByte(const Screen& screen) {
-  byteWaiting();
+bool WindowKeys::waitForInput(const Screen& screen) {
+  inputWaiting();
   for (;;) {
     if (closed_) return false;
     if (!queue_.empty()) return true;
@@ -172,16 +158,16 @@ bool WindowKeys::waitForByte(const Screen& screen) {
   }
 }
 
-bool WindowKeys::byteWaiting() {
+bool WindowKeys::inputWaiting() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   return !closed_ && !queue_.empty();
 }
 
-std::uint8_t WindowKeys::takeByte() {
-  const std::uint8_t byte = queue_.front();
+InputEvent WindowKeys::takeInput() {
+  const InputEvent event = queue_.front();
   queue_.pop_front();
-  return byte;
+  return event;
 }
 
 void WindowKeys::handle(const SDL_Event& event) {
@@ -207,6 +193,12 @@ void WindowKeys::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       handleKeyDown(event);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      handleButton(event);
+      break;
+    case SDL_MOUSEWHEEL:
+      handleWheel(event);
+      break;
     case SDL_KEYUP:
       dropText_ = false;
       break;
@@ -214,7 +206,7 @@ void WindowKeys::handle(const SDL_Event& event) {
       if (!dropText_)
         for (const char* c = event.text.text; *c != '\0'; ++c) {
           const auto byte = static_cast<std::uint8_t>(*c);
-          if (byte >= 32 && byte <= 126) queue_.push_back(byte);
+          if (byte >= 32 && byte <= 126) queue_.push_back(InputEvent::key(byte));
         }
       dropText_ = false;
       break;
@@ -231,8 +223,51 @@ void WindowKeys::handleKeyDown(const SDL_Event& event) {
     return;
   }
   const KeyBytes bytes = keyBytes(key);
-  for (int i = 0; i < bytes.count; ++i) queue_.push_back(bytes.bytes[i]);
+  for (int i = 0; i < bytes.count; ++i) queue_.push_back(InputEvent::key(bytes.bytes[i]));
   dropText_ = bytes.count > 0;
+}
+
+std::optional<ScreenPoint> WindowKeys::screenPointOf(int x, int y, bool nearest) const {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return std::nullopt;
+  // Events come in window coordinates, which a high-density display makes smaller than the
+  // surface's pixels.
+  int width = surface->w, height = surface->h;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > 0 && height > 0) {
+    x = static_cast<int>(static_cast<long long>(x) * surface->w / width);
+    y = static_cast<int>(static_cast<long long>(y) * surface->h / height);
+  }
+  const Placement at = placement(*surface);
+  if (nearest) return nearestScreenPointAt(at, x, y);
+  return screenPointAt(at, x, y);
+}
+
+void WindowKeys::handleButton(const SDL_Event& event) {
+  // A touch screen sends its own mouse events as well, and taps would act twice.
+  if (event.button.which == SDL_TOUCH_MOUSEID) return;
+  InputEvent::Kind kind;
+  if (event.button.button == SDL_BUTTON_LEFT)
+    kind = InputEvent::Kind::LeftClick;
+  else if (event.button.button == SDL_BUTTON_RIGHT)
+    kind = InputEvent::Kind::RightClick;
+  else
+    return;
+  if (const auto point = screenPointOf(event.button.x, event.button.y, false))
+    queue_.push_back(InputEvent::pointer(kind, point->x, point->y));
+}
+
+void WindowKeys::handleWheel(const SDL_Event& event) {
+  if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
+  int steps = event.wheel.y;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+  // The wheel means the same wherever the pointer is; over the black border it counts as the
+  // nearest pixel of the picture.
+  const auto point = screenPointOf(event.wheel.mouseX, event.wheel.mouseY, true);
+  if (!point) return;
+  const auto kind = steps > 0 ? InputEvent::Kind::WheelUp : InputEvent::Kind::WheelDown;
+  for (int i = 0; i < std::abs(steps); ++i)
+    queue_.push_back(InputEvent::pointer(kind, point->x, point->y));
 }
 
 void WindowKeys::toggleFullScreen() {

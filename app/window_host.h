@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,9 @@ class WindowKeys : public KeySource {
   // Opens the window; false when there is no display to open it on.
   bool open(const std::string& title);
 
-  bool waitForByte(const Screen& screen) override;
-  bool byteWaiting() override;
-  std::uint8_t takeByte() override;
+  bool waitForInput(const Screen& screen) override;
+  bool inputWaiting() override;
+  InputEvent takeInput() override;
 
   // Shows what changed on page 0 since the last frame, or the whole picture anew when the
   // window needs it (at first, exposed, resized).
@@ -37,6 +38,10 @@ class WindowKeys : public KeySource {
  private:
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
+  void handleButton(const SDL_Event& event);
+  void handleWheel(const SDL_Event& event);
+  // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
+  std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
   void repaint(const Screen& screen, SDL_Surface* surface);
   // Converts `area` of page 0 into the window's pixels; returns the part of the window painted.
@@ -50,7 +55,7 @@ class WindowKeys : public KeySource {
   ShownPage shown_;
   // Pixels on their way to a surface of fewer than 32 bits.
   std::vector<std::uint32_t> converted_;
-  std::deque<std::uint8_t> queue_;
+  std::deque<InputEvent> queue_;
   bool closed_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
   bool dropText_ = false;

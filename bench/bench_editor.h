@@ -21,8 +21,8 @@ class PassKeys : public KeySource {
   PassKeys(benchmark::State& state, std::string_view pattern, int bytesPerIteration)
       : state_(state), pattern_(pattern), bytesPerIteration_(bytesPerIteration) {}
 
-  bool waitForByte(const Screen&) override { return byteWaiting(); }
-  bool byteWaiting() override {
+  bool waitForInput(const Screen&) override { return inputWaiting(); }
+  bool inputWaiting() override {
     if (done_) return false;
     if (!armed_) {
       if (taken_ % bytesPerIteration_ == 0 && !state_.KeepRunning()) {
@@ -33,9 +33,9 @@ class PassKeys : public KeySource {
     }
     return true;
   }
-  std::uint8_t takeByte() override {
+  InputEvent takeInput() override {
     armed_ = false;
-    return static_cast<std::uint8_t>(pattern_[taken_++ % pattern_.size()]);
+    return InputEvent::key(static_cast<std::uint8_t>(pattern_[taken_++ % pattern_.size()]));
   }
   std::uint64_t taken() const { return taken_; }
 
@@ -51,9 +51,9 @@ class PassKeys : public KeySource {
 // Key source for benchmarks that never read a key.
 class NoKeys : public KeySource {
  public:
-  bool waitForByte(const Screen&) override { return false; }
-  bool byteWaiting() override { return false; }
-  std::uint8_t takeByte() override { return 0; }
+  bool waitForInput(const Screen&) override { return false; }
+  bool inputWaiting() override { return false; }
+  InputEvent takeInput() override { return {}; }
 };
 
 // Fills the map with every terrain, tunnel marks on a fifth of the cells and mist marks on

@@ -180,18 +180,35 @@ void Graphics::putRows(int x, int y, int width, int height, const std::uint8_t* 
   touched(x + left, y + top, x + right, y + bottom);
 }
 
+bool Graphics::fetchInput() {
+  if (!ahead_ && keys_.inputWaiting()) ahead_ = keys_.takeInput();
+  return ahead_.has_value();
+}
+
 std::uint8_t Graphics::readKey() {
+  for (;;) {
+    const InputEvent input = readInput();
+    if (input.isKey()) return input.byte;
+  }
+}
+
+InputEvent Graphics::readInput() {
   waitForKey();
-  return keys_.takeByte();
+  return *std::exchange(ahead_, std::nullopt);
 }
 
 bool Graphics::keyPressed() {
-  return keys_.byteWaiting();
+  while (fetchInput()) {
+    if (ahead_->isKey()) return true;
+    ahead_.reset();
+  }
+  return false;
 }
 
 void Graphics::waitForKey() {
-  if (keys_.byteWaiting()) return;
-  if (!keys_.waitForByte(screen_)) throw ProgramEnd{0};
+  if (fetchInput()) return;
+  if (!keys_.waitForInput(screen_)) throw ProgramEnd{0};
+  ahead_ = keys_.takeInput();
 }
 
 int Graphics::randomBelow(int n) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -112,9 +113,14 @@ class Graphics {
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
+  // The next key byte; pointer events before it are passed over.
   std::uint8_t readKey();
+  // The next event, key or pointer, for a screen that gives clicks a meaning.
+  InputEvent readInput();
+  // Whether a key byte is waiting; pointer events ahead of it are passed over.
   bool keyPressed();
-  // Blocks until a key byte is waiting and leaves it in the stream.
+  // Blocks until an event is waiting and leaves it in the stream. A click counts as much as a
+  // key, so that it can dismiss a message and then be handled as usual.
   void waitForKey();
 
   static std::uint8_t toUpper(std::uint8_t byte) {
@@ -136,7 +142,12 @@ class Graphics {
     return screen_.page(drawPage_) + static_cast<std::size_t>(y) * ScreenWidth;
   }
 
+  // Takes the next event from the source into ahead_, when one is waiting.
+  bool fetchInput();
+
   KeySource& keys_;
+  // An event taken from the source but not yet handed out.
+  std::optional<InputEvent> ahead_;
   Screen screen_;
   bool open_ = false;
   int drawPage_ = 0;

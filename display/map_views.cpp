@@ -130,7 +130,34 @@ void Views::flipShowMist() {
   drawFullMap();
 }
 
-void Views::zoomView() {
+std::optional<CellPosition> Views::smallMapCellAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= SmallCell * MapColumns || y >= SmallCell * MapRows)
+    return std::nullopt;
+  return CellPosition{x / SmallCell + 1, y / SmallCell + 1};
+}
+
+std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& picked) {
+  for (;;) {
+    const InputEvent input = graphics.readInput();
+    switch (input.kind) {
+      case InputEvent::Kind::Key:
+        return input.byte;
+      case InputEvent::Kind::WheelUp:
+        return UpKey;
+      case InputEvent::Kind::WheelDown:
+        return DownKey;
+      case InputEvent::Kind::LeftClick:
+        if (!pickCells) break;
+        picked = CellPosition{input.x / LargeCell + 1, state.zoomFirstRow + input.y / LargeCell};
+        return EscKey;
+      case InputEvent::Kind::RightClick:
+        break;
+    }
+  }
+}
+
+std::optional<CellPosition> Views::zoomView(bool pickCells) {
+  std::optional<CellPosition> picked;
   graphics.setBackColour(Black);
   state.zoomActive = true;
   state.zoomBand = 1;
@@ -144,13 +171,14 @@ void Views::zoomView() {
       state.zoomBand = state.zoomBand == 3 ? 1 : state.zoomBand + 1;
       showZoomBand();
     }
-    state.zoomKey = graphics.readKey();
+    state.zoomKey = readZoomKey(pickCells, picked);
     if (state.zoomKey == EscKey) break;
   }
   graphics.clearScreen();
   state.zoomActive = false;
   drawFullMap();
   drawInfoFrames();
+  return picked;
 }
 
 void Views::showZoomBand() {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/graphics.h"
 #include "display/map_pieces.h"
 #include "gamedata/game_model.h"
+#include "gamedata/tables.h"
 
 namespace mapedit {
 
@@ -51,7 +53,9 @@ class Views : public GameModel {
   void drawCursor();
   void flipShowTunnels();
   void flipShowMist();
-  void zoomView();
+  // A left click on a cell of the band leaves the view when `pickCells` is set; the cell is
+  // returned, 1-based.
+  std::optional<CellPosition> zoomView(bool pickCells = false);
   void showZoomBand();
 
   Graphics graphics;
@@ -64,6 +68,12 @@ class Views : public GameModel {
  protected:
   // One cell of the small map at (x, y), by the cell rule.
   void drawMapCell(std::uint8_t cell, int x, int y);
+  // The cell of the small map under a screen pixel.
+  static std::optional<CellPosition> smallMapCellAt(int x, int y);
+
+ private:
+  // The next key byte of the zoom view: the wheel gives Up and Down, and a picked cell ESC.
+  std::uint8_t readZoomKey(bool pickCells, std::optional<CellPosition>& picked);
 };
 
 }  // namespace mapedit

@@ -31,42 +31,74 @@ void EditScreen::editScreen() {
   state.drawY = state.cursorY = StartRow;
   for (;;) {
     showReadout();
-    state.lastKey = Graphics::toUpper(graphics.readKey());
-    const std::uint8_t key = state.lastKey;
-    if (key == 'T') flipShowTunnels();
-    if (key == 'N') flipShowMist();
-    if (key == 'W') toggleTunnel();
-    if (key == 'O') toggleMist();
-    if (key == 'G' && !state.holding) takeCell();
-    if (key == 'D') dropCell();
-    if (key == 'Z') zoomView();
-    if (isTerrainKey(key)) changeTerrain();
-    redrawCell();
-    switch (key) {
-      case 'H':
-        --state.cursorY;
-        clampCursor();
-        break;
-      case 'P':
-        ++state.cursorY;
-        clampCursor();
-        break;
-      case 'K':
-        --state.cursorX;
-        clampCursor();
-        break;
-      case 'M':
-        ++state.cursorX;
-        clampCursor();
-        break;
-      default:
-        break;
+    const InputEvent input = graphics.readInput();
+    if (!input.isKey()) {
+      handlePointer(input);
+      continue;
     }
-    state.drawX = state.cursorX;
-    state.drawY = state.cursorY;
-    showReadout();
-    if (key == EscKey) return;
+    if (!editKey(Graphics::toUpper(input.byte))) return;
   }
+}
+
+bool EditScreen::editKey(std::uint8_t key) {
+  state.lastKey = key;
+  std::optional<CellPosition> picked;
+  if (key == 'T') flipShowTunnels();
+  if (key == 'N') flipShowMist();
+  if (key == 'W') toggleTunnel();
+  if (key == 'O') toggleMist();
+  if (key == 'G' && !state.holding) takeCell();
+  if (key == 'D') dropCell();
+  if (key == 'Z') picked = zoomView(true);
+  if (isTerrainKey(key)) changeTerrain();
+  if (key == UndoKey) undoEdit();
+  if (key == RedoKey) redoEdit();
+  undoLog.record();
+  redrawCell();
+  switch (key) {
+    case 'H':
+      --state.cursorY;
+      clampCursor();
+      break;
+    case 'P':
+      ++state.cursorY;
+      clampCursor();
+      break;
+    case 'K':
+      --state.cursorX;
+      clampCursor();
+      break;
+    case 'M':
+      ++state.cursorX;
+      clampCursor();
+      break;
+    default:
+      break;
+  }
+  if (picked) {
+    state.cursorX = static_cast<std::int16_t>(picked->x);
+    state.cursorY = static_cast<std::int16_t>(picked->y);
+  }
+  state.drawX = state.cursorX;
+  state.drawY = state.cursorY;
+  showReadout();
+  return key != EscKey;
+}
+
+void EditScreen::handlePointer(const InputEvent& input) {
+  const bool left = input.kind == InputEvent::Kind::LeftClick;
+  if (!left && input.kind != InputEvent::Kind::RightClick) return;
+  const std::optional<CellPosition> cell = smallMapCellAt(input.x, input.y);
+  if (!cell) return;
+  moveCursorTo(*cell);
+  if (!left) editKey(state.holding ? 'D' : 'G');
+}
+
+void EditScreen::moveCursorTo(const CellPosition& cell) {
+  redrawCell();
+  state.drawX = state.cursorX = static_cast<std::int16_t>(cell.x);
+  state.drawY = state.cursorY = static_cast<std::int16_t>(cell.y);
+  showReadout();
 }
 
 void EditScreen::clampCursor() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/undo_log.h"
 
 namespace mapedit {
 
@@ -57,6 +58,12 @@ class EditScreen : public Views {
   void editScreen();
   void clampCursor();
 
+  // Ctrl+Z and Ctrl+Y: take back the last change of the block, or make it again.
+  static constexpr std::uint8_t UndoKey = 26;
+  static constexpr std::uint8_t RedoKey = 25;
+  void undoEdit();
+  void redoEdit();
+
   // Location readout.
   void showReadout();
   void findCharacterAt();
@@ -81,8 +88,21 @@ class EditScreen : public Views {
   int cursorIcon() const;
   bool cursorOnFixedPlace() const;
 
+  // One pass of the edit loop for a key byte, upper case; false for the ESC that leaves.
+  bool editKey(std::uint8_t key);
+  // A click on the small map, or a cell picked in the zoom view: the cursor goes there as the
+  // arrow keys would take it.
+  void moveCursorTo(const CellPosition& cell);
+  void handlePointer(const InputEvent& input);
+  // Puts back the bytes of an undo or redo step and redraws the cells it changed.
+  void takeStep(const UndoStep* step, bool redo);
+
   // The owner line while it is built.
   std::string ownerLine_;
+
+ public:
+  // Every change of the block made here, for undo and redo.
+  UndoLog undoLog{gameBlock};
 };
 
 }  // namespace mapedit

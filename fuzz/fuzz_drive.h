@@ -241,13 +241,13 @@ class CheckedKeys : public KeySource {
  public:
   explicit CheckedKeys(Bytes keys) : keys_(std::move(keys)) {}
   void attach(Run& run) { run_ = &run; }
-  bool waitForByte(const Screen&) override {
+  bool waitForInput(const Screen&) override {
     if (next_ < keys_.size()) return true;
     askedPastEnd = true;
     return false;
   }
-  bool byteWaiting() override { return next_ < keys_.size(); }
-  std::uint8_t takeByte() override;
+  bool inputWaiting() override { return next_ < keys_.size(); }
+  InputEvent takeInput() override;
   std::size_t remaining() const { return keys_.size() - next_; }
   bool askedPastEnd = false;
 
@@ -348,6 +348,8 @@ class Run {
       if (block != loadedBlock(prev_.block, input_)) return fail("the load left another block");
       if (!s.dataLoaded) return fail("dataLoaded clear after a load");
       strongholdDrift_ = 0;
+      history_ = {{block, 0}};
+      historyAt_ = 0;
       return;
     }
     if (prevMode_ != Mode::Edit) {
@@ -357,8 +359,39 @@ class Run {
     checkEditPass();
   }
 
-  // One pass of the edit loop changes the cursor cell, or swaps two cells in a drop.
+  // One pass of the edit loop changes the cursor cell, or swaps two cells in a drop, or takes
+  // the history a step back or forward.
   void checkEditPass() {
+    const auto& block = editor_->gameBlock.bytes;
+    if (prevByte_ == EditScreen::UndoKey || prevByte_ == EditScreen::RedoKey)
+      return checkUndoPass();
+    checkChangePass();
+    if (!failure_.empty() || block == prev_.block) return;
+    history_.resize(historyAt_ + 1);
+    history_.push_back({block, strongholdDrift_});
+    ++historyAt_;
+  }
+
+  // Nothing happens (no step that way, or one that would change the held cell), or the block
+  // is again what it was before or after the step.
+  void checkUndoPass() {
+    const EditorState& was = prev_.state;
+    const auto& block = editor_->gameBlock.bytes;
+    if (block == prev_.block) return;
+    const bool undo = prevByte_ == EditScreen::UndoKey;
+    if (undo ? historyAt_ == 0 : historyAt_ + 1 >= history_.size())
+      return fail("an undo or redo with no step changed the block");
+    const std::size_t to = undo ? historyAt_ - 1 : historyAt_ + 1;
+    if (block != history_[to].block) return fail("an undo or redo left another block");
+    if (was.holding && onMap(was.heldX + 1, was.heldY + 1) &&
+        block[mapCellOffset(was.heldX + 1, was.heldY + 1)] !=
+            prev_.block[mapCellOffset(was.heldX + 1, was.heldY + 1)])
+      return fail("an undo or redo changed the held cell");
+    historyAt_ = to;
+    strongholdDrift_ = history_[to].drift;
+  }
+
+  void checkChangePass() {
     const EditorState& was = prev_.state;
     const EditorState& s = editor_->state;
     const auto& block = editor_->gameBlock.bytes;
@@ -470,6 +503,13 @@ class Run {
   std::uint8_t prevByte_ = 0;
   Seen prev_{};
   bool editedOnce_ = false;
+  // Every block the edits made since the last load, and which of them the block is now.
+  struct Step {
+    std::array<std::uint8_t, GameBlockSize> block;
+    int drift;
+  };
+  std::vector<Step> history_ = {{{}, 0}};
+  std::size_t historyAt_ = 0;
   int keyCount_ = 0;
   int saves_ = 0;
   int inputStrongholds_ = 0;
@@ -478,11 +518,11 @@ class Run {
   std::string failure_;
 };
 
-inline std::uint8_t CheckedKeys::takeByte() {
+inline InputEvent CheckedKeys::takeInput() {
   const std::uint8_t byte = keys_[next_];
   run_->beforeKey(byte);
   ++next_;
-  return byte;
+  return InputEvent::key(byte);
 }
 
 // Random inputs, weighted toward what reaches deep into the editor.
@@ -594,7 +634,9 @@ class Generator {
     } else if (kind < 76) {
       out.push_back(0);
       out.push_back(byte());
-    } else if (kind < 78) {
+    } else if (kind < 82) {
+      out.push_back(below(3) != 0 ? EditScreen::UndoKey : EditScreen::RedoKey);
+    } else if (kind < 84) {
       out.push_back(Esc);
     } else {
       out.push_back(byte());

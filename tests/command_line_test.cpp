@@ -41,7 +41,10 @@ TEST(CommandLine, OptionsAndNames) {
        "k",
        "s.png"},
       {{"a.sna", "--keys", "k"}, true, Action::Run, "a.sna", "a-edited.sna", "k"},
+      {{"--events", "e", "x.z80"}, true, Action::Run, "x.z80", "x-edited.z80", "e"},
       {{"--keys", "k"}, false, Action::Usage},
+      {{"--events", "e"}, false, Action::Usage},
+      {{"--keys", "k", "--events", "e"}, true, Action::Usage},
       {{"--keys"}, true, Action::Usage},
       {{"--keys", ""}, true, Action::Usage},
       {{"--screenshot"}, true, Action::Usage},
@@ -101,7 +104,7 @@ TEST(CommandLine, ThePrograms) {
   };
   const std::string headlessUsage = usageLine(true) + "\n";
   const Case cases[] = {
-      {"app/mapedit-headless", {"--help"}, 0, "usage: mapedit-headless [--keys FILE]", ""},
+      {"app/mapedit-headless", {"--help"}, 0, "usage: mapedit-headless [--keys FILE | --events FILE]", ""},
       {"app/mapedit-headless", {"--version"}, 0, "mapedit-headless 0.12\n", ""},
       {"app/mapedit-headless", {"--bogus"}, 64, "", headlessUsage},
       {"app/mapedit-headless", {"a", "b", "c"}, 64, "", headlessUsage},

@@ -20,7 +20,7 @@ std::string repeat(std::string_view keys, int n) {
   return out;
 }
 
-bool FramedKeys::waitForByte(const Screen& screen) {
+bool FramedKeys::waitForInput(const Screen& screen) {
   drawn.push_back(screen.changed());
   if (frames.empty()) {
     shown_.showWhole(screen);

@@ -40,9 +40,9 @@ struct TestEditor {
 class FramedKeys : public KeySource {
  public:
   explicit FramedKeys(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
-  bool waitForByte(const Screen& screen) override;
-  bool byteWaiting() override { return false; }
-  std::uint8_t takeByte() override { return bytes_[next_++]; }
+  bool waitForInput(const Screen& screen) override;
+  bool inputWaiting() override { return false; }
+  InputEvent takeInput() override { return InputEvent::key(bytes_[next_++]); }
 
   // At each wait: the part of page 0 drawn on, and the bands a window converts of it (the
   // whole screen at first).

@@ -1,0 +1,126 @@
+#include "app/input_script.h"
+
+#include <array>
+#include <charconv>
+#include <cctype>
+#include <optional>
+
+#include "display/graphics.h"
+
+namespace mapedit {
+
+namespace {
+
+struct KeyName {
+  std::string_view name;
+  std::string_view bytes;
+};
+constexpr std::array<KeyName, 8> KeyNames = {{
+    {"esc", "\x1b"},
+    {"enter", "\r"},
+    {"tab", "\t"},
+    {"backspace", "\b"},
+    {"up", std::string_view("\0H", 2)},
+    {"down", std::string_view("\0P", 2)},
+    {"left", std::string_view("\0K", 2)},
+    {"right", std::string_view("\0M", 2)},
+}};
+
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+std::optional<int> numberIn(std::string_view word, int limit) {
+  int base = 10;
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    word.remove_prefix(2);
+    base = 16;
+  }
+  int value = 0;
+  const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+  if (failure != std::errc{} || end != word.data() + word.size() || value < 0 || value >= limit)
+    return std::nullopt;
+  return value;
+}
+
+// Appends the bytes a `key` word stands for; false when it stands for none.
+bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
+  for (const KeyName& key : KeyNames)
+    if (word == key.name) {
+      for (char c : key.bytes) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
+      return true;
+    }
+  if (word.size() == 6 && word.starts_with("ctrl+") && std::isalpha(static_cast<unsigned char>(word[5]))) {
+    const auto letter = Graphics::toUpper(static_cast<std::uint8_t>(word[5]));
+    events.push_back(InputEvent::key(static_cast<std::uint8_t>(letter - 'A' + 1)));
+    return true;
+  }
+  if (const auto value = numberIn(word, 256)) {
+    events.push_back(InputEvent::key(static_cast<std::uint8_t>(*value)));
+    return true;
+  }
+  return false;
+}
+
+// The reason a line is wrong, or nothing when its events were added.
+std::optional<std::string> parseLine(std::string_view line, std::vector<InputEvent>& events) {
+  if (line.starts_with("text ")) {
+    for (char c : line.substr(5)) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> words = wordsOf(line);
+  if (words.empty() || words[0].starts_with('#')) return std::nullopt;
+  const std::string_view command = words[0];
+  if (command == "key") {
+    if (words.size() < 2) return "key needs at least one key";
+    for (std::size_t i = 1; i < words.size(); ++i)
+      if (!addKeyWord(words[i], events)) return "no such key: " + std::string(words[i]);
+    return std::nullopt;
+  }
+  if (command == "click" || command == "wheel") {
+    const bool click = command == "click";
+    const std::string_view first = click ? "left" : "up";
+    const std::string_view second = click ? "right" : "down";
+    if (words.size() != 4 || (words[1] != first && words[1] != second))
+      return std::string(command) + " takes " + std::string(first) + " or " + std::string(second) +
+             " and a screen position x y";
+    const auto x = numberIn(words[2], ScreenWidth);
+    const auto y = numberIn(words[3], ScreenHeight);
+    if (!x || !y) return "the position must lie on the 640 x 480 screen";
+    using Kind = InputEvent::Kind;
+    const Kind kind = click ? (words[1] == first ? Kind::LeftClick : Kind::RightClick)
+                            : (words[1] == first ? Kind::WheelUp : Kind::WheelDown);
+    events.push_back(InputEvent::pointer(kind, *x, *y));
+    return std::nullopt;
+  }
+  return "unknown event: " + std::string(command);
+}
+
+}  // namespace
+
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error) {
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (const auto reason = parseLine(line, events)) {
+      error = "line " + std::to_string(number) + ": " + *reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mapedit

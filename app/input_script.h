@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/key_source.h"
+
+namespace mapedit {
+
+// A script of key bytes and pointer events, one to a line, for mapedit-headless --events:
+//
+//   text LE          the characters after "text " as key bytes, one each
+//   key 0 72 esc     key bytes by number (decimal or 0x..) or by name: esc, enter, tab,
+//                    backspace, up, down, left, right (two bytes each), ctrl+a .. ctrl+z
+//   click left 22 472   a left (or right) click on screen pixel x 22, y 472
+//   wheel up 100 100    one step of the wheel, up (away from the user) or down
+//
+// Blank lines and lines that start with "#" are passed over. False, with the line number and
+// the reason in `error`, for a line that says anything else.
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error);
+
+}  // namespace mapedit

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "gamedata/game_block.h"
+
+namespace mapedit {
+
+// One byte of the block as a command found it and as it left it.
+struct ByteChange {
+  std::uint16_t offset;
+  std::uint8_t before;
+  std::uint8_t after;
+};
+// What one command changed in the block.
+using UndoStep = std::vector<ByteChange>;
+
+// The history of changes to the block, one step per command that changed it. A step is found
+// by comparing the block with how the last step left it, so no command needs code of its own
+// to be taken back.
+class UndoLog {
+ public:
+  // Past this many steps the oldest is forgotten.
+  static constexpr std::size_t MaxSteps = 10000;
+
+  explicit UndoLog(GameBlock& block);
+
+  // Forgets every step: the block as it is now is where the history starts.
+  void clear();
+  // Makes whatever changed in the block since the last step a step of its own, and drops the
+  // steps that could have been redone. False when nothing changed.
+  bool record();
+
+  // The step that undo or redo would take, if any.
+  const UndoStep* undoStep() const;
+  const UndoStep* redoStep() const;
+  // Puts the block back as it was before the undo step, or as the redo step left it.
+  void undo();
+  void redo();
+
+  std::size_t undoCount() const { return done_; }
+  std::size_t redoCount() const { return steps_.size() - done_; }
+
+ private:
+  GameBlock& block_;
+  // The block as the last step, undo or redo left it.
+  GameBlock recorded_;
+  std::deque<UndoStep> steps_;
+  // Steps_[0, done_) are done; the rest were undone and can be redone.
+  std::size_t done_ = 0;
+};
+
+// Whether a step changes the byte at a block offset.
+bool stepTouches(const UndoStep& step, std::size_t offset);
+
+}  // namespace mapedit

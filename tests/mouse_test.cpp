@@ -1,0 +1,145 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/edit_fixture.h"
+
+namespace mapedit {
+namespace {
+
+using testing::EditFixture;
+using testing::moveFromStart;
+using testing::repeat;
+using Kind = InputEvent::Kind;
+
+constexpr int Free = 39;
+
+// A step of a script: key bytes, or one pointer event.
+struct Input {
+  std::string keys;
+  std::optional<InputEvent> pointer;
+};
+Input keys(std::string bytes) {
+  return {std::move(bytes), std::nullopt};
+}
+Input event(Kind kind, int x, int y) {
+  return {"", InputEvent::pointer(kind, x, y)};
+}
+// A click in the middle of a cell of the small map.
+Input onCell(Kind kind, int cx, int cy) {
+  return event(kind, 5 * (cx - 1) + 2, 5 * (cy - 1) + 2);
+}
+
+// Plains with a Fortress at (10, 90) recorded for one character, and a City at (30, 40).
+struct MouseFixture : EditFixture {
+  MouseFixture() {
+    cell(10, 90) = 0x08;
+    place(Free, 10, 90);
+    cell(30, 40) = 0x0C;
+    editor->undoLog.clear();
+  }
+  void run(const std::vector<Input>& script, const std::function<void(Editor&)>& body) {
+    for (const Input& input : script) {
+      keys.add(input.keys);
+      if (input.pointer) keys.add(*input.pointer);
+    }
+    try {
+      body(*editor);
+    } catch (const ProgramEnd&) {
+    }
+  }
+  void edit(const std::vector<Input>& script) {
+    run(script, [](Editor& e) { e.editScreen(); });
+  }
+};
+
+int differentPixels(const MouseFixture& a, const MouseFixture& b) {
+  int differ = 0;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+  return differ;
+}
+
+// Each case: a script with the mouse, and key bytes that must leave the editor the same.
+TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
+  struct Case {
+    const char* what;
+    std::vector<Input> withMouse;
+    std::string withKeys;
+  };
+  const Case cases[] = {
+      {"a left click moves the cursor", {onCell(Kind::LeftClick, 20, 30)}, moveFromStart(20, 30)},
+      {"on the map's last cell",
+       {event(Kind::LeftClick, 319, 479)},
+       moveFromStart(MapColumns, MapRows)},
+      {"a right click takes",
+       {onCell(Kind::RightClick, 10, 90)},
+       moveFromStart(10, 90) + "G"},
+      {"a second right click drops",
+       {onCell(Kind::RightClick, 10, 90), onCell(Kind::RightClick, 12, 88)},
+       moveFromStart(10, 90) + "G" + repeat(testing::Right, 2) + repeat(testing::Up, 2) + "D"},
+      {"a left click keeps the held cell",
+       {onCell(Kind::RightClick, 10, 90), onCell(Kind::LeftClick, 1, 1)},
+       moveFromStart(10, 90) + "G" + repeat(testing::Left, 9) + repeat(testing::Up, 89)},
+      {"a refused drop shows the message, which the next click dismisses",
+       {onCell(Kind::RightClick, 10, 90), onCell(Kind::RightClick, 30, 40),
+        onCell(Kind::LeftClick, 31, 40)},
+       moveFromStart(10, 90) + "G" + repeat(testing::Right, 20) + repeat(testing::Up, 50) + "D" +
+           std::string(testing::Right)},
+      {"clicks off the map and the wheel do nothing",
+       {event(Kind::LeftClick, 320, 10), event(Kind::RightClick, 500, 300),
+        event(Kind::WheelUp, 10, 10), event(Kind::WheelDown, 10, 10)},
+       ""},
+      {"a click in the zoom view leaves it on the cell",
+       {keys("Z"), event(Kind::LeftClick, 105, 203)},
+       "Z\x1b" + moveFromStart(11, 49 + 20)},
+      {"the wheel turns the zoom view's bands; right clicks do nothing there",
+       {keys("Z"), event(Kind::WheelDown, 0, 0), event(Kind::WheelDown, 0, 0),
+        event(Kind::RightClick, 5, 5), event(Kind::WheelUp, 0, 0), event(Kind::LeftClick, 5, 5)},
+       "Z" + repeat(testing::Down, 2) + std::string(testing::Up) + "\x1b" + moveFromStart(1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseFixture a, b;
+    a.edit(c.withMouse);
+    b.edit({keys(c.withKeys)});
+    EXPECT_EQ(a.state().cursorX, b.state().cursorX);
+    EXPECT_EQ(a.state().cursorY, b.state().cursorY);
+    EXPECT_EQ(a.state().holding, b.state().holding);
+    EXPECT_EQ(a.state().zoomActive, b.state().zoomActive);
+    EXPECT_EQ(a->gameBlock.bytes, b->gameBlock.bytes);
+    EXPECT_EQ(differentPixels(a, b), 0) << "pixels differ";
+  }
+}
+
+TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
+  MouseFixture t;
+  t.run({event(Kind::LeftClick, 105, 203), event(Kind::WheelUp, 0, 0)},
+        [](Editor& e) { e.zoomView(); });
+  EXPECT_TRUE(t.state().zoomActive) << "still in the zoom view when the input ran out";
+  EXPECT_EQ(t.state().zoomFirstRow, 33) << "the wheel went up from the last band";
+}
+
+TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
+  struct Case {
+    int x, y;
+    std::uint8_t key;  // 0: nothing
+  };
+  const Case cases[] = {
+      {170, 130, 'Z'}, {300, 124, 'Z'}, {153, 150, 'E'}, {477, 170, 'L'}, {200, 190, 'S'},
+      {200, 223, 'Q'}, {200, 110, 0},   {152, 150, 0},   {478, 150, 0},   {200, 224, 0},
+      {200, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    MouseFixture t;
+    t.run({event(Kind::RightClick, c.x, c.y), keys("\x01")},
+          [](Editor& e) { EXPECT_EQ(e.readMenuKey(), 1) << "a right click is no choice"; });
+    MouseFixture u;
+    u.run({event(Kind::LeftClick, c.x, c.y), keys("\x01")},
+          [&](Editor& e) { EXPECT_EQ(e.readMenuKey(), c.key ? c.key : 1); });
+  }
+}
+
+}  // namespace
+}  // namespace mapedit

@@ -1,0 +1,133 @@
+#include <string>
+
+#include "editor/undo_log.h"
+#include "tests/edit_fixture.h"
+
+namespace mapedit {
+namespace {
+
+using testing::EditFixture;
+using testing::moveFromStart;
+using testing::repeat;
+
+const std::string Undo = "\x1a";
+const std::string Redo = "\x19";
+constexpr int Free = 39;
+constexpr int FortressX = 10, FortressY = 90;
+
+// Plains with one Fortress, at (10, 90), recorded for one character.
+struct UndoFixture : EditFixture {
+  UndoFixture() {
+    cell(FortressX, FortressY) = 0x08;
+    place(Free, FortressX, FortressY);
+    // As a load would leave it.
+    editor->undoLog.clear();
+  }
+  // Each run of the edit screen ends after its keys, as though ESC were pressed.
+  void editAll(const std::vector<std::string>& runs) {
+    for (const std::string& run : runs) edit(run);
+  }
+};
+
+std::string to(int x1, int y1, int x2, int y2) {
+  return repeat(x2 > x1 ? testing::Right : testing::Left, std::abs(x2 - x1)) +
+         repeat(y2 > y1 ? testing::Down : testing::Up, std::abs(y2 - y1));
+}
+
+// The Fortress taken and dropped on (12, 88), the cursor left there.
+const std::string Move = moveFromStart(FortressX, FortressY) + "G" + to(10, 90, 12, 88) + "D";
+
+// Each case: runs of the edit screen with undo and redo, and runs that come to the same
+// without the steps taken back. Block and screen must end the same.
+TEST(Undo, EndsAsThoughTheStepWereNeverTaken) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> withUndo;
+    std::vector<std::string> without;
+  };
+  const Case cases[] = {
+      {"a terrain key", {"F" + Undo}, {""}},
+      {"W: the tunnel display it turned on stays", {"W" + Undo}, {"T"}},
+      {"O: the mist display it turned on stays", {"O" + Undo}, {"N"}},
+      {"nothing to undo or redo", {Undo + Redo}, {""}},
+      {"undo, redo", {"F" + Undo + Redo}, {"F"}},
+      {"two steps back, one forward", {"FU" + Undo + Undo + Redo}, {"F"}},
+      {"a new change drops the redo steps", {"F" + Undo + "U" + Redo}, {"U"}},
+      {"a drop: both cells and the four positions", {Move + Undo}, {moveFromStart(12, 88)}},
+      {"a drop undone and redone", {Move + Undo + Redo}, {Move}},
+      {"a refused edit is no step",
+       {"U" + moveFromStart(FortressX, FortressY) + "F" + Undo},
+       {moveFromStart(FortressX, FortressY) + "FX"}},
+      {"a take is no step; the cell stays held",
+       {"U" + moveFromStart(FortressX, FortressY) + "G" + Undo},
+       {moveFromStart(FortressX, FortressY) + "G"}},
+      {"a display flag is no step", {"UT" + Undo}, {"T"}},
+      {"the history survives leaving the edit screen", {"U", Undo}, {"", ""}},
+      {"and the zoom view", {"U" + std::string("Z\x1b") + Undo}, {"Z\x1b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UndoFixture a, b;
+    a.editAll(c.withUndo);
+    b.editAll(c.without);
+    EXPECT_EQ(a->gameBlock.bytes, b->gameBlock.bytes);
+    EXPECT_EQ(a.state().holding, b.state().holding);
+    // A take's line erases the frame's right edge, which the run without it keeps.
+    constexpr int FrameEdge = 638;
+    int differ = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 0; x < FrameEdge; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels differ";
+  }
+}
+
+TEST(Undo, AStepThatWouldChangeTheHeldCellIsRefused) {
+  UndoFixture t;
+  // Dropped on (12, 88), then taken there again: undoing the drop would leave the held
+  // Fortress where it was, and a second drop would copy it.
+  t.edit(Move + "G");
+  const GameBlock held = t->gameBlock;
+  t.edit(Undo);
+  EXPECT_TRUE(testing::showsImpossible(t));
+  EXPECT_EQ(t->gameBlock.bytes, held.bytes);
+  EXPECT_TRUE(t.state().holding);
+  // Dropped somewhere else first, the drop and then the first drop can be undone.
+  t.edit("X" + to(12, 88, 14, 88) + "D" + Undo + Undo);
+  EXPECT_EQ(t.cell(FortressX, FortressY), 0x08);
+  EXPECT_EQ(t.cell(12, 88), 0);
+  EXPECT_EQ(t.cell(14, 88), 0);
+  EXPECT_EQ(t->characterTable.posX(Free), FortressX - 1);
+}
+
+TEST(Undo, KeepsAtLeastAThousandSteps) {
+  UndoFixture t;
+  t.edit(repeat("FC", 600) + repeat(Undo, 1200));
+  EXPECT_EQ(t.cell(5, 95), 0);
+  EXPECT_EQ(t->undoLog.undoCount(), 0u);
+  t.edit(repeat(Redo, 1199));
+  EXPECT_EQ(t.cell(5, 95), 2) << "the 1199th step set Forest";
+}
+
+TEST(UndoLog, AStepHoldsWhatChangedAndTheOldestGoesPastTheLimit) {
+  GameBlock block;
+  UndoLog log(block);
+  EXPECT_FALSE(log.record());
+  block.bytes[7] = 1;
+  block.bytes[9000] = 2;
+  ASSERT_TRUE(log.record());
+  ASSERT_NE(log.undoStep(), nullptr);
+  EXPECT_EQ(log.undoStep()->size(), 2u);
+  EXPECT_TRUE(stepTouches(*log.undoStep(), 9000));
+  EXPECT_FALSE(stepTouches(*log.undoStep(), 8));
+  for (std::size_t i = 0; i < UndoLog::MaxSteps + 5; ++i) {
+    ++block.bytes[100];
+    log.record();
+  }
+  EXPECT_EQ(log.undoCount(), UndoLog::MaxSteps);
+  log.clear();
+  EXPECT_EQ(log.undoStep(), nullptr);
+  EXPECT_EQ(block.bytes[7], 1) << "clear forgets the steps, not the changes";
+}
+
+}  // namespace
+}  // namespace mapedit
