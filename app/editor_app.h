@@ -20,4 +20,8 @@ class Editor : public EditScreen {
   void drawTitleScreen();
 };
 
+// In a handler: how run() ends on the exception being handled, a file error's report or a
+// refused snapshot's reason on `errors`, and the exit code; any other exception goes on.
+int reportProgramEnd(std::ostream& errors);
+
 }  // namespace mapedit
