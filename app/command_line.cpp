@@ -77,15 +77,22 @@ std::string helpText(bool headless) {
 
 std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
                                         std::ostream& errors) {
-  switch (line.action) {
+  return answerWithoutRunning(line.action, programName(headless), usageLine(headless),
+                              helpText(headless), out, errors);
+}
+
+std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view program,
+                                        std::string_view usage, std::string_view help,
+                                        std::ostream& out, std::ostream& errors) {
+  switch (action) {
     case CommandLine::Action::Usage:
-      errors << usageLine(headless) << '\n';
+      errors << usage << '\n';
       return UsageExitCode;
     case CommandLine::Action::Help:
-      out << helpText(headless);
+      out << help;
       return 0;
     case CommandLine::Action::Version:
-      out << programName(headless) << ' ' << VersionText << '\n';
+      out << program << ' ' << VersionText << '\n';
       return 0;
     case CommandLine::Action::Run:
       break;

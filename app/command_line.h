@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/snapshot_store.h"
@@ -33,6 +34,11 @@ std::string helpText(bool headless);
 // code; nothing when the program is to run.
 std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
                                         std::ostream& errors);
+// The same for any of the programs: `usage` for a wrong command line, `help` for --help and
+// the program's name with the version for --version.
+std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view program,
+                                        std::string_view usage, std::string_view help,
+                                        std::ostream& out, std::ostream& errors);
 
 // With no names "d1.sna" and "d2.sna" in the current folder; with INPUT alone, OUTPUT is
 // INPUT's name with "-edited" before its ending, beside it.

@@ -51,6 +51,14 @@ int Editor::run(std::ostream& errors) {
     mainMenu();
     graphics.closeGraphics();
     return 0;
+  } catch (...) {
+    return reportProgramEnd(errors);
+  }
+}
+
+int reportProgramEnd(std::ostream& errors) {
+  try {
+    throw;
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const FileError& error) {

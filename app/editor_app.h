@@ -22,4 +22,8 @@ class Editor : public EditScreen {
   std::uint8_t readMenuKey();
 };
 
+// In a handler: how run() ends on the exception being handled, a file error's report or a
+// refused snapshot's reason on `errors`, and the exit code; any other exception goes on.
+int reportProgramEnd(std::ostream& errors);
+
 }  // namespace mapedit

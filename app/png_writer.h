@@ -1,13 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "display/graphics.h"
 
 namespace mapedit {
 
-// Writes page `n` as a 4-bit palette PNG whose pixel values are the colour indices.
-// Returns false (with a reason in `error`) when the file cannot be written.
+// zlib's levels as the writers use them.
+inline constexpr int FastestPngCompression = 1;
+inline constexpr int DefaultPngCompression = -1;
+
+// Writes width x height palette indices (row y at pixels + y * pitch) as a 4-bit palette PNG
+// of the 16 colours, whose pixel values are the indices. Returns false (with a reason in
+// `error`) when the file cannot be written.
+bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                     int compression, const std::string& path, std::string& error);
+
+// Writes page `n` so, at zlib's fastest level.
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error);
 
 }  // namespace mapedit

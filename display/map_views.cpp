@@ -6,8 +6,8 @@ namespace mapedit {
 
 namespace {
 
-constexpr int SmallCell = 5;
-constexpr int LargeCell = 10;
+constexpr int SmallCell = SmallCellSize;
+constexpr int LargeCell = LargeCellSize;
 constexpr int ZoomRows = 48;
 constexpr int UpKey = 72;
 constexpr int DownKey = 80;

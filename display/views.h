@@ -12,6 +12,10 @@
 
 namespace mapedit {
 
+// Pixels a side of a map cell on the small map and in the zoom view.
+inline constexpr int SmallCellSize = 5;
+inline constexpr int LargeCellSize = 10;
+
 // Black rectangles captured from the fresh screen, put back to blank a text area.
 struct EraseImages {
   Image eraseInfoLine;  // 283 x 9

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots anew: mapedit-headless on the demo snapshot, driven by the key
-# files in docs/screenshots/. Run after a build (bash scripts/run-demo.sh or scripts/test.sh).
+# files in docs/screenshots/, and mapedit-map's picture of the whole demo map. Run after a build
+# (bash scripts/run-demo.sh or scripts/test.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -11,3 +12,5 @@ for keys in "$here"/docs/screenshots/*.keys; do
   name="$(basename "$keys" .keys)"
   (cd "$work" && "$build/app/mapedit-headless" --keys "$keys" --screenshot "$here/docs/screenshots/$name.png")
 done
+# The zoom view's icons, tunnels and mist shown: the most the map has to show.
+"$build/tools/mapedit-map" --size large --tunnels --mist "$work/d1.sna" "$here/docs/screenshots/map.png"

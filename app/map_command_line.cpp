@@ -1,0 +1,97 @@
+#include "app/map_command_line.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace mapedit {
+
+namespace {
+
+std::optional<MapPictureSize> sizeNamed(std::string_view name) {
+  if (name == "small") return MapPictureSize::Small;
+  if (name == "large") return MapPictureSize::Large;
+  return std::nullopt;
+}
+
+// A whole number 1 .. MaxMapScale in plain digits.
+std::optional<int> scaleOf(std::string_view text) {
+  int scale = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || scale < 1 ||
+      scale > MaxMapScale)
+    return std::nullopt;
+  return scale;
+}
+
+}  // namespace
+
+MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
+  MapCommandLine line;
+  std::vector<std::string> files;
+  const auto wrong = [&] {
+    line.action = CommandLine::Action::Usage;
+    return line;
+  };
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      line.action = CommandLine::Action::Help;
+      return line;
+    } else if (options && arg == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    } else if (options && arg == "--size") {
+      const auto size = hasValue ? sizeNamed(argv[++i]) : std::nullopt;
+      if (!size) return wrong();
+      line.size = *size;
+    } else if (options && arg == "--scale") {
+      const auto scale = hasValue ? scaleOf(argv[++i]) : std::nullopt;
+      if (!scale) return wrong();
+      line.scale = *scale;
+    } else if (options && arg == "--tunnels") {
+      line.tunnels = true;
+    } else if (options && arg == "--mist") {
+      line.mist = true;
+    } else if ((options && arg.starts_with('-')) || arg.empty() || files.size() == 2) {
+      return wrong();
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.size() != 2) return wrong();
+  line.input = files[0];
+  line.output = files[1];
+  return line;
+}
+
+std::string mapUsageLine() {
+  return "usage: mapedit-map [--size small|large] [--scale 1.." + std::to_string(MaxMapScale) +
+         "] [--tunnels] [--mist] INPUT OUTPUT.png";
+}
+
+std::string mapHelpText() {
+  return mapUsageLine() +
+         "\n\n"
+         "Writes the whole map of a snapshot as the editor draws it, as a PNG.\n"
+         "\n"
+         "  INPUT           a snapshot the editor loads: SNA, Z80, SZX or any other format\n"
+         "                  libspectrum reads\n"
+         "  OUTPUT.png      the picture, a 16-colour palette PNG\n"
+         "  --size small    the edit screen's map, 5-pixel cells: 320 x 480 (the default)\n"
+         "  --size large    the zoom view's cells, 10 pixels: 640 x 960\n"
+         "  --scale N       each pixel as N x N pixels, N from 1 (the default) to " +
+         std::to_string(MaxMapScale) +
+         "\n"
+         "  --tunnels       tunnels shown, as \"T\" shows them\n"
+         "  --mist          mist shown, as \"N\" shows it\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n";
+}
+
+}  // namespace mapedit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "app/command_line.h"
+#include "display/map_picture.h"
+
+namespace mapedit {
+
+// The largest --scale of mapedit-map: a large map at 8 is 5120 x 7680 pixels, 39 MB in
+// memory at a byte a pixel, and bigger than any screen shows whole.
+inline constexpr int MaxMapScale = 8;
+
+// What mapedit-map was asked to draw.
+struct MapCommandLine {
+  CommandLine::Action action = CommandLine::Action::Run;
+  std::string input;
+  std::string output;
+  MapPictureSize size = MapPictureSize::Small;
+  int scale = 1;
+  bool tunnels = false;
+  bool mist = false;
+};
+
+// Options may come before, between or after the two names; "--" ends them.
+MapCommandLine parseMapCommandLine(int argc, const char* const* argv);
+
+std::string mapUsageLine();
+std::string mapHelpText();
+
+}  // namespace mapedit

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/map_command_line.h"
+#include "tests/support/test_editor.h"
+
+namespace mapedit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture readPicture(const std::string& path) {
+  Picture picture;
+  picture.pixels = testing::readPngIndices(path, picture.width, picture.height);
+  fs::remove(path);
+  return picture;
+}
+
+// The display flags as mapedit-map's options and as the edit screen's keys.
+struct Flags {
+  const char* name;
+  std::vector<std::string> options;
+  const char* keys;
+};
+const Flags FlagCases[] = {
+    {"plain", {}, ""},
+    {"tunnels", {"--tunnels"}, "T"},
+    {"mist", {"--mist"}, "N"},
+    {"both", {"--tunnels", "--mist"}, "TN"},
+};
+
+class MapTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = testing::makeTempFolder();
+    ASSERT_EQ(testing::runProgram(folder, "tools/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // mapedit-map's picture of `input` with the options.
+  Picture map(std::vector<std::string> options, const std::string& input = "d1.sna") {
+    options.insert(options.end(), {input, "map.png"});
+    const auto result = testing::runProgram(folder, "tools/mapedit-map", options);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    return readPicture(folder + "/map.png");
+  }
+  // The editor's screen after the keys.
+  Picture screen(const std::string& keys, const std::string& input = "d1.sna") {
+    testing::runHeadless(folder, keys, "screen.png", {input});
+    return readPicture(folder + "/screen.png");
+  }
+
+  std::string folder;
+};
+
+// The pixels of a width x height area that differ between the map from row mapTop on and the
+// screen, but for those inside `skip`.
+int differences(const Picture& map, int mapTop, const Picture& screen, int width, int height,
+                Rect skip = {}) {
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool skipped = x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom;
+      if (!skipped && map.at(x, mapTop + y) != screen.at(x, y)) ++count;
+    }
+  return count;
+}
+
+// The edit screen's map but for the cursor's cell, column 5, row 95.
+constexpr Rect CursorCell = {20, 470, 25, 475};
+
+TEST_F(MapTool, SmallIsTheEditScreensMap) {
+  for (const Flags& flags : FlagCases) {
+    SCOPED_TRACE(flags.name);
+    const Picture picture = map(flags.options);
+    ASSERT_EQ(picture.width, 320);
+    ASSERT_EQ(picture.height, 480);
+    const Picture shown = screen(std::string("LE") + flags.keys);
+    EXPECT_EQ(differences(picture, 0, shown, 320, 480, CursorCell), 0);
+  }
+}
+
+// The zoom view starts on its last band, rows 49..96; Down goes round to rows 1..48.
+TEST_F(MapTool, LargeIsTheZoomViewsBands) {
+  for (const Flags& flags : FlagCases) {
+    SCOPED_TRACE(flags.name);
+    std::vector<std::string> options = flags.options;
+    options.insert(options.begin(), {"--size", "large"});
+    const Picture picture = map(options);
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 960);
+    const std::string zoom = std::string("LE") + flags.keys + "Z";
+    EXPECT_EQ(differences(picture, 480, screen(zoom), 640, 480), 0) << "rows 49..96";
+    EXPECT_EQ(differences(picture, 0, screen(zoom + std::string(testing::Down)), 640, 480), 0)
+        << "rows 1..48";
+  }
+}
+
+TEST_F(MapTool, ScaleBlowsEachPixelUp) {
+  struct Case {
+    const char* size;
+    int scale;
+  };
+  for (const Case c : {Case{"small", 2}, Case{"large", 3}}) {
+    SCOPED_TRACE(c.size);
+    const Picture base = map({"--size", c.size, "--tunnels", "--mist"});
+    const Picture scaled =
+        map({"--tunnels", "--size", c.size, "--scale", std::to_string(c.scale), "--mist"});
+    ASSERT_EQ(scaled.width, c.scale * base.width);
+    ASSERT_EQ(scaled.height, c.scale * base.height);
+    int count = 0;
+    for (int y = 0; y < scaled.height; ++y)
+      for (int x = 0; x < scaled.width; ++x)
+        count += scaled.at(x, y) != base.at(x / c.scale, y / c.scale);
+    EXPECT_EQ(count, 0);
+  }
+}
+
+// Snapshots made elsewhere, in the formats libspectrum reads, load as the editor loads them.
+TEST_F(MapTool, ReadsWhatTheEditorReads) {
+  const fs::path shared = fs::path(MAPEDIT_SOURCE_DIR) / "../shared/sna";
+  if (!fs::is_directory(shared)) GTEST_SKIP() << "no " << shared;
+  for (const char* name : {"gospeccy_hello.z80", "rustzx_nmi.szx"}) {
+    const std::string path = (shared / name).string();
+    if (!fs::exists(path)) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(differences(map({"--tunnels", "--mist"}, path), 0, screen("LETN", path), 320, 480,
+                          CursorCell),
+              0);
+  }
+}
+
+// Every wrong command line, input or output: the exit code, one line on stderr, and no picture.
+TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
+  testing::writeFile(folder + "/notes.txt", {'h', 'i', '\n'});
+  testing::writeFile(folder + "/empty.szx", {});
+  fs::create_directory(folder + "/folder");
+  const std::string usage = mapUsageLine() + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;  // -1: as the editor's "L" on the input
+    std::string errors;
+    std::string shellPrefix = "";
+  };
+  const Case cases[] = {
+      {{}, 64, usage},
+      {{"d1.sna"}, 64, usage},
+      {{"d1.sna", "map.png", "more.png"}, 64, usage},
+      {{"--size", "medium", "d1.sna", "map.png"}, 64, usage},
+      {{"d1.sna", "map.png", "--size"}, 64, usage},
+      {{"--scale", "0", "d1.sna", "map.png"}, 64, usage},
+      {{"--scale", std::to_string(MaxMapScale + 1), "d1.sna", "map.png"}, 64, usage},
+      {{"--scale", "-2", "d1.sna", "map.png"}, 64, usage},
+      {{"--scale", "two", "d1.sna", "map.png"}, 64, usage},
+      {{"--scale", "2x", "d1.sna", "map.png"}, 64, usage},
+      {{"--scale", "", "d1.sna", "map.png"}, 64, usage},
+      {{"--tunnel", "d1.sna", "map.png"}, 64, usage},
+      {{"d1.sna", "", "map.png"}, 64, usage},
+      {{"missing.sna", "map.png"}, -1, ""},
+      {{"folder", "map.png"}, -1, ""},
+      {{"notes.txt", "map.png"}, -1, ""},
+      {{"empty.szx", "map.png"}, -1, ""},
+      {{"d1.sna", "no/such/map.png"},
+       1,
+       "mapedit-map: no/such/map.png: No such file or directory\n"},
+      {{"--size", "large", "--scale", "3", "d1.sna", "map.png"},
+       1,
+       "mapedit-map: map.png: File too large\n",
+       "ulimit -f 8;"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& arg : c.args) shown += " '" + arg + "'";
+    SCOPED_TRACE(shown);
+    const auto before = testing::entriesOf(folder);
+    const auto result = testing::runProgram(folder, "tools/mapedit-map", c.args, c.shellPrefix);
+    if (c.exitCode < 0) {
+      const auto editor = testing::runHeadless(folder, "L", "", {c.args[0]});
+      EXPECT_EQ(result.exitCode, editor.exitCode);
+      EXPECT_NE(result.exitCode, 0);
+      EXPECT_EQ(result.errors, editor.errors);
+    } else {
+      EXPECT_EQ(result.exitCode, c.exitCode);
+      EXPECT_EQ(result.errors, c.errors);
+    }
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(testing::entriesOf(folder), before);
+  }
+}
+
+TEST_F(MapTool, AnswersHelpAndVersion) {
+  const auto help = testing::runProgram(folder, "tools/mapedit-map", {"d1.sna", "-h"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output, mapHelpText());
+  EXPECT_EQ(help.output.rfind(mapUsageLine() + "\n", 0), 0u);
+  const auto version = testing::runProgram(folder, "tools/mapedit-map", {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, std::string("mapedit-map ") + VersionText + "\n");
+  EXPECT_EQ(help.errors + version.errors, "");
+}
+
+}  // namespace
+}  // namespace mapedit
