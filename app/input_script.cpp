@@ -64,6 +64,10 @@ bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
     events.push_back(InputEvent::key(static_cast<std::uint8_t>(letter - 'A' + 1)));
     return true;
   }
+  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0]))) {
+    events.push_back(InputEvent::key(static_cast<std::uint8_t>(word[0])));
+    return true;
+  }
   if (const auto value = numberIn(word, 256)) {
     events.push_back(InputEvent::key(static_cast<std::uint8_t>(*value)));
     return true;

@@ -11,8 +11,9 @@ namespace mapedit {
 // A script of key bytes and pointer events, one to a line, for mapedit-headless --events:
 //
 //   text LE          the characters after "text " as key bytes, one each
-//   key 0 72 esc     key bytes by number (decimal or 0x..) or by name: esc, enter, tab,
-//                    backspace, up, down, left, right (two bytes each), ctrl+a .. ctrl+z
+//   key 0 72 esc g   key bytes by number (decimal or 0x..), as a letter, or by name: esc,
+//                    enter, tab, backspace, up, down, left, right (two bytes each),
+//                    ctrl+a .. ctrl+z
 //   click left 22 472   a left (or right) click on screen pixel x 22, y 472
 //   wheel up 100 100    one step of the wheel, up (away from the user) or down
 //

@@ -108,6 +108,40 @@ TEST(Undo, KeepsAtLeastAThousandSteps) {
   EXPECT_EQ(t.cell(5, 95), 2) << "the 1199th step set Forest";
 }
 
+// Whole runs of mapedit-headless on the demo snapshot, whose Fortress lies two cells right of
+// the start cell with open land two cells above it.
+TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
+  struct Case {
+    const char* what;
+    std::string withUndo;
+    std::string without;
+  };
+  const std::string right2 = repeat(testing::Right, 2), up2 = repeat(testing::Up, 2);
+  const Case cases[] = {
+      {"a drop undone, then a terrain key",
+       "LE" + right2 + "G" + up2 + "D" + Undo + "U\x1bSQ",
+       "LE" + right2 + up2 + "U\x1bSQ"},
+      {"undone and redone across the main menu", "LEF\x1b" "E" + Undo + "\x1b" "E" + Redo + "\x1bSQ",
+       "LEF\x1bSQ"},
+      {"a reload clears the history", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
+      {"the main menu and the zoom view pass the keys over",
+       "LEF\x1b" + Undo + "Z" + Undo + "\x1bSQ", "LEF\x1bZ\x1bSQ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> saved[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string folder = testing::makeTempFolder();
+      ASSERT_EQ(testing::runProgram(folder, "tools/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+      const auto result = testing::runHeadless(folder, i == 0 ? c.withUndo : c.without);
+      EXPECT_EQ(result.exitCode, 0) << result.errors;
+      saved[i] = testing::readFile(folder + "/d2.sna");
+    }
+    EXPECT_EQ(saved[0].size(), 49179u);
+    EXPECT_TRUE(saved[0] == saved[1]);
+  }
+}
+
 TEST(UndoLog, AStepHoldsWhatChangedAndTheOldestGoesPastTheLimit) {
   GameBlock block;
   UndoLog log(block);

@@ -268,6 +268,70 @@ if start_window "$folder" game.z80; then
   cmp -s "$folder/game-edited.z80" "$folder/game.z80" && fail "named: the keys changed nothing"
 fi
 
+# --- The mouse. --------------------------------------------------------------------------------
+# Menu lines, a cell of the small map, right clicks that take and drop, undo and redo, the wheel
+# and a click in the zoom view, first at scale 2 and then letterboxed at scale 1; checked
+# against mapedit-headless given the same events by --events.
+folder=$(new_folder mouse)
+cat >"$tmp/mouse-edit.events" <<'EVENTS'
+click left 200 172
+click left 200 152
+click left 97 147
+click right 32 472
+click right 32 462
+key ctrl+z ctrl+y ctrl+z ctrl+y
+EVENTS
+cat "$tmp/mouse-edit.events" - >"$tmp/mouse-zoom.events" <<'EVENTS'
+key z
+wheel down 320 240
+click left 105 203
+EVENTS
+cat "$tmp/mouse-zoom.events" - >"$tmp/mouse.events" <<'EVENTS'
+key esc
+click left 200 192
+click left 200 212
+EVENTS
+# A click on screen pixel (x, y) of a window showing it at `scale` from (`left`, `top`).
+click() {  # button x y scale left top
+  xdotool mousemove --window "$window" $(($2 * $4 + $5 + $4 / 2)) $(($3 * $4 + $6 + $4 / 2)) \
+    click "$1"
+}
+if start_window "$folder"; then
+  click 1 200 172 2 0 0
+  click 1 200 152 2 0 0
+  click 1 97 147 2 0 0
+  click 3 32 472 2 0 0
+  click 3 32 462 2 0 0
+  keys ctrl+z ctrl+y ctrl+z ctrl+y
+  reference=$(new_folder mouse-headless)
+  (cd "$reference" && "$headless" --events "$tmp/mouse-edit.events" \
+    --screenshot "$tmp/mouse-edit.png") || fail "mouse: mapedit-headless --events failed"
+  window_shows mouse-edit-screen "$tmp/mouse-edit.png"
+  xdotool windowsize "$window" 1000 700
+  sleep 0.3
+  keys z
+  click 5 320 240 1 180 110
+  click 1 105 203 1 180 110
+  (cd "$reference" && "$headless" --events "$tmp/mouse-zoom.events" \
+    --screenshot "$tmp/mouse-zoom.png") || fail "mouse: mapedit-headless --events failed"
+  convert -size 1000x700 xc:black "$tmp/mouse-zoom.png" -geometry +180+110 -composite \
+    "$tmp/mouse-zoom-letterboxed.png"
+  window_shows mouse-zoom-click "$tmp/mouse-zoom-letterboxed.png" as_is
+  keys Escape
+  click 1 200 192 1 180 110
+  click 1 200 212 1 180 110
+  wait_window
+  [ $exit_code -eq 0 ] && pass "mouse: exit code 0" || fail "mouse: exit code $exit_code"
+  (cd "$reference" && "$headless" --events "$tmp/mouse.events") ||
+    fail "mouse: mapedit-headless --events failed"
+  if [ -f "$folder/d2.sna" ] && cmp -s "$folder/d2.sna" "$reference/d2.sna"; then
+    pass "mouse: d2.sna is byte for byte the headless one"
+  else
+    fail "mouse: d2.sna is missing or differs from the headless one"
+  fi
+  cmp -s "$reference/d2.sna" "$tmp/d1.sna" && fail "mouse: the clicks changed nothing"
+fi
+
 # --- Keys without a character code. -----------------------------------------------------------
 # Home takes (as "G"), F10 drops ("D"), End flips the mist ("O"), PgUp gives Pit ("I"); the
 # keypad with NumLock off moves, with NumLock on gives its digit ("1": Tower); Alt+N gives 0
