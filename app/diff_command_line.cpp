@@ -41,12 +41,13 @@ std::string diffHelpText() {
          "What changed between two snapshots of the game, in the editor's words: map cells,\n"
          "characters' positions, and as warnings any other bytes of the game block or of RAM.\n"
          "\n"
-         "  OLD, NEW  snapshots in any format the editor reads (SNA, Z80, SZX, ...)\n"
-         "  --json    the report as one JSON document\n"
-         "  --help    show this text\n"
-         "  --version show the version\n"
+         "  OLD, NEW   snapshots in any format the editor reads (SNA, Z80, SZX, ...)\n"
+         "  --json     the report as one JSON document\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n"
          "\n"
-         "Exit status: 0 when the game blocks are equal, 1 when they differ, 2 on trouble.\n";
+         "Exit status: 0 when the game blocks are equal, 1 when they differ, 2 on trouble.\n"
+         "Other RAM only warns: it does not change the exit status.\n";
 }
 
 std::optional<int> answerDiffWithoutRunning(const DiffCommandLine& line, std::ostream& out,
