@@ -7,6 +7,7 @@
 
 #include "display/views.h"
 #include "editor/undo_log.h"
+#include "gamedata/tables.h"
 
 namespace mapedit {
 
@@ -32,23 +33,6 @@ inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
     {'4', 15},
 }};
 bool isTerrainKey(std::uint8_t key);
-
-// The title appended to the owner line for a race letter; letters not listed add nothing.
-struct RaceTitle {
-  char letter;
-  std::string_view title;
-};
-inline constexpr std::array<RaceTitle, 9> RaceTitles = {{
-    {'L', " of Quellith"},
-    {'M', " the Free"},
-    {'W', " the Wize"},
-    {'S', " the Sorvaine"},
-    {'G', " the Giant"},
-    {'I', " the Brennoch"},
-    {'D', " the Dwarf"},
-    {'B', " the Barbarian"},
-    {'F', " the Fey"},
-}};
 
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {

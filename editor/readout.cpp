@@ -17,23 +17,6 @@ constexpr int NumberY = 285;
 constexpr int ColumnNumberX = 470;
 constexpr int RowNumberX = 542;
 
-// Strongholds whose place is not named after their character.
-struct PlaceName {
-  int character;
-  bool special;  // SpecialPlaceNames entry rather than CharacterNames entry
-  int entry;
-};
-constexpr PlaceName PlaceNames[] = {
-    {1, false, 76}, {2, true, 2}, {5, true, 5}, {55, true, 4}, {110, true, 3}, {118, true, 1},
-};
-
-std::string_view placeNameOf(int character) {
-  for (const PlaceName& place : PlaceNames)
-    if (place.character == character)
-      return place.special ? specialPlaceName(place.entry) : characterName(place.entry);
-  return characterName(character);
-}
-
 void cutText(std::string& text) {
   if (text.size() > MaxTextLength) text.resize(MaxTextLength);
 }
@@ -57,9 +40,7 @@ void EditScreen::findCharacterAt() {
   state.charAtCursor = NoCharacter;
   state.isStronghold = isStrongholdIcon(state.iconIndex);
   if (!state.isStronghold) return;
-  for (int c = 1; c <= CharacterCount; ++c)
-    if (characterTable.posX(c) == state.cursorX - 1 && characterTable.posY(c) == state.cursorY - 1)
-      state.charAtCursor = static_cast<std::uint8_t>(c);
+  state.charAtCursor = characterRecordedAt(gameBlock, state.cursorX, state.cursorY);
   if (state.charAtCursor != NoCharacter)
     state.ownerIndex = characterTable.owner(state.charAtCursor);
 }
@@ -96,8 +77,7 @@ void EditScreen::showLocationInfo() {
 }
 
 void EditScreen::appendRaceTitle() {
-  for (const RaceTitle& race : RaceTitles)
-    if (race.letter == state.raceLetter) ownerLine_ += race.title;
+  ownerLine_ += raceTitle(state.raceLetter);
 }
 
 }  // namespace mapedit

@@ -75,4 +75,8 @@ class CharacterTable {
   GameBlock& block_;
 };
 
+// The character a stronghold cell is named after: the highest-numbered one whose first recorded
+// position is cell (x, y); NoCharacter when there is none.
+std::uint8_t characterRecordedAt(const GameBlock& block, int x, int y);
+
 }  // namespace mapedit

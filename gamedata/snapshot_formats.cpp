@@ -15,7 +15,6 @@ namespace {
 
 // Where the block lies inside the RAM page that holds Spectrum memory 0x8000..0xBFFF.
 constexpr std::size_t BlockPageOffset = 0x9BFD - 0x8000;
-constexpr std::size_t RamPageSize = 0x4000;
 static_assert(BlockPageOffset + GameBlockSize == RamPageSize, "the block ends with its page");
 
 struct FormatRow {
@@ -110,14 +109,17 @@ int blockPage(libspectrum_snap* snap) {
   return 2;
 }
 
-// Every RAM page of the machine: 5, 2 and 0 of a 48K one, 0..7 of those that page memory.
-bool hasAllPages(libspectrum_snap* snap) {
+// 5, 2 and 0 of a 48K machine, 0..7 of one that pages memory.
+bool machineHasPage(libspectrum_snap* snap, int page) {
   const int capabilities = libspectrum_machine_capabilities(libspectrum_snap_machine(snap));
   const bool paged = capabilities & (LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY |
                                      LIBSPECTRUM_MACHINE_CAPABILITY_PLUS3_MEMORY);
-  for (int page = 0; page < 8; ++page)
-    if ((paged || page == 0 || page == 2 || page == 5) && !libspectrum_snap_pages(snap, page))
-      return false;
+  return page >= 0 && page < RamPageCount && (paged || page == 0 || page == 2 || page == 5);
+}
+
+bool hasAllPages(libspectrum_snap* snap) {
+  for (int page = 0; page < RamPageCount; ++page)
+    if (machineHasPage(snap, page) && !libspectrum_snap_pages(snap, page)) return false;
   return true;
 }
 
@@ -200,7 +202,12 @@ LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const s
                                   ") has no RAM page 2, where the map is kept.");
   // A file cut short can still read as a snapshot, but with pages missing.
   if (!hasAllPages(snap_->snap)) refuse(DamagedSnapshotExitCode, damaged);
-  block_ = libspectrum_snap_pages(snap_->snap, blockPage(snap_->snap)) + BlockPageOffset;
+  blockPage_ = blockPage(snap_->snap);
+  block_ = libspectrum_snap_pages(snap_->snap, blockPage_) + BlockPageOffset;
+}
+
+const std::uint8_t* LibrarySnapshot::ramPage(int page) const {
+  return machineHasPage(snap_->snap, page) ? libspectrum_snap_pages(snap_->snap, page) : nullptr;
 }
 
 LibrarySnapshot::~LibrarySnapshot() = default;

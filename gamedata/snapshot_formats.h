@@ -9,6 +9,10 @@
 
 namespace mapedit {
 
+// The RAM pages of a Spectrum of up to 128K: 5, 2 and 0 of a 48K one, 0..7 of those that page.
+inline constexpr int RamPageCount = 8;
+inline constexpr std::size_t RamPageSize = 0x4000;
+
 // The snapshot formats libspectrum writes; it reads many more.
 enum class WritableFormat { None, Sna, Z80, Szx };
 
@@ -46,6 +50,10 @@ class LibrarySnapshot {
   WritableFormat format() const { return format_; }
   // Spectrum memory 0x9BFD..0xBFFF: GameBlockSize bytes inside the RAM page at 0x8000.
   std::uint8_t* gameBlock() { return block_; }
+  // The RAM page that holds the block: 2, but for the all-RAM modes of the +2A and +3.
+  int gameBlockPage() const { return blockPage_; }
+  // RAM page `page`, RamPageSize bytes; null for a page the machine does not have.
+  const std::uint8_t* ramPage(int page) const;
 
   struct Written {
     std::vector<std::uint8_t> bytes;
@@ -60,6 +68,7 @@ class LibrarySnapshot {
   std::unique_ptr<Snap> snap_;
   WritableFormat format_ = WritableFormat::None;
   std::uint8_t* block_ = nullptr;
+  int blockPage_ = 2;
 };
 
 }  // namespace mapedit

@@ -27,10 +27,11 @@ class SnapshotStore {
 
   void load(GameBlock& block) const;
   void save(const GameBlock& block) const;
+  // The whole input file, refused (SnapshotRefused) past the size of any snapshot.
+  std::vector<std::uint8_t> readInput() const;
 
  private:
   bool takesSnaPath() const;
-  std::vector<std::uint8_t> readInput() const;
   void notice(const std::string& line) const;
 };
 

@@ -60,4 +60,17 @@ char raceLetterOf(int character) {
   return raceLetters[static_cast<std::size_t>(character - 1)];
 }
 
+std::string_view raceTitle(char letter) {
+  for (const RaceTitle& race : RaceTitles)
+    if (race.letter == letter) return race.title;
+  return {};
+}
+
+std::string_view placeNameOf(int character) {
+  for (const PlaceName& place : PlaceNames)
+    if (place.character == character)
+      return place.special ? specialPlaceName(place.entry) : characterName(place.entry);
+  return characterName(character);
+}
+
 }  // namespace mapedit

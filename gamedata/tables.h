@@ -14,6 +14,33 @@ extern const std::array<std::string_view, CharacterCount> CharacterNames;
 // Place names of the strongholds of characters 118, 2, 110, 55 and 5, in that order.
 extern const std::array<std::string_view, 5> SpecialPlaceNames;
 
+// The title the readout appends for a race letter; letters not listed add nothing.
+struct RaceTitle {
+  char letter;
+  std::string_view title;
+};
+inline constexpr std::array<RaceTitle, 9> RaceTitles = {{
+    {'L', " of Quellith"},
+    {'M', " the Free"},
+    {'W', " the Wize"},
+    {'S', " the Sorvaine"},
+    {'G', " the Giant"},
+    {'I', " the Brennoch"},
+    {'D', " the Dwarf"},
+    {'B', " the Barbarian"},
+    {'F', " the Fey"},
+}};
+
+// Strongholds whose place is not named after their character.
+struct PlaceName {
+  int character;
+  bool special;  // SpecialPlaceNames entry rather than CharacterNames entry
+  int entry;
+};
+inline constexpr PlaceName PlaceNames[] = {
+    {1, false, 76}, {2, true, 2}, {5, true, 5}, {55, true, 4}, {110, true, 3}, {118, true, 1},
+};
+
 // Characters whose strongholds may not be taken or changed.
 inline constexpr std::array<int, 7> FixedCharacters = {1, 2, 5, 55, 110, 118, 128};
 
@@ -45,6 +72,9 @@ std::string_view terrainName(int iconIndex);
 std::string_view characterName(int character);
 std::string_view specialPlaceName(int entry);
 char raceLetterOf(int character);
+std::string_view raceTitle(char letter);
+// The name of the place a stronghold recorded for `character` is called after.
+std::string_view placeNameOf(int character);
 bool isFixedCharacter(int character);
 
 inline constexpr bool isStrongholdIcon(int iconIndex) {

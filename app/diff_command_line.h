@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace mapedit {
+
+// Exit codes of mapedit-diff, as diff's.
+enum DiffExitCode : int {
+  BlocksEqualExitCode = 0,
+  BlocksDifferExitCode = 1,
+  DiffTroubleExitCode = 2,
+};
+
+// What mapedit-diff was asked to do.
+struct DiffCommandLine {
+  CommandLine::Action action = CommandLine::Action::Run;
+  bool json = false;
+  std::vector<std::string> files;  // OLD NEW
+};
+
+// Options may come anywhere; "--" ends them. Anything but two names is a wrong command line.
+DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv);
+
+std::string diffUsageLine();
+std::string diffHelpText();
+
+// Answers --help, --version and a wrong command line, and gives the exit code; nothing when the
+// files are to be compared.
+std::optional<int> answerDiffWithoutRunning(const DiffCommandLine& line, std::ostream& out,
+                                            std::ostream& errors);
+
+}  // namespace mapedit

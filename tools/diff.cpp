@@ -1,0 +1,40 @@
+// mapedit-diff OLD NEW [--json]: what changed between two snapshots of the game, in the editor's
+// words. Exits as diff does: 0 when the game blocks are equal, 1 when they differ, 2 on trouble.
+#include <cstring>
+#include <iostream>
+
+#include "app/diff_command_line.h"
+#include "app/diff_report.h"
+#include "gamedata/program_end.h"
+#include "gamedata/snapshot_memory.h"
+
+int main(int argc, char** argv) {
+  using namespace mapedit;
+  const DiffCommandLine line = parseDiffCommandLine(argc, argv);
+  if (const auto code = answerDiffWithoutRunning(line, std::cout, std::cerr)) return *code;
+
+  SnapshotMemory before, after;
+  try {
+    before = readSnapshotMemory(line.files[0]);
+    after = readSnapshotMemory(line.files[1]);
+  } catch (const FileError& error) {
+    // The location names the step and the file: "open d1.sna".
+    std::cerr << "mapedit-diff: cannot " << error.location << ": "
+              << std::strerror(error.errorNumber) << '\n';
+    return DiffTroubleExitCode;
+  } catch (const SnapshotRefused& refused) {
+    std::cerr << "mapedit-diff: " << refused.message << '\n';
+    return DiffTroubleExitCode;
+  }
+
+  const SnapshotDiff diff = diffSnapshots(before, after);
+  const std::string& oldName = line.files[0];
+  const std::string& newName = line.files[1];
+  std::cout << (line.json ? diffJson(diff, oldName, newName) : diffText(diff, oldName, newName));
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "mapedit-diff: cannot write the report\n";
+    return DiffTroubleExitCode;
+  }
+  return diff.blocksEqual ? BlocksEqualExitCode : BlocksDifferExitCode;
+}
