@@ -1,8 +1,8 @@
 #include "app/input_script.h"
 
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <optional>
 
 #include "display/graphics.h"
@@ -59,7 +59,8 @@ bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
       for (char c : key.bytes) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
       return true;
     }
-  if (word.size() == 6 && word.starts_with("ctrl+") && std::isalpha(static_cast<unsigned char>(word[5]))) {
+  if (word.size() == 6 && word.starts_with("ctrl+") &&
+      std::isalpha(static_cast<unsigned char>(word[5]))) {
     const auto letter = Graphics::toUpper(static_cast<std::uint8_t>(word[5]));
     events.push_back(InputEvent::key(static_cast<std::uint8_t>(letter - 'A' + 1)));
     return true;

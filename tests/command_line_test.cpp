@@ -104,7 +104,11 @@ TEST(CommandLine, ThePrograms) {
   };
   const std::string headlessUsage = usageLine(true) + "\n";
   const Case cases[] = {
-      {"app/mapedit-headless", {"--help"}, 0, "usage: mapedit-headless [--keys FILE | --events FILE]", ""},
+      {"app/mapedit-headless",
+       {"--help"},
+       0,
+       "usage: mapedit-headless [--keys FILE | --events FILE]",
+       ""},
       {"app/mapedit-headless", {"--version"}, 0, "mapedit-headless 0.12\n", ""},
       {"app/mapedit-headless", {"--bogus"}, 64, "", headlessUsage},
       {"app/mapedit-headless", {"a", "b", "c"}, 64, "", headlessUsage},

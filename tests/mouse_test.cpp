@@ -72,9 +72,7 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
       {"on the map's last cell",
        {event(Kind::LeftClick, 319, 479)},
        moveFromStart(MapColumns, MapRows)},
-      {"a right click takes",
-       {onCell(Kind::RightClick, 10, 90)},
-       moveFromStart(10, 90) + "G"},
+      {"a right click takes", {onCell(Kind::RightClick, 10, 90)}, moveFromStart(10, 90) + "G"},
       {"a second right click drops",
        {onCell(Kind::RightClick, 10, 90), onCell(Kind::RightClick, 12, 88)},
        moveFromStart(10, 90) + "G" + repeat(testing::Right, 2) + repeat(testing::Up, 2) + "D"},
@@ -126,9 +124,9 @@ TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
     std::uint8_t key;  // 0: nothing
   };
   const Case cases[] = {
-      {170, 130, 'Z'}, {300, 124, 'Z'}, {153, 150, 'E'}, {477, 170, 'L'}, {200, 190, 'S'},
-      {200, 223, 'Q'}, {200, 110, 0},   {152, 150, 0},   {478, 150, 0},   {200, 224, 0},
-      {200, 300, 0},
+      {170, 130, 'Z'}, {300, 124, 'Z'}, {153, 150, 'E'}, {477, 170, 'L'},
+      {200, 190, 'S'}, {200, 223, 'Q'}, {200, 110, 0},   {152, 150, 0},
+      {478, 150, 0},   {200, 224, 0},   {200, 300, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -118,10 +118,15 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
   };
   const std::string right2 = repeat(testing::Right, 2), up2 = repeat(testing::Up, 2);
   const Case cases[] = {
-      {"a drop undone, then a terrain key",
-       "LE" + right2 + "G" + up2 + "D" + Undo + "U\x1bSQ",
+      {"a drop undone, then a terrain key", "LE" + right2 + "G" + up2 + "D" + Undo + "U\x1bSQ",
        "LE" + right2 + up2 + "U\x1bSQ"},
-      {"undone and redone across the main menu", "LEF\x1b" "E" + Undo + "\x1b" "E" + Redo + "\x1bSQ",
+      {"undone and redone across the main menu",
+       "LEF\x1b"
+       "E" +
+           Undo +
+           "\x1b"
+           "E" +
+           Redo + "\x1bSQ",
        "LEF\x1bSQ"},
       {"a reload clears the history", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
       {"the main menu and the zoom view pass the keys over",
