@@ -18,19 +18,25 @@ const char* programName(bool headless) {
 
 }  // namespace
 
+bool takeCommonOption(std::string_view arg, bool& options, CommandLine::Action& action) {
+  if (arg == "--")
+    options = false;
+  else if (arg == "--help" || arg == "-h")
+    action = CommandLine::Action::Help;
+  else if (arg == "--version")
+    action = CommandLine::Action::Version;
+  else
+    return false;
+  return true;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
   CommandLine line;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      line.action = CommandLine::Action::Help;
-      return line;
-    } else if (options && arg == "--version") {
-      line.action = CommandLine::Action::Version;
-      return line;
+    if (options && takeCommonOption(arg, options, line.action)) {
+      if (line.action != CommandLine::Action::Run) return line;
     } else if (options && headless && (arg == "--keys" || arg == "--events") && i + 1 < argc &&
                argv[i + 1][0] != '\0' && line.keys.empty()) {
       line.keys = argv[++i];

@@ -22,6 +22,10 @@ struct CommandLine {
   std::vector<std::string> files;  // INPUT [OUTPUT]
 };
 
+// The options of every program: "--" ends the options, --help (or -h) and --version set the
+// action. False when `arg` is none of them.
+bool takeCommonOption(std::string_view arg, bool& options, CommandLine::Action& action);
+
 // `headless` allows the options of mapedit-headless. "--" ends the options.
 CommandLine parseCommandLine(int argc, const char* const* argv, bool headless);
 

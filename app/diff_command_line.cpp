@@ -10,14 +10,8 @@ DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      line.action = CommandLine::Action::Help;
-      return line;
-    } else if (options && arg == "--version") {
-      line.action = CommandLine::Action::Version;
-      return line;
+    if (options && takeCommonOption(arg, options, line.action)) {
+      if (line.action != CommandLine::Action::Run) return line;
     } else if (options && arg == "--json") {
       line.json = true;
     } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 2) {

@@ -38,14 +38,8 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      line.action = CommandLine::Action::Help;
-      return line;
-    } else if (options && arg == "--version") {
-      line.action = CommandLine::Action::Version;
-      return line;
+    if (options && takeCommonOption(arg, options, line.action)) {
+      if (line.action != CommandLine::Action::Run) return line;
     } else if (options && arg == "--size") {
       const auto size = hasValue ? sizeNamed(argv[++i]) : std::nullopt;
       if (!size) return wrong();
