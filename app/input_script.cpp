@@ -54,6 +54,14 @@ std::optional<int> numberIn(std::string_view word, int limit) {
 
 // Appends the bytes a `key` word stands for; false when it stands for none.
 bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
+  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0]))) {
+    events.push_back(InputEvent::key(static_cast<std::uint8_t>(word[0])));
+    return true;
+  }
+  // Names in any case; a single letter above keeps its own.
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  word = lower;
   for (const KeyName& key : KeyNames)
     if (word == key.name) {
       for (char c : key.bytes) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
@@ -63,10 +71,6 @@ bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
       std::isalpha(static_cast<unsigned char>(word[5]))) {
     const auto letter = Graphics::toUpper(static_cast<std::uint8_t>(word[5]));
     events.push_back(InputEvent::key(static_cast<std::uint8_t>(letter - 'A' + 1)));
-    return true;
-  }
-  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0]))) {
-    events.push_back(InputEvent::key(static_cast<std::uint8_t>(word[0])));
     return true;
   }
   if (const auto value = numberIn(word, 256)) {

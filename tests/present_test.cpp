@@ -131,3 +131,38 @@ TEST(PresentTest, AKeyPressCostsWhatItChanged) {
 
 }  // namespace
 }  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+TEST(Placement, WindowPixelsMapToScreenPixelsThroughScaleAndBorders) {
+  // 1400 x 1000: scale 2, the picture from (60, 20) to (1339, 979).
+  const Placement at = placementIn(1400, 1000);
+  EXPECT_EQ(at.scale, 2);
+  EXPECT_EQ(at.left, 60);
+  EXPECT_EQ(at.top, 20);
+  struct Case {
+    int x, y;
+    std::optional<std::pair<int, int>> screen;
+  };
+  const Case cases[] = {
+      {60, 20, {{0, 0}}},        {61, 21, {{0, 0}}},       {62, 20, {{1, 0}}},
+      {1339, 979, {{639, 479}}}, {59, 20, std::nullopt},   {60, 19, std::nullopt},
+      {1340, 500, std::nullopt}, {700, 980, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const auto point = screenPointAt(at, c.x, c.y);
+    ASSERT_EQ(point.has_value(), c.screen.has_value());
+    if (point) {
+      EXPECT_EQ(std::make_pair(point->x, point->y), *c.screen);
+    }
+  }
+  const ScreenPoint nearest = nearestScreenPointAt(at, 0, 2000);
+  EXPECT_EQ(nearest.x, 0);
+  EXPECT_EQ(nearest.y, 479);
+  EXPECT_EQ(placementIn(600, 400).scale, 1) << "a window smaller than the picture";
+}
+
+}  // namespace
+}  // namespace mapedit
