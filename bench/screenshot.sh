@@ -9,8 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" hyperfine python3
 build_dir=$(realpath "${1:-$here/build}")
-[ -x "$build_dir/app/mapedit-headless" ] || build "$build_dir"
-headless=$build_dir/app/mapedit-headless
+[ -x "$build_dir/bin/mapedit-headless" ] || build "$build_dir"
+headless=$build_dir/bin/mapedit-headless
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,9 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" xvfb xdotool hyperfine python3 time
 build_dir=$(realpath "${1:-$here/build}")
-[ -x "$build_dir/app/mapedit" ] || build "$build_dir"
-window_program=$build_dir/app/mapedit
-headless=$build_dir/app/mapedit-headless
+[ -x "$build_dir/bin/mapedit" ] || build "$build_dir"
+window_program=$build_dir/bin/mapedit
+headless=$build_dir/bin/mapedit-headless
 keys=${MAPEDIT_BENCH_KEYS:-400}
 runs=${MAPEDIT_BENCH_RUNS:-40}
 
@@ -80,7 +80,7 @@ echo "first frame / headless run: $(median_ratio start.json)"
 
 echo "== $keys arrow keys in the edit screen"
 mkdir edit
-"$build_dir/tools/mapedit-demo-snapshot" edit/d1.sna
+"$build_dir/bin/mapedit-demo-snapshot" edit/d1.sna
 (cd edit && exec taskset -c "$program_core" "$window_program" </dev/null) &
 window_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^mapedit$' | head -n 1)

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/window_host.h"
+#include "hosts/window/window_host.h"
 #include "bench/bench_editor.h"
 
 namespace mapedit::bench {

@@ -7,10 +7,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$build/tools/mapedit-demo-snapshot" "$work/d1.sna"
+"$build/bin/mapedit-demo-snapshot" "$work/d1.sna"
 for keys in "$here"/docs/screenshots/*.keys; do
   name="$(basename "$keys" .keys)"
-  (cd "$work" && "$build/app/mapedit-headless" --keys "$keys" --screenshot "$here/docs/screenshots/$name.png")
+  (cd "$work" && "$build/bin/mapedit-headless" --keys "$keys" --screenshot "$here/docs/screenshots/$name.png")
 done
 # The zoom view's icons, tunnels and mist shown: the most the map has to show.
-"$build/tools/mapedit-map" --size large --tunnels --mist "$work/d1.sna" "$here/docs/screenshots/map.png"
+"$build/bin/mapedit-map" --size large --tunnels --mist "$work/d1.sna" "$here/docs/screenshots/map.png"

@@ -6,7 +6,7 @@ install_packages "${BUILD_PACKAGES[@]}"
 build "$here/build"
 mkdir -p "$here/demo"
 cd "$here/demo"
-if [ ! -e d1.sna ] && [ -x "$here/build/tools/mapedit-demo-snapshot" ]; then
-  "$here/build/tools/mapedit-demo-snapshot" d1.sna
+if [ ! -e d1.sna ] && [ -x "$here/build/bin/mapedit-demo-snapshot" ]; then
+  "$here/build/bin/mapedit-demo-snapshot" d1.sna
 fi
-exec "$here/build/app/mapedit"
+exec "$here/build/bin/mapedit"

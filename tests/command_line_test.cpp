@@ -104,28 +104,28 @@ TEST(CommandLine, ThePrograms) {
   };
   const std::string headlessUsage = usageLine(true) + "\n";
   const Case cases[] = {
-      {"app/mapedit-headless",
+      {"bin/mapedit-headless",
        {"--help"},
        0,
        "usage: mapedit-headless [--keys FILE | --events FILE]",
        ""},
-      {"app/mapedit-headless", {"--version"}, 0, "mapedit-headless 0.12\n", ""},
-      {"app/mapedit-headless", {"--bogus"}, 64, "", headlessUsage},
-      {"app/mapedit-headless", {"a", "b", "c"}, 64, "", headlessUsage},
-      {"app/mapedit-headless",
+      {"bin/mapedit-headless", {"--version"}, 0, "mapedit-headless 0.12\n", ""},
+      {"bin/mapedit-headless", {"--bogus"}, 64, "", headlessUsage},
+      {"bin/mapedit-headless", {"a", "b", "c"}, 64, "", headlessUsage},
+      {"bin/mapedit-headless",
        {"--keys", folder},
        64,
        "",
        "mapedit-headless: cannot read " + folder + "\n"},
-      {"app/mapedit-headless",
+      {"bin/mapedit-headless",
        {"--keys", folder + "/none"},
        64,
        "",
        "mapedit-headless: cannot read " + folder + "/none\n"},
       // Before any window is opened, so with no display too.
-      {"app/mapedit", {"--help"}, 0, "usage: mapedit [INPUT [OUTPUT]]\n", ""},
-      {"app/mapedit", {"--version"}, 0, "mapedit 0.12\n", ""},
-      {"app/mapedit", {"-q"}, 64, "", usageLine(false) + "\n"},
+      {"bin/mapedit", {"--help"}, 0, "usage: mapedit [INPUT [OUTPUT]]\n", ""},
+      {"bin/mapedit", {"--version"}, 0, "mapedit 0.12\n", ""},
+      {"bin/mapedit", {"-q"}, 64, "", usageLine(false) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));

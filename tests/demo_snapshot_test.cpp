@@ -22,7 +22,7 @@ using testing::readFile;
 
 constexpr std::size_t SnapshotSize = 49179;
 constexpr std::size_t BlockStart = 23576;
-const std::string Tool = MAPEDIT_BINARY_DIR "/tools/mapedit-demo-snapshot";
+const std::string Tool = MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot";
 
 int runTool(const std::string& arguments) {
   const int status = std::system(("'" + Tool + "' " + arguments + " 2>/dev/null").c_str());

@@ -8,8 +8,8 @@ set -euo pipefail
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
 shared="$source_dir/../shared/sna"
-headless="$build/app/mapedit-headless"
-tool="$build/tools/mapedit-diff"
+headless="$build/bin/mapedit-headless"
+tool="$build/bin/mapedit-diff"
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 77; }
 
 work="$(mktemp -d)"
@@ -39,7 +39,7 @@ poke() {
   python3 -c 'import sys; p, o = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[o] ^= 0xFF; open(p, "wb").write(b)' "$1" "$2"
 }
 
-"$build/tools/mapedit-demo-snapshot" d1.sna
+"$build/bin/mapedit-demo-snapshot" d1.sna
 
 # --- The typical run. ------------------------------------------------------------------------
 # Two right onto the Fortress of character 20, take it, one left, drop it; one left and make the

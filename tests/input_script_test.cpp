@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/input_script.h"
+#include "hosts/headless/input_script.h"
 
 namespace mapedit {
 namespace {

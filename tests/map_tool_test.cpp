@@ -44,14 +44,14 @@ class MapTool : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = testing::makeTempFolder();
-    ASSERT_EQ(testing::runProgram(folder, "tools/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+    ASSERT_EQ(testing::runProgram(folder, "bin/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
   }
   void TearDown() override { fs::remove_all(folder); }
 
   // mapedit-map's picture of `input` with the options.
   Picture map(std::vector<std::string> options, const std::string& input = "d1.sna") {
     options.insert(options.end(), {input, "map.png"});
-    const auto result = testing::runProgram(folder, "tools/mapedit-map", options);
+    const auto result = testing::runProgram(folder, "bin/mapedit-map", options);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     return readPicture(folder + "/map.png");
@@ -185,7 +185,7 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
     for (const auto& arg : c.args) shown += " '" + arg + "'";
     SCOPED_TRACE(shown);
     const auto before = testing::entriesOf(folder);
-    const auto result = testing::runProgram(folder, "tools/mapedit-map", c.args, c.shellPrefix);
+    const auto result = testing::runProgram(folder, "bin/mapedit-map", c.args, c.shellPrefix);
     if (c.exitCode < 0) {
       const auto editor = testing::runHeadless(folder, "L", "", {c.args[0]});
       EXPECT_EQ(result.exitCode, editor.exitCode);
@@ -201,11 +201,11 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
 }
 
 TEST_F(MapTool, AnswersHelpAndVersion) {
-  const auto help = testing::runProgram(folder, "tools/mapedit-map", {"d1.sna", "-h"});
+  const auto help = testing::runProgram(folder, "bin/mapedit-map", {"d1.sna", "-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output, mapHelpText());
   EXPECT_EQ(help.output.rfind(mapUsageLine() + "\n", 0), 0u);
-  const auto version = testing::runProgram(folder, "tools/mapedit-map", {"--version"});
+  const auto version = testing::runProgram(folder, "bin/mapedit-map", {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, std::string("mapedit-map ") + VersionText + "\n");
   EXPECT_EQ(help.errors + version.errors, "");

@@ -8,7 +8,7 @@ set -euo pipefail
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
 shared="$source_dir/../shared/sna"
-headless="$build/app/mapedit-headless"
+headless="$build/bin/mapedit-headless"
 for tool in snapdump snapconv; do
   command -v $tool >/dev/null || { echo "$tool (fuse-emulator-utils) is not installed"; exit 77; }
 done
@@ -74,7 +74,7 @@ check() {
 }
 
 # --- From the demo snapshot. -----------------------------------------------------------------
-"$build/tools/mapedit-demo-snapshot" demo.sna
+"$build/bin/mapedit-demo-snapshot" demo.sna
 snapconv demo.sna demo.z80 2>/dev/null
 snapconv demo.sna demo.szx 2>/dev/null
 check "48K SNA" demo.sna "" move.keys "$move_offsets"

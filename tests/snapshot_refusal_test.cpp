@@ -52,7 +52,7 @@ Bytes tapeImage() {
 class SnapshotRefusal : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tool = MAPEDIT_BINARY_DIR "/tools/mapedit-demo-snapshot";
+    const std::string tool = MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot";
     ASSERT_EQ(std::system(("'" + tool + "' '" + folder + "/demo.sna'").c_str()), 0);
     // The editor itself turns the demo snapshot into a Z80 file.
     ASSERT_EQ(testing::runHeadless(folder, "LSQ", "", {"demo.sna", "demo.z80"}).exitCode, 0);
@@ -117,7 +117,7 @@ TEST_F(SnapshotRefusal, NoSnapshotIsLoaded) {
     c.make(input);
     const auto before = entriesOf(folder);
     // A wait on the input would end in the timeout's exit code.
-    const auto run = testing::runProgram(folder, "app/mapedit-headless", {"--keys", "keys", c.name},
+    const auto run = testing::runProgram(folder, "bin/mapedit-headless", {"--keys", "keys", c.name},
                                          "timeout 20");
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.errors, c.message + "\n");

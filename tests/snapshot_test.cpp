@@ -620,7 +620,7 @@ TEST_F(SnapshotTest, AFileSizeLimitFailsTheWrite) {
   writeFile(path("d2.sna"), olderOutput);
   writeFile(path("keys"), Bytes{'L', 'S', 'Q'});
   const auto result =
-      testing::runProgram(folder, "app/mapedit-headless", {"--keys", "keys"}, "ulimit -f 40;");
+      testing::runProgram(folder, "bin/mapedit-headless", {"--keys", "keys"}, "ulimit -f 40;");
   EXPECT_EQ(result.exitCode, 27);
   EXPECT_EQ(result.errors, "Runtime error 27 at write d2.sna.\n");
   EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
@@ -661,7 +661,7 @@ TEST_F(SnapshotTest, AKilledSaveLeavesNothingBehind) {
 // The edit of a typical run on the demo snapshot: the Fortress two cells right of the start
 // is taken and dropped on the Plains cell between, and the save shows just that.
 TEST_F(SnapshotTest, ATypicalRunOnTheDemoSnapshot) {
-  const std::string tool = MAPEDIT_BINARY_DIR "/tools/mapedit-demo-snapshot";
+  const std::string tool = MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot";
   ASSERT_EQ(std::system(("'" + tool + "' '" + path("d1.sna") + "'").c_str()), 0);
   const Bytes demo = readFile(path("d1.sna"));
   const std::string keys = "LE" + testing::repeat(testing::Right, 2) + "G" +

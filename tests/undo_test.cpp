@@ -137,7 +137,7 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
     std::vector<std::uint8_t> saved[2];
     for (int i = 0; i < 2; ++i) {
       const std::string folder = testing::makeTempFolder();
-      ASSERT_EQ(testing::runProgram(folder, "tools/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+      ASSERT_EQ(testing::runProgram(folder, "bin/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
       const auto result = testing::runHeadless(folder, i == 0 ? c.withUndo : c.without);
       EXPECT_EQ(result.exitCode, 0) << result.errors;
       saved[i] = testing::readFile(folder + "/d2.sna");

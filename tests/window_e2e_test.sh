@@ -9,9 +9,9 @@ set -u
 
 build=$(cd "${1:-${MAPEDIT_BUILD_DIR:-.}}" && pwd) || exit 1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-window_program=$build/app/mapedit
-headless=$build/app/mapedit-headless
-demo_snapshot=$build/tools/mapedit-demo-snapshot
+window_program=$build/bin/mapedit
+headless=$build/bin/mapedit-headless
+demo_snapshot=$build/bin/mapedit-demo-snapshot
 # Pictures of failed checks are kept here.
 artefacts=$build/Testing/window_e2e
 key_delay=30

@@ -97,7 +97,7 @@ RunResult runHeadless(const std::string& folder, std::string_view keys,
   std::vector<std::string> args = {"--keys", keyFile};
   if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot});
   args.insert(args.end(), files.begin(), files.end());
-  RunResult result = runProgram(folder, "app/mapedit-headless", args);
+  RunResult result = runProgram(folder, "bin/mapedit-headless", args);
   std::filesystem::remove(keyFile);
   return result;
 }

@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/editor_app.h"
-#include "app/window_host.h"
+#include "hosts/window/window_host.h"
 
 int main(int argc, char** argv) {
   const mapedit::CommandLine line = mapedit::parseCommandLine(argc, argv, false);

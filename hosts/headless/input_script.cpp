@@ -1,4 +1,4 @@
-#include "app/input_script.h"
+#include "hosts/headless/input_script.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/window_host.h"
+#include "hosts/window/window_host.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
