@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "gamedata/snapshot_store.h"
 
 namespace mapedit {
-
-inline constexpr const char* VersionText = "0.12";
 
 // What a program was asked to do on its command line.
 struct CommandLine {

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "app/editor_app.h"
+#include "app/version.h"
 
 namespace mapedit {
 
@@ -77,6 +78,14 @@ constexpr bool textsFit() {
   return true;
 }
 static_assert(textsFit());
+
+// The title screen's text is its own, but a new version must not leave it behind.
+constexpr bool titleShowsVersion() {
+  constexpr std::string_view Prefix = "VERSION ";
+  const std::string_view shown = TitleTexts[7].text;
+  return shown.starts_with(Prefix) && shown.substr(Prefix.size()) == VersionText;
+}
+static_assert(titleShowsVersion(), "the title screen's VERSION line differs from the project's");
 
 }  // namespace
 
