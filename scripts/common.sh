@@ -18,7 +18,9 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev)
+# scdoc makes the man pages; dpkg-dev and file let cpack work out the package's dependencies.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev
+  scdoc dpkg-dev file)
 
 # build DIR [cmake options...]
 build() {

@@ -2,7 +2,9 @@
 # Builds mapedit and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick fuse-emulator-utils python3
+# lintian, desktop-file-utils and man-db check the Debian package that package_test makes.
+install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick fuse-emulator-utils python3 \
+  lintian desktop-file-utils man-db
 build "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
