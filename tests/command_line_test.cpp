@@ -126,11 +126,17 @@ TEST(CommandLine, ThePrograms) {
       {"bin/mapedit", {"--help"}, 0, "usage: mapedit [INPUT [OUTPUT]]\n", ""},
       {"bin/mapedit", {"--version"}, 0, "mapedit 0.12\n", ""},
       {"bin/mapedit", {"-q"}, 64, "", usageLine(false) + "\n"},
+      // Options, not names of files to make.
+      {"bin/mapedit-demo-snapshot", {"--help"}, 0, "usage: mapedit-demo-snapshot PATH\n", ""},
+      {"bin/mapedit-demo-snapshot", {"--version"}, 0, "mapedit-demo-snapshot 0.12\n", ""},
+      {"bin/mapedit-demo-snapshot", {"-x"}, 64, "", "usage: mapedit-demo-snapshot PATH\n"},
+      {"bin/mapedit-demo-snapshot", {"a", "b"}, 64, "", "usage: mapedit-demo-snapshot PATH\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));
     const auto result = testing::runProgram(folder, c.program, c.args);
     EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_TRUE(testing::entriesOf(folder).empty()) << "wrote a file";
     if (c.output.empty()) {
       EXPECT_EQ(result.output, "");
     } else {

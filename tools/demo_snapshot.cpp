@@ -33,8 +33,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "gamedata/game_block.h"
 #include "gamedata/tables.h"
 
@@ -383,17 +387,36 @@ class DemoSnapshot {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mapedit-demo-snapshot PATH\n");
-    return 64;
+  using mapedit::CommandLine;
+  constexpr std::string_view Usage = "usage: mapedit-demo-snapshot PATH";
+  CommandLine::Action action = CommandLine::Action::Run;
+  const char* path = nullptr;
+  bool options = true;
+  for (int i = 1; i < argc && action == CommandLine::Action::Run; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && mapedit::takeCommonOption(arg, options, action)) continue;
+    // A name that looks like an option is more likely a mistake than a file to make.
+    if ((options && arg.starts_with('-')) || arg.empty() || path)
+      action = CommandLine::Action::Usage;
+    else
+      path = argv[i];
   }
+  if (!path && action == CommandLine::Action::Run) action = CommandLine::Action::Usage;
+  const std::string help =
+      std::string(Usage) +
+      "\n\nWrites the demo snapshot, a 48K SNA file of 49,179 bytes, to PATH.\n"
+      "\n  --help     show this text\n  --version  show the version\n";
+  if (const auto code = mapedit::answerWithoutRunning(action, "mapedit-demo-snapshot", Usage, help,
+                                                      std::cout, std::cerr))
+    return *code;
+
   const std::vector<std::uint8_t> snapshot = DemoSnapshot().build();
-  std::FILE* file = std::fopen(argv[1], "wb");
+  std::FILE* file = std::fopen(path, "wb");
   bool written = file && std::fwrite(snapshot.data(), 1, snapshot.size(), file) == snapshot.size();
   const int error = errno;
   if (file && std::fclose(file) != 0) written = false;
   if (!written) {
-    std::fprintf(stderr, "mapedit-demo-snapshot: cannot write %s: %s\n", argv[1],
+    std::fprintf(stderr, "mapedit-demo-snapshot: cannot write %s: %s\n", path,
                  std::strerror(error));
     return 1;
   }
