@@ -19,6 +19,9 @@ install_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev)
+# The web page: emscripten for the build, a browser and Node (with npm) for its tests.
+WEB_BUILD_PACKAGES=(emscripten cmake ninja-build python3)
+WEB_TEST_PACKAGES=(chromium nodejs npm)
 
 # build DIR [cmake options...]
 build() {

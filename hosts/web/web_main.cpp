@@ -1,6 +1,7 @@
 // mapedit as a web page: the page (page/mapedit-host.js) calls mapeditRun for every run of the
 // program, a fresh editor each time, so that starting again needs no reload.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ extern "C" {
 // Runs the program from start-up to its end; `input` is the snapshot chosen so far, empty for
 // the editor's own default names. The end (exit code, error lines) goes to the page.
 EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
+  // WebAssembly's C library starts with a mask that takes every permission from a new file,
+  // and a saved snapshot could then not be read back for the download.
+  ::umask(022);
   mapedit::WebKeys keys;
   auto editor = std::make_unique<mapedit::Editor>(keys);
   if (*input != '\0') editor->snapshots.names = mapedit::namesForChosen(input);

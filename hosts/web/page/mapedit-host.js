@@ -119,7 +119,14 @@
     }
 
     saved(path) {
-      const bytes = this.module.FS.readFile(path);
+      let bytes;
+      try {
+        bytes = this.module.FS.readFile(path);
+      } catch (failure) {
+        this.doc.getElementById('notice').textContent =
+          'The page could not read back the saved ' + path + ' (' + failure + ').';
+        return;
+      }
       const name = path.slice(path.lastIndexOf('/') + 1);
       if (this.downloadUrl) URL.revokeObjectURL(this.downloadUrl);
       this.downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
