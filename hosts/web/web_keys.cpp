@@ -23,6 +23,8 @@ EM_JS(char*, takeChosenName, (), {
   stringToUTF8(name, text, size);
   return text;
 });
+EM_JS(void, announceNames, (const char* input, const char* output),
+      { Module.mapeditHost.namesChosen(UTF8ToString(input), UTF8ToString(output)); });
 EM_JS(void, paintPage, (const std::uint8_t* page, int left, int top, int right, int bottom), {
   Module.mapeditHost.paint(HEAPU8.subarray(page, page + 640 * 480), left, top, right, bottom);
 });
@@ -33,8 +35,9 @@ void paint(const Screen& screen, const Rect& area) {
 
 }  // namespace
 
-SnapshotNames namesForChosen(const std::string& input) {
-  return {input, editedName(input)};
+void chooseSnapshot(SnapshotNames& names, const std::string& input) {
+  names = {input, editedName(input)};
+  announceNames(names.input.c_str(), names.output.c_str());
 }
 
 bool WebKeys::waitForInput(const Screen& screen) {
@@ -64,7 +67,7 @@ void WebKeys::handle(int packed) {
     return;
   }
   const std::unique_ptr<char, decltype(&std::free)> name(takeChosenName(), &std::free);
-  if (names) *names = namesForChosen(name.get());
+  if (names) chooseSnapshot(*names, name.get());
 }
 
 void WebKeys::present(const Screen& screen) {

@@ -30,7 +30,8 @@ class WebKeys : public KeySource {
   bool painted_ = false;
 };
 
-// The names a chosen snapshot gives: itself to read, its edited name to write.
-SnapshotNames namesForChosen(const std::string& input);
+// A chosen snapshot becomes what "L" reads and its edited name what "S" writes; the page is
+// told both.
+void chooseSnapshot(SnapshotNames& names, const std::string& input);
 
 }  // namespace mapedit

@@ -36,7 +36,7 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   ::umask(022);
   mapedit::WebKeys keys;
   auto editor = std::make_unique<mapedit::Editor>(keys);
-  if (*input != '\0') editor->snapshots.names = mapedit::namesForChosen(input);
+  if (*input != '\0') mapedit::chooseSnapshot(editor->snapshots.names, input);
   keys.names = &editor->snapshots.names;
   mapedit::PageFileLayer files(mapedit::systemFileLayer(),
                                [](const std::string& path) { announceSaved(path.c_str()); });
@@ -45,13 +45,6 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   const int code = editor->run(errors);
   announceEnd(code, errors.str().c_str());
   return code;
-}
-
-// What "S" writes when `input` is chosen; the string lives until the next call.
-EMSCRIPTEN_KEEPALIVE const char* mapeditOutputName(const char* input) {
-  static std::string name;
-  name = mapedit::namesForChosen(input).output;
-  return name.c_str();
 }
 
 // The 16 colours as red, green, blue bytes, in index order.

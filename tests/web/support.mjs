@@ -137,11 +137,11 @@ export async function serveSite() {
 }
 
 export async function launchBrowser() {
-  const args = ['--window-size=1400,1000'];
+  const args = ['--window-size=1600,1000'];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: browserPath, headless: true, args,
-    defaultViewport: { width: 1400, height: 1000 } });
+    defaultViewport: { width: 1600, height: 1000 } });
 }
 
 // The page at `url`, running, with downloads going to `downloads`; every request that is not

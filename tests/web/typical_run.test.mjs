@@ -32,6 +32,8 @@ async function typicalRun(url, name) {
   mkdirSync(downloads);
   const page = await openPage(browser, url, downloads);
   await choose(page, demo);
+  assert.match(await page.$eval('#input', (p) => p.textContent),
+    /^"L" reads demo\.sna \(49,179 bytes\), "S" offers demo-edited\.sna\.$/);
   await type(page, TypicalKeys);
   const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
   const expected = runHeadless(demo, { keys: TypicalKeys });

@@ -199,12 +199,17 @@
       const bytes = new Uint8Array(await file.arrayBuffer());
       this.module.FS.writeFile(file.name, bytes);
       this.inputName = this.chosenName = file.name;
-      const output = this.module.ccall('mapeditOutputName', 'string', ['string'], [file.name]);
       notice.textContent = '';
       this.doc.getElementById('input').textContent =
-        '"L" reads ' + file.name + ' (' + bytes.length.toLocaleString('en') + ' bytes), ' +
-        '"S" offers ' + output + '.';
+        file.name + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
       this.push(pack(Kind.FileChosen, 0, 0, 0));
+    }
+
+    // Called by the program once it has taken the chosen snapshot.
+    namesChosen(input, output) {
+      const size = this.module.FS.stat(input).size.toLocaleString('en');
+      this.doc.getElementById('input').textContent =
+        '"L" reads ' + input + ' (' + size + ' bytes), "S" offers ' + output + '.';
     }
 
     // The screen pixel under a point of the page; with `nearest`, the nearest one even off the
