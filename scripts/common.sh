@@ -19,9 +19,10 @@ install_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev)
-# The web page: emscripten for the build, a browser and Node (with npm) for its tests.
+# The web page: emscripten for the build, a browser and Node for its tests (and npm, which
+# some builds of Node bring along and Debian packages apart).
 WEB_BUILD_PACKAGES=(emscripten cmake ninja-build python3)
-WEB_TEST_PACKAGES=(chromium nodejs npm)
+WEB_TEST_PACKAGES=(chromium nodejs)
 
 # build DIR [cmake options...]
 build() {
