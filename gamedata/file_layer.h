@@ -58,6 +58,10 @@ class FileLayer {
   virtual int truncate(int handle) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
+
+  // The number a "Runtime error" report shows for `error`: the system's own, unless the system
+  // numbers its errors unlike the one the reports are known by.
+  virtual int reportedNumber(int error) const { return error; }
 };
 
 // The real thing, on POSIX calls. A file-size limit makes a write fail with EFBIG instead of

@@ -8,14 +8,14 @@ namespace mapedit {
 
 namespace {
 
-void check(int error, const char* step, const std::string& name) {
-  if (error != 0) throw FileError{error, std::string(step) + " " + name};
+void check(const FileLayer& files, int error, const char* step, const std::string& name) {
+  if (error != 0) throw FileError{files.reportedNumber(error), std::string(step) + " " + name};
 }
 
 }  // namespace
 
 InputFile::InputFile(FileLayer& files, std::string name) : files_(files), name_(std::move(name)) {
-  check(files_.openForReading(name_, handle_), "open", name_);
+  check(files_, files_.openForReading(name_, handle_), "open", name_);
 }
 
 InputFile::~InputFile() {
@@ -24,7 +24,7 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::read(void* buffer, std::size_t count) {
   std::size_t got = 0;
-  check(files_.read(handle_, buffer, count, got), "read", name_);
+  check(files_, files_.read(handle_, buffer, count, got), "read", name_);
   return got;
 }
 
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> InputFile::readAll(std::size_t limit) {
 }
 
 void InputFile::close() {
-  check(files_.close(std::exchange(handle_, -1)), "close", name_);
+  check(files_, files_.close(std::exchange(handle_, -1)), "close", name_);
 }
 
 }  // namespace mapedit

@@ -16,7 +16,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::check(int error, const char* step) const {
-  if (error != 0) throw FileError{error, std::string(step) + " " + name_};
+  if (error != 0) throw FileError{files_.reportedNumber(error), std::string(step) + " " + name_};
 }
 
 void OutputFile::create() {

@@ -18,3 +18,11 @@ export UBSAN_OPTIONS="abort_on_error=1:halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 build "$here/build-asan" -DMAPEDIT_SANITIZE=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
 ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+
+# The web page, built with emscripten and tested in headless Chromium against the native
+# programs built above.
+install_packages "${WEB_TEST_PACKAGES[@]}"
+command -v npm >/dev/null || install_packages npm
+bash "$here/scripts/build-web.sh"
+(cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
+node --test "$here/tests/web/"

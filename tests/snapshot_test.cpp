@@ -442,6 +442,30 @@ TEST_F(SnapshotTest, AFailedSaveLeavesTheOlderOutputAndNoStrayFile) {
       }
 }
 
+// A system that numbers its errors unlike the reports (WebAssembly's C library): the load's
+// and the save's reports, and the exit codes, show the numbers the layer gives.
+TEST_F(SnapshotTest, ReportsShowTheNumbersTheFileLayerGives) {
+  class Renumbering : public FailingFiles {
+   public:
+    using FailingFiles::FailingFiles;
+    int reportedNumber(int error) const override { return error + 100; }
+  };
+  Renumbering missing(FailingFiles::Step::None);
+  TestEditor load;
+  load->setFileLayer(missing);
+  std::string errors;
+  EXPECT_EQ(runEditor(load, "LQ", errors), 102);
+  EXPECT_EQ(errors, "Runtime error 102 at open d1.sna.\n");
+
+  writeFile(path("d1.sna"), input);
+  Renumbering full(FailingFiles::Step::WriteError);
+  TestEditor save;
+  save->setFileLayer(full);
+  errors.clear();
+  EXPECT_EQ(runEditor(save, "LSQ", errors), 105);
+  EXPECT_EQ(errors, "Runtime error 105 at write d2.sna.\n");
+}
+
 TEST_F(SnapshotTest, TheNewOutputGetsTheModeOfANewFile) {
   writeFile(path("d1.sna"), input);
   for (bool anonymous : {true, false}) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "display/key_source.h"
+
+namespace mapedit {
+
+// What the page sends the program, packed into one number so that it crosses from JavaScript
+// as it is: the kind in bits 0..2, a key byte in 3..10, a screen pixel in 11..20 and 21..29.
+// The page's own kind: a snapshot was chosen, whose name the page then gives.
+inline constexpr int FileChosenKind = 7;
+
+struct PageEvent {
+  bool fileChosen = false;
+  InputEvent input;
+};
+
+std::optional<PageEvent> unpackPageEvent(int packed);
+
+}  // namespace mapedit

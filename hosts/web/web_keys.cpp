@@ -1,0 +1,84 @@
+#include "hosts/web/web_keys.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "display/graphics.h"
+#include "gamedata/snapshot_formats.h"
+#include "hosts/web/page_events.h"
+
+namespace mapedit {
+
+namespace {
+
+// The page's host object (mapedit-host.js) is the module's `mapeditHost`.
+EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
+EM_ASYNC_JS(int, awaitPageEvent, (), { return await Module.mapeditHost.nextEvent(); });
+EM_JS(char*, takeChosenName, (), {
+  const name = Module.mapeditHost.takeChosenName();
+  const size = lengthBytesUTF8(name) + 1;
+  const text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+EM_JS(void, announceNames, (const char* input, const char* output),
+      { Module.mapeditHost.namesChosen(UTF8ToString(input), UTF8ToString(output)); });
+EM_JS(void, paintPage, (const std::uint8_t* page, int left, int top, int right, int bottom), {
+  Module.mapeditHost.paint(HEAPU8.subarray(page, page + 640 * 480), left, top, right, bottom);
+});
+
+void paint(const Screen& screen, const Rect& area) {
+  paintPage(screen.page(0), area.left, area.top, area.right, area.bottom);
+}
+
+}  // namespace
+
+void chooseSnapshot(SnapshotNames& names, const std::string& input) {
+  names = {input, editedName(input)};
+  announceNames(names.input.c_str(), names.output.c_str());
+}
+
+bool WebKeys::waitForInput(const Screen& screen) {
+  for (;;) {
+    if (inputWaiting()) return true;
+    present(screen);
+    handle(awaitPageEvent());
+  }
+}
+
+bool WebKeys::inputWaiting() {
+  for (int packed; (packed = takePageEvent()) >= 0;) handle(packed);
+  return !queue_.empty();
+}
+
+InputEvent WebKeys::takeInput() {
+  const InputEvent event = queue_.front();
+  queue_.pop_front();
+  return event;
+}
+
+void WebKeys::handle(int packed) {
+  const auto event = unpackPageEvent(packed);
+  if (!event) return;
+  if (!event->fileChosen) {
+    queue_.push_back(event->input);
+    return;
+  }
+  const std::unique_ptr<char, decltype(&std::free)> name(takeChosenName(), &std::free);
+  if (names) chooseSnapshot(*names, name.get());
+}
+
+void WebKeys::present(const Screen& screen) {
+  if (!painted_) {
+    screen.takeChanged();
+    shown_.showWhole(screen);
+    paint(screen, WholeScreen);
+    painted_ = true;
+    return;
+  }
+  for (const Rect& band : shown_.update(screen, screen.takeChanged())) paint(screen, band);
+}
+
+}  // namespace mapedit

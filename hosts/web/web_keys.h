@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "app/present.h"
+#include "display/key_source.h"
+#include "gamedata/snapshot_store.h"
+
+namespace mapedit {
+
+// Input from the page's key and mouse events, and page 0 shown on its canvas. Waiting hands
+// control back to the browser (ASYNCIFY) until the page sends its next event.
+class WebKeys : public KeySource {
+ public:
+  // A snapshot chosen on the page becomes what "L" reads, and its edited name what "S"
+  // writes, in these names (the editor's); the choice goes no further when they are null.
+  SnapshotNames* names = nullptr;
+
+  bool waitForInput(const Screen& screen) override;
+  bool inputWaiting() override;
+  InputEvent takeInput() override;
+
+ private:
+  void handle(int packed);
+  void present(const Screen& screen);
+
+  std::deque<InputEvent> queue_;
+  ShownPage shown_;
+  bool painted_ = false;
+};
+
+// A chosen snapshot becomes what "L" reads and its edited name what "S" writes; the page is
+// told both.
+void chooseSnapshot(SnapshotNames& names, const std::string& input);
+
+}  // namespace mapedit

@@ -1,0 +1,60 @@
+// mapedit as a web page: the page (page/mapedit-host.js) calls mapeditRun for every run of the
+// program, a fresh editor each time, so that starting again needs no reload.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/editor_app.h"
+#include "display/palette.h"
+#include "hosts/web/page_file_layer.h"
+#include "hosts/web/web_keys.h"
+
+namespace {
+
+EM_JS(void, announceSaved, (const char* path), { Module.mapeditHost.saved(UTF8ToString(path)); });
+EM_JS(void, announceEnd, (int code, const char* errors),
+      { Module.mapeditHost.ended(code, UTF8ToString(errors)); });
+
+// The control bytes that mean something to the editor; the page leaves every other Ctrl key
+// to the browser.
+constexpr std::uint32_t EditorControlBytes = std::uint32_t{1} << mapedit::EditScreen::UndoKey |
+                                             std::uint32_t{1} << mapedit::EditScreen::RedoKey;
+
+}  // namespace
+
+extern "C" {
+
+// Runs the program from start-up to its end; `input` is the snapshot chosen so far, empty for
+// the editor's own default names. The end (exit code, error lines) goes to the page.
+EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
+  // WebAssembly's C library starts with a mask that takes every permission from a new file,
+  // and a saved snapshot could then not be read back for the download.
+  ::umask(022);
+  mapedit::WebKeys keys;
+  auto editor = std::make_unique<mapedit::Editor>(keys);
+  if (*input != '\0') mapedit::chooseSnapshot(editor->snapshots.names, input);
+  keys.names = &editor->snapshots.names;
+  mapedit::PageFileLayer files(mapedit::systemFileLayer(),
+                               [](const std::string& path) { announceSaved(path.c_str()); });
+  editor->setFileLayer(files);
+  std::ostringstream errors;
+  const int code = editor->run(errors);
+  announceEnd(code, errors.str().c_str());
+  return code;
+}
+
+// The 16 colours as red, green, blue bytes, in index order.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* mapeditPalette() {
+  static_assert(sizeof(mapedit::Rgb) == 3);
+  return &mapedit::Palette[0].r;
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditControlBytes() {
+  return EditorControlBytes;
+}
+
+}  // extern "C"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Takes docs/screenshots/web.png: the page in the test browser, at the edit screen of the demo
+# snapshot. Needs the native build and the web build (scripts/test.sh makes both).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+(cd "$here/tests/web" && [ -d node_modules ] || npm ci --no-audit --no-fund --silent)
+MAPEDIT_WEB_SCREENSHOT=docs/screenshots/web.png \
+  node --test --test-name-pattern "the canvas shows" "$here/tests/web/typical_run.test.mjs"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the web page and serves it on this machine only: scripts/serve-web.sh [PORT]
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+port="${1:-8014}"
+bash "$here/scripts/build-web.sh"
+echo "open http://127.0.0.1:$port/   (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build-web/site"

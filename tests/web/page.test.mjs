@@ -1,0 +1,158 @@
+// The page's own side: which key gives which bytes, the mouse, undo, files it cannot read, and
+// the program's end.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  Esc, canvasIndices, choose, demoSnapshot, launchBrowser, openPage, runHeadless, screenDifference,
+  serveSite, settled, tempFolder, type, waitForFile,
+} from './support.mjs';
+
+const Alt = 1, Ctrl = 2, Meta = 4, Shift = 8;
+
+// [what, the DOM key and code, modifiers, the bytes the window host gives or null when the key
+// is left to the browser]
+const KeyTable = [
+  ['a letter', 'a', 'KeyA', 0, [97]],
+  ['a capital', 'A', 'KeyA', Shift, [65]],
+  ['a digit', '7', 'Digit7', 0, [55]],
+  ['space', ' ', 'Space', 0, [32]],
+  ['Esc', 'Escape', 'Escape', 0, [27]],
+  ['Enter', 'Enter', 'Enter', 0, [13]],
+  ['keypad Enter', 'Enter', 'NumpadEnter', 0, [13]],
+  ['Backspace', 'Backspace', 'Backspace', 0, [8]],
+  ['Tab', 'Tab', 'Tab', 0, [9]],
+  ['Up', 'ArrowUp', 'ArrowUp', 0, [0, 72]],
+  ['Down', 'ArrowDown', 'ArrowDown', 0, [0, 80]],
+  ['Left', 'ArrowLeft', 'ArrowLeft', 0, [0, 75]],
+  ['Right', 'ArrowRight', 'ArrowRight', 0, [0, 77]],
+  ['Home', 'Home', 'Home', 0, [0, 71]],
+  ['End', 'End', 'End', 0, [0, 79]],
+  ['PgUp', 'PageUp', 'PageUp', 0, [0, 73]],
+  ['PgDn', 'PageDown', 'PageDown', 0, [0, 81]],
+  ['Insert', 'Insert', 'Insert', 0, [0, 82]],
+  ['Delete', 'Delete', 'Delete', 0, [0, 83]],
+  ['F1', 'F1', 'F1', 0, [0, 59]],
+  ['F10', 'F10', 'F10', 0, [0, 68]],
+  ['F11', 'F11', 'F11', 0, [0, 133]],
+  ['F12', 'F12', 'F12', 0, [0, 134]],
+  ['keypad 8, NumLock off', 'ArrowUp', 'Numpad8', 0, [0, 72]],
+  ['keypad 7, NumLock off', 'Home', 'Numpad7', 0, [0, 71]],
+  ['keypad 3, NumLock off', 'PageDown', 'Numpad3', 0, [0, 81]],
+  ['keypad 0, NumLock off', 'Insert', 'Numpad0', 0, [0, 82]],
+  ['keypad ., NumLock off', 'Delete', 'NumpadDecimal', 0, [0, 83]],
+  ['keypad 8, NumLock on', '8', 'Numpad8', 0, [56]],
+  ['Ctrl+Z, undo', 'z', 'KeyZ', Ctrl, [26]],
+  ['Ctrl+Y, redo', 'y', 'KeyY', Ctrl, [25]],
+  ['Alt+A', 'a', 'KeyA', Alt, [0, 30]],
+  ['Alt+Z', 'z', 'KeyZ', Alt, [0, 44]],
+  ['Ctrl+C, the browser\'s copy', 'c', 'KeyC', Ctrl, null],
+  ['Ctrl+F, the browser\'s find', 'f', 'KeyF', Ctrl, null],
+  ['Ctrl+Right', 'ArrowRight', 'ArrowRight', Ctrl, null],
+  ['Cmd+Z', 'z', 'KeyZ', Meta, null],
+  ['Shift by itself', 'Shift', 'ShiftLeft', Shift, null],
+];
+
+let server, browser, folder, demo;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  folder = tempFolder();
+  demo = demoSnapshot(folder);
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function showsHeadless(page, expected, what) {
+  assert.equal(screenDifference(await canvasIndices(page, expected.palette), expected.indices), '',
+    what);
+}
+
+test('Q ends the program; the keys give the window host\'s bytes, and only those the editor ' +
+     'may use are kept from the browser; Start again runs afresh', async () => {
+  const page = await openPage(browser, server.url);
+  await type(page, 'Q');
+  assert.equal(await page.evaluate(() => window.mapeditHost.exitCode), 0);
+  assert.equal(await page.$eval('#ended', (p) => p.hidden), false);
+
+  const session = await page.createCDPSession();
+  const wrong = [];
+  for (const [what, key, code, modifiers, bytes] of KeyTable) {
+    const text = key.length === 1 && !(modifiers & (Ctrl | Alt | Meta)) ? key : undefined;
+    await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code, modifiers });
+    if (text) await session.send('Input.dispatchKeyEvent', { type: 'char', key, code, text, modifiers });
+    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, modifiers });
+    const seen = await page.evaluate(() =>
+      ({ bytes: window.mapeditHost.lastBytes, prevented: window.mapeditHost.lastPrevented }));
+    if (JSON.stringify(seen.bytes) !== JSON.stringify(bytes) || seen.prevented !== (bytes !== null))
+      wrong.push(`${what}: ${JSON.stringify(seen)}`);
+  }
+  assert.deepEqual(wrong, []);
+
+  await page.click('#again');
+  await settled(page);
+  await showsHeadless(page, runHeadless(null, { keys: '' }).screen, 'the title screen again');
+  await page.close();
+});
+
+test('a click moves the cursor, one on the black border does nothing', async () => {
+  const page = await openPage(browser, server.url);
+  await choose(page, demo);
+  await type(page, 'LE');
+  const box = await page.$eval('#screen', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const at = (x, y) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
+  assert.ok(box.left >= 2, 'the page leaves no border beside the picture');
+  await page.mouse.click(box.left - 2, box.top + 100);
+  await page.mouse.click(...at(97, 147));
+  await settled(page);
+  await showsHeadless(page, runHeadless(demo, { events: 'text LE\nclick left 97 147\n' }).screen,
+    'after the click');
+  await page.close();
+});
+
+test('Ctrl+Z undoes an edit, and the saved snapshot is the one loaded', async () => {
+  const page = await openPage(browser, server.url, folder);
+  await choose(page, demo);
+  await type(page, 'LEF');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Control');
+  await settled(page);
+  const expected = runHeadless(demo, { events: 'text LEF\nkey ctrl+z\n' });
+  await showsHeadless(page, expected.screen, 'after the undo');
+  await type(page, Esc + 'S');
+  const saved = await waitForFile(path.join(folder, 'demo-edited.sna'));
+  assert.ok(saved.equals(readFileSync(demo)), 'the undone edit was saved');
+  await page.close();
+});
+
+test('a missing file ends the run with its Runtime error on the page', async () => {
+  const page = await openPage(browser, server.url);
+  await type(page, 'L');
+  const expected = runHeadless(null, { keys: 'L' });
+  assert.equal(await page.$eval('#error', (p) => p.hidden ? '' : p.textContent),
+    expected.errors.trim());
+  assert.match(expected.errors, /^Runtime error 2 at open d1\.sna\./);
+  assert.equal(await page.evaluate(() => window.mapeditHost.exitCode), expected.code);
+  assert.equal(await page.$eval('#again', (b) => b.offsetParent !== null), true);
+  await page.close();
+});
+
+test('a snapshot format that needs libspectrum is refused in one line', async () => {
+  const page = await openPage(browser, server.url);
+  const z80 = path.join(folder, 'game.z80');
+  writeFileSync(z80, Buffer.alloc(100));
+  await choose(page, z80);
+  const notice = await page.$eval('#notice', (p) => p.textContent);
+  assert.match(notice, /^game\.z80: .*SNA.*desktop version.*libspectrum/);
+  assert.ok(!notice.includes('\n'));
+  assert.equal(await page.evaluate(() => window.mapeditHost.inputName), '');
+  await page.close();
+});
