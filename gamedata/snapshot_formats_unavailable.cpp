@@ -54,17 +54,6 @@ NamedFormat formatNamedBy(const std::string& path) {
   return named;
 }
 
-const char* formatLabel(WritableFormat format) {
-  for (const FormatRow& row : SnapshotFormats)
-    if (row.writable == format) return row.label;
-  return "?";
-}
-
-WritableFormat outputFormat(WritableFormat input, const NamedFormat& output) {
-  if (output.writable != WritableFormat::None) return output.writable;
-  return input != WritableFormat::None ? input : WritableFormat::Szx;
-}
-
 std::string editedName(const std::string& input) {
   const auto slash = input.rfind('/');
   const std::size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
