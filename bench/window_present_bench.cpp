@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "hosts/window/window_host.h"
 #include "bench/bench_editor.h"
+#include "hosts/window/window_host.h"
 
 namespace mapedit::bench {
 namespace {

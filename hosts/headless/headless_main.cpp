@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "app/editor_app.h"
-#include "hosts/headless/input_script.h"
 #include "app/png_writer.h"
 #include "app/script_keys.h"
 #include "gamedata/program_end.h"
+#include "hosts/headless/input_script.h"
 
 namespace {
 
