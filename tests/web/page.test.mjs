@@ -1,7 +1,7 @@
 // The page's own side: which key gives which bytes, the mouse, undo, files it cannot read, and
 // the program's end.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -116,6 +116,39 @@ test('a click moves the cursor, one on the black border does nothing', async () 
     'after the click');
   await page.close();
 });
+
+test('a 128K SNA, the wheel and a click in the zoom view: saved whole, as headless saves it',
+  async () => {
+    // The demo's 48K part, then the 128K header (PC, paging port, TR-DOS flag) and five more
+    // banks; page 0 at 0xC000.
+    const big = path.join(folder, 'big.sna');
+    const banks = Buffer.alloc(5 * 16384, 0x5a);
+    writeFileSync(big, Buffer.concat([readFileSync(demo), Buffer.from([0, 0x80, 0x10, 0]), banks]));
+    const downloads = path.join(folder, 'big');
+    mkdirSync(downloads);
+    const page = await openPage(browser, server.url, downloads);
+    await choose(page, big);
+    await type(page, 'LEZ');
+    const box = await page.$eval('#screen', (canvas) => {
+      const r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const at = (x, y) =>
+      [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
+    await page.mouse.move(...at(320, 240));
+    await page.mouse.wheel({ deltaY: 100 });
+    await settled(page);
+    await page.mouse.click(...at(105, 203));
+    await settled(page);
+    await type(page, 'U' + Esc + 'S');
+    const events = 'text LEZ\nwheel down 320 240\nclick left 105 203\ntext U\nkey esc\ntext S\n';
+    const expected = runHeadless(big, { events });
+    const saved = await waitForFile(path.join(downloads, 'big-edited.sna'));
+    assert.equal(saved.length, 131103);
+    assert.ok(saved.equals(expected.output), 'the download differs from what headless saves');
+    assert.ok(!saved.equals(readFileSync(big)), 'nothing was edited');
+    await page.close();
+  });
 
 test('Ctrl+Z undoes an edit, and the saved snapshot is the one loaded', async () => {
   const page = await openPage(browser, server.url, folder);
