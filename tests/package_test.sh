@@ -92,8 +92,15 @@ done
 grep -q "^KEYS" mapedit.txt && grep -q "^MOUSE" mapedit.txt || fail "mapedit(1) lacks its keys or mouse"
 ok "the programs and their man pages"
 
+# The installed README's pictures and links find their files beside it.
+doc="$root/usr/share/doc/mapedit"
+for link in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  [ -f "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+done
+ok "the installed README's links"
+
 # --version from every installed program that takes it.
-for program in mapedit mapedit-headless mapedit-map mapedit-diff; do
+for program in "${programs[@]}"; do
   got="$("$bin/$program" --version)" || fail "$program --version exits with $?"
   [ "$got" = "$program $version" ] || fail "$program --version says $got"
 done
