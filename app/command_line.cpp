@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -112,6 +113,16 @@ SnapshotNames snapshotNames(const CommandLine& line) {
   names.input = line.files[0];
   names.output = line.files.size() > 1 ? line.files[1] : editedName(line.files[0]);
   return names;
+}
+
+bool namesSameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+  if (error) return a == b;
+  const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+  return error ? a == b : first == second;
 }
 
 std::string windowTitle(const CommandLine& line) {

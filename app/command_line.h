@@ -47,6 +47,10 @@ std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_
 // INPUT's name with "-edited" before its ending, beside it.
 SnapshotNames snapshotNames(const CommandLine& line);
 
+// Whether two names reach the same file, through links too, or would once it exists; so that a
+// picture is never written over a snapshot.
+bool namesSameFile(const std::string& a, const std::string& b);
+
 // The window's title: the input's file name, when one was given.
 std::string windowTitle(const CommandLine& line);
 

@@ -172,6 +172,12 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
       {{"folder", "map.png"}, -1, ""},
       {{"notes.txt", "map.png"}, -1, ""},
       {{"empty.szx", "map.png"}, -1, ""},
+      {{"d1.sna", "d1.sna"},
+       64,
+       "mapedit-map: the picture d1.sna would be written over the snapshot d1.sna\n"},
+      {{"d1.sna", "./d1.sna"},
+       64,
+       "mapedit-map: the picture ./d1.sna would be written over the snapshot d1.sna\n"},
       {{"d1.sna", "no/such/map.png"},
        1,
        "mapedit-map: no/such/map.png: No such file or directory\n"},
@@ -180,6 +186,7 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
        "mapedit-map: map.png: File too large\n",
        "ulimit -f 8;"},
   };
+  const auto snapshot = testing::readFile(folder + "/d1.sna");
   for (const Case& c : cases) {
     std::string shown;
     for (const auto& arg : c.args) shown += " '" + arg + "'";
@@ -197,6 +204,7 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
     }
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(testing::entriesOf(folder), before);
+    EXPECT_EQ(testing::readFile(folder + "/d1.sna"), snapshot);
   }
 }
 

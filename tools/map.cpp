@@ -10,6 +10,7 @@
 #include "app/png_writer.h"
 #include "app/script_keys.h"
 #include "display/map_picture.h"
+#include "gamedata/program_end.h"
 
 int main(int argc, char** argv) {
   using namespace mapedit;
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
   if (const auto code = answerWithoutRunning(line.action, "mapedit-map", mapUsageLine(),
                                              mapHelpText(), std::cout, std::cerr))
     return *code;
+
+  if (namesSameFile(line.output, line.input)) {
+    std::cerr << "mapedit-map: the picture " << line.output
+              << " would be written over the snapshot " << line.input << '\n';
+    return UsageExitCode;
+  }
 
   // The editor itself draws the picture, so that it is the editor's to the pixel.
   ScriptKeys noKeys;

@@ -55,8 +55,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  const mapedit::SnapshotNames names = mapedit::snapshotNames(line);
+  for (const std::string& snapshot : {names.input, names.output})
+    if (!line.screenshot.empty() && mapedit::namesSameFile(line.screenshot, snapshot)) {
+      std::cerr << "mapedit-headless: the screenshot " << line.screenshot
+                << " would be written over the snapshot " << snapshot << '\n';
+      return mapedit::UsageExitCode;
+    }
+
   auto editor = std::make_unique<mapedit::Editor>(*keys);
-  editor->snapshots.names = mapedit::snapshotNames(line);
+  editor->snapshots.names = names;
   const int code = editor->run(std::cerr);
   if (!line.screenshot.empty()) {
     std::string error;
