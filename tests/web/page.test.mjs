@@ -178,6 +178,26 @@ test('a missing file ends the run with its Runtime error on the page', async () 
   await page.close();
 });
 
+test('a snapshot dropped on the page is chosen as the button chooses it', async () => {
+  const page = await openPage(browser, server.url, folder);
+  const bytes = readFileSync(demo).toString('base64');
+  await page.evaluate((base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'dropped.sna'));
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      document.body.dispatchEvent(
+        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, bytes);
+  await page.waitForFunction(() => window.mapeditHost.inputName === 'dropped.sna');
+  await type(page, 'LEF' + Esc + 'S');
+  const saved = await waitForFile(path.join(folder, 'dropped-edited.sna'));
+  const dropped = path.join(folder, 'dropped.sna');
+  writeFileSync(dropped, readFileSync(demo));
+  assert.ok(saved.equals(runHeadless(dropped, { keys: 'LEF' + Esc + 'S' }).output));
+  await page.close();
+});
+
 test('a snapshot format that needs libspectrum is refused in one line', async () => {
   const page = await openPage(browser, server.url);
   const z80 = path.join(folder, 'game.z80');
