@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass of the edit loop per key byte, driven through the key stream as a user would.
 #include <benchmark/benchmark.h>
 

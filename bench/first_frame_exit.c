@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the window program by bench/window.sh: ends the program as soon as it has
 // handed its first frame to the display, so that its run time is the time to the first frame.
 #define _GNU_SOURCE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing paths of the map views, and the floors they are measured against: one memcpy (or
 // memset) per pixel row over the same area.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit-headless on empty keys with --screenshot beside the same run without, in one
 # hyperfine run: the ratio of their medians is what writing the PNG costs.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window program under Xvfb, each figure beside mapedit-headless on empty keys: the time
 # from start to the first frame on the display against the headless run's start to exit (one
 # hyperfine run), the peak memory of both, and the CPU time of an arrow key press in the

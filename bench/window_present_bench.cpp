@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's cost per frame: page 0 into the window surface's pixels and the hand-over to
 // SDL, under a video driver that shows nothing ("dummy" unless SDL_VIDEODRIVER says another).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's own 8 x 8 text font, drawn as pixel rows so that each
 // glyph can be read and touched up in place. Glyphs use columns 0..6;
 // column 7 and row 7 stay clear (only descenders, the tails of , and ;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One fuzz run of the whole editor: a hostile "d1.sna" served from memory, a key stream of
 // any bytes, and checks after every key and every save. Shared by the bounded fuzz test and
 // the libFuzzer target.

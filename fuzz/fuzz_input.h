@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libFuzzer input of one run: two bytes (little-endian) giving the number of key bytes
 // (modulo 2,049, so that no run is long), the key bytes, then the snapshot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: one run of the editor per input, with the fuzz test's checks.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block from a 48K SNA file, and a copy of that file, read afresh, with the block replaced.
 #include "gamedata/snapshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every snapshot format but the editor's own 48K SNA path, through libspectrum: the one place
 // that knows the library.
 #include "gamedata/snapshot_formats.h"

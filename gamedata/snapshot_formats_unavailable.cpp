@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where there is no libspectrum (the browser): the editor's own SNA path is all there is, and
 // every other format is refused with a line that says where it can be read.
 #include <algorithm>

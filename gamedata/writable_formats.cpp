@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every build knows of the formats a save can write, with libspectrum or without it.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-icon: the desktop icon, made at build time from the editor's own Fortress sprite. The
 // 10 x 10 sprite of the zoom view is scaled by the largest whole factor that fits and centred
 // on a transparent square (4 times, 40 pixels, on 48; 25 times, 250 pixels, on 256), so that

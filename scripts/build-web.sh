@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds mapedit as a web page: build-web/site/ (a static site to serve) and build-web/mapedit.html
 # (one file with everything inside, which also works opened straight from disk).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

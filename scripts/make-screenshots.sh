@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's screenshots anew: mapedit-headless on the demo snapshot, driven by the key
 # files in docs/screenshots/, and mapedit-map's picture of the whole demo map. Run after a build
 # (bash scripts/run-demo.sh or scripts/test.sh).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/screenshots/web.png: the page in the test browser, at the edit screen of the demo
 # snapshot. Needs the native build and the web build (scripts/test.sh makes both).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

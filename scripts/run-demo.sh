@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds mapedit and starts it in demo/, on a demo snapshot made the first time.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 

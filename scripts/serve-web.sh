@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web page and serves it on this machine only: scripts/serve-web.sh [PORT]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 

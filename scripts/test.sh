@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds mapedit and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# Every source file carries the licence's SPDX line.
+bash "$here/scripts/check-spdx.sh"
 
 # lintian, desktop-file-utils and man-db check the Debian package that package_test makes.
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick fuse-emulator-utils python3 \

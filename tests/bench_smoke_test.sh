@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit-bench starts, runs one short benchmark and reports it.
 build=$1
 bench=$build/bench/mapedit-bench

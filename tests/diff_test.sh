@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit-diff on pairs the editor makes from the demo snapshot and on pairs changed by hand: the
 # report as text and as JSON (read back by Python's json), the exit codes, and one line on
 # stderr for each kind of trouble. When ../shared/sna is there, a real 128K snapshot against

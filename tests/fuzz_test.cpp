@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random snapshots and key streams through the whole program for about 20 seconds.
 //   MAPEDIT_FUZZ_SEED=N     runs only the case of seed N, and keeps its d1.sna and keys
 //   MAPEDIT_FUZZ_SECONDS=S  changes the time bound

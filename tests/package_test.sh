@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: made by cpack from this build folder, checked by lintian,
 # installed with dpkg -i (as root, when no mapedit package is installed already; else unpacked
 # with dpkg -x), its programs, man pages, desktop entry and icons used from the installed files,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A reader written by others (libspectrum, through Debian's snapdump) accepts the demo snapshot
 # and an edited d2.sna, and finds in its RAM pages exactly the file's bytes after the header.
 set -euo pipefail

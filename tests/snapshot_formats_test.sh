@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Round trips through mapedit-headless in every format it writes, read back by a reader written
 # by others (libspectrum, through Debian's snapdump): the output has the input's machine,
 # registers, paging and RAM pages, and page 2 differs exactly where the edit went. Fixtures are

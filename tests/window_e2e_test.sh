@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit in a real X server (Xvfb), typed at through XTEST like a real keyboard, checked
 # against mapedit-headless given the same key bytes: saved files, pictures, the window's size,
 # closing the window, and no CPU while it waits for a key.

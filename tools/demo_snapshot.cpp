@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-demo-snapshot PATH: writes the demo snapshot a new user starts from, our own 48K
 // snapshot of 49,179 bytes, the same on every run. Prints nothing when it succeeds.
 //

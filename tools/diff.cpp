@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-diff OLD NEW [--json]: what changed between two snapshots of the game, in the editor's
 // words. Exits as diff does: 0 when the game blocks are equal, 1 when they differ, 2 on trouble.
 #include <cstring>

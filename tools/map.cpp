@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-map INPUT OUTPUT.png: the whole map of a snapshot as the editor draws it, small or
 // large, scaled, written as a palette PNG. Exit codes: 0, the editor's own when the input
 // cannot be read or is refused, 64 for a wrong command line, 1 when the PNG cannot be written.

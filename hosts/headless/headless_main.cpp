@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-headless: the editor on an off-screen screen, key bytes (and pointer events) from a
 // file or standard input, page 0 written as a PNG at the end.
 #include <cstdio>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the page one file: index.html with its style sheet and scripts inside.
 
 inline_page.py INDEX_HTML SCRIPT_DIR OUTPUT: the page's own files come from INDEX_HTML's folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit as a web page: the page (page/mapedit-host.js) calls mapeditRun for every run of the
 // program, a fresh editor each time, so that starting again needs no reload.
 #include <emscripten.h>

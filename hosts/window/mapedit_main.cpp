@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit: the editor in a window.
 #include <iostream>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
 
 #define SDL_MAIN_HANDLED

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own side: which key gives which bytes, the mouse, undo, files it cannot read, and
 // the program's end.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: the site served on 127.0.0.1, a headless Chromium, the page's
 // events, and the native programs that say what the page should do.
 import { execFileSync, spawnSync } from 'node:child_process';

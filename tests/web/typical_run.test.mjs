@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page against mapedit-headless: the same keys save the same bytes and show the same
 // screen, served from 127.0.0.1 and as the single file opened from disk.
 import assert from 'node:assert/strict';

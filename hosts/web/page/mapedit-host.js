@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's side of mapedit: draws page 0 on the canvas, turns key and mouse events into the
 // bytes and clicks the window host gives, and hands the program its files.
 'use strict';
