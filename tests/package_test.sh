@@ -7,6 +7,12 @@
 # package's.
 set -euo pipefail
 
+# One package test at a time on a machine: each may install and remove the one mapedit package.
+if [ -z "${MAPEDIT_PACKAGE_TEST_LOCKED:-}" ] && command -v flock >/dev/null; then
+  export MAPEDIT_PACKAGE_TEST_LOCKED=1
+  exec flock "${TMPDIR:-/tmp}/mapedit-package-test.lock" bash "$0" "$@"
+fi
+
 build="$(cd "${1:-.}" && pwd)"
 if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
