@@ -2,6 +2,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "editor/edit_screen.h"
 
@@ -13,15 +15,40 @@ class Editor : public EditScreen {
   using EditScreen::EditScreen;
 
   // Runs the program from start-up to its end and returns its exit code; a file error's
-  // report, a refused snapshot's reason and the save's warnings go to `errors`.
+  // report, a refused snapshot's reason and the save's warnings go to `errors`. After "Q" or
+  // when the input ends, the code is that of the last save if it failed, so that scripts see
+  // the failure.
   int run(std::ostream& errors);
+  // The run ended with a report, which page 0 shows: a host that shows the screen lets the
+  // user read it before the program goes.
+  bool endedWithReport() const { return endedWithReport_; }
 
   void startUp();
   void mainMenu();
-  void drawTitleScreen();
+  // `note`, when there is one, stands in the status line.
+  void drawTitleScreen(std::string_view note = {});
   // The next key byte of the main menu; a click on a menu line gives its key.
   std::uint8_t readMenuKey();
+  // The same, and also a file to open or a request to close.
+  InputEvent readMenuInput();
+
+ private:
+  // "S": a failure is reported and the menu comes back with everything kept.
+  void saveOrReport();
+  // The report on the cleared screen, where the original's console printed it.
+  void showReport(std::string_view line);
+
+  int failedSaveCode_ = 0;
+  bool endedWithReport_ = false;
 };
+
+// How a run ends on the exception being handled: the line to report (empty for none) and the
+// exit code; any other exception goes on.
+struct ProgramReport {
+  int exitCode = 0;
+  std::string line;
+};
+ProgramReport programReport();
 
 // In a handler: how run() ends on the exception being handled, a file error's report or a
 // refused snapshot's reason on `errors`, and the exit code; any other exception goes on.

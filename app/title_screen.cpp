@@ -92,17 +92,24 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 std::uint8_t Editor::readMenuKey() {
   for (;;) {
-    const InputEvent input = graphics.readInput();
+    const InputEvent input = readMenuInput();
     if (input.isKey()) return input.byte;
+  }
+}
+
+InputEvent Editor::readMenuInput() {
+  for (;;) {
+    const InputEvent input = graphics.readInput();
+    if (input.isKey() || input.isRequest()) return input;
     if (input.kind != InputEvent::Kind::LeftClick) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
     for (const MenuLine& line : MenuLines)
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)
-        return line.key;
+        return InputEvent::key(line.key);
   }
 }
 
-void Editor::drawTitleScreen() {
+void Editor::drawTitleScreen(std::string_view note) {
   Graphics& g = graphics;
   g.setFullViewport();
   g.clearScreen();
@@ -123,10 +130,16 @@ void Editor::drawTitleScreen() {
     g.drawRectangle(2 * i + 480, 2 * i + 80, mx - 2 - 2 * i, 232 - 2 * i);
   }
 
-  g.setColour(Yellow);
-  g.drawText(155, 92, "THE EDITOR SAYS :");
-  g.setColour(LightRed);
-  g.drawText(295, 92, state.dataLoaded ? LoadedStatus : NotLoadedStatus);
+  if (note.empty()) {
+    g.setColour(Yellow);
+    g.drawText(155, 92, "THE EDITOR SAYS :");
+    g.setColour(LightRed);
+    g.drawText(295, 92, state.dataLoaded ? LoadedStatus : NotLoadedStatus);
+  } else {
+    // The whole line: a note is longer than the status.
+    g.setColour(LightRed);
+    g.drawText(155, 92, note);
+  }
   for (const TitleText& t : TitleTexts) {
     g.setColour(t.colour);
     g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);

@@ -2,27 +2,56 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "gamedata/snapshot_store.h"
 
 namespace mapedit {
 
 class Screen;
 
-// One thing the user did: a key byte, or a mouse button or wheel over a pixel of the screen.
+// One thing the user did: a key byte, a mouse button or wheel over a pixel of the screen, a
+// file handed to the editor (dropped on the window, chosen on the page), or a request to close.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, LeftClick, RightClick, WheelUp, WheelDown };
+  enum class Kind : std::uint8_t { Key, LeftClick, RightClick, WheelUp, WheelDown, OpenFile, Close };
   Kind kind = Kind::Key;
   std::uint8_t byte = 0;  // Key only
-  int x = 0;              // the others: the screen pixel under the pointer, 0..639 x 0..479
+  int x = 0;              // the pointer's: the screen pixel under it, 0..639 x 0..479
   int y = 0;
+  std::string path;  // OpenFile only
 
-  static InputEvent key(std::uint8_t byte) { return {Kind::Key, byte, 0, 0}; }
-  static InputEvent pointer(Kind kind, int x, int y) { return {kind, 0, x, y}; }
+  static InputEvent key(std::uint8_t byte) {
+    InputEvent event;
+    event.byte = byte;
+    return event;
+  }
+  static InputEvent pointer(Kind kind, int x, int y) {
+    InputEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    return event;
+  }
+  static InputEvent openFile(std::string path) {
+    InputEvent event;
+    event.kind = Kind::OpenFile;
+    event.path = std::move(path);
+    return event;
+  }
+  static InputEvent close() {
+    InputEvent event;
+    event.kind = Kind::Close;
+    return event;
+  }
   bool isKey() const { return kind == Kind::Key; }
+  // Asks for what only the main menu and the edit screen do; the other screens leave it to them.
+  bool isRequest() const { return kind == Kind::OpenFile || kind == Kind::Close; }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 // Where input comes from: the window's keyboard and mouse, a key file, a test's script. Key
-// bytes and pointer events arrive in one stream, in the order they happened.
+// bytes and pointer events arrive in one stream, in the order they happened. A host may offer
+// more: a name for the snapshot being edited, and a file chooser.
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -33,6 +62,12 @@ class KeySource {
   virtual bool inputWaiting() = 0;
   // Only called while an event is waiting.
   virtual InputEvent takeInput() = 0;
+
+  // The snapshot the editor now reads and writes has changed, such as for a window's title.
+  virtual void namesChanged(const SnapshotNames&) {}
+  // Asks the user for a file to open, blocking until the answer.
+  enum class Choice { NoChooser, Cancelled, Chosen };
+  virtual Choice chooseFile(std::string& /*path*/) { return Choice::NoChooser; }
 };
 
 }  // namespace mapedit

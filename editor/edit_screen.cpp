@@ -22,7 +22,9 @@ void EditScreen::editScreen() {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
-    graphics.readKey();
+    // The next key byte goes back; a file to open or a request to close is the menu's.
+    while (!graphics.peekInput().isRequest())
+      if (graphics.readInput().isKey()) break;
     return;
   }
   graphics.setBackColour(Black);
@@ -33,6 +35,10 @@ void EditScreen::editScreen() {
   for (;;) {
     showReadout();
     const InputEvent input = graphics.readInput();
+    if (const auto answer = session.answer(input)) {
+      showAnswer(*answer);
+      continue;
+    }
     if (!input.isKey()) {
       handlePointer(input);
       continue;
@@ -84,6 +90,17 @@ bool EditScreen::editKey(std::uint8_t key) {
   state.drawY = state.cursorY;
   showReadout();
   return key != EscKey;
+}
+
+void EditScreen::showAnswer(const Session::Answer& answer) {
+  if (answer.loaded) {
+    graphics.clearScreen();
+    drawFullMap();
+    drawInfoFrames();
+    state.drawX = state.cursorX;
+    state.drawY = state.cursorY;
+  }
+  if (!answer.message.empty()) showMessage(answer.message);
 }
 
 void EditScreen::handlePointer(const InputEvent& input) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/session.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
 
@@ -57,6 +58,8 @@ class EditScreen : public Views {
 
   // Terrain, tunnel and mist edits.
   void showImpossible();
+  // A line in the message area under the info frames, until the next input.
+  void showMessage(std::string_view text);
   void changeTerrain();
   void toggleTunnel();
   void toggleMist();
@@ -81,6 +84,8 @@ class EditScreen : public Views {
   void handlePointer(const InputEvent& input);
   // Puts back the bytes of an undo or redo step and redraws the cells it changed.
   void takeStep(const UndoStep* step, bool redo);
+  // Shows what the session answered to a file to open or a request to close.
+  void showAnswer(const Session::Answer& answer);
 
   // The owner line while it is built.
   std::string ownerLine_;
@@ -88,6 +93,8 @@ class EditScreen : public Views {
  public:
   // Every change of the block made here, for undo and redo.
   UndoLog undoLog{gameBlock};
+  // Which file is open, and whether its edits are saved.
+  Session session{*this, undoLog, graphics.host()};
 };
 
 }  // namespace mapedit

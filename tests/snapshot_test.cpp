@@ -315,12 +315,14 @@ TEST_F(SnapshotTest, FileErrorsEndTheProgramWithTheReport) {
   EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
 }
 
-TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
+TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutputAndTheMenuComesBack) {
   writeFile(path("d1.sna"), input);
   writeFile(path("d2.sna"), olderOutput);
   TestEditor t;
   t.startUp();
   InFolder in(folder);
+  std::ostringstream errors;
+  t->snapshots.notices = &errors;
   t.keys.add("L");
   try {
     t->mainMenu();
@@ -328,16 +330,18 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
   }
   ASSERT_TRUE(t->state.dataLoaded);
   fs::remove("d1.sna");
-  t.keys.add("SQ");
-  try {
-    t->mainMenu();
-    ADD_FAILURE() << "the save must end the program";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.report(), "Runtime error 2 at open d1.sna.");
-  }
-  EXPECT_EQ(t.keys.remaining(), 1u) << "the menu does not come back";
+  // Any key takes the report away; the menu then quits on "Q".
+  t.keys.add("S Q");
+  t->mainMenu();
+  EXPECT_EQ(errors.str(), "Runtime error 2 at open d1.sna.\n");
+  EXPECT_EQ(t.keys.remaining(), 0u);
   EXPECT_EQ(readFile("d2.sna"), olderOutput);
   EXPECT_EQ(entries(), std::set<std::string>{"d2.sna"});
+
+  writeFile("d1.sna", input);
+  t.keys.add("SQ");
+  t->mainMenu();
+  EXPECT_EQ(readFile("d2.sna"), input);
 }
 
 // Makes one step of the save fail the way a full disk, a failing device or a protected file

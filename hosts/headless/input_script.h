@@ -17,6 +17,8 @@ namespace mapedit {
 //                    ctrl+a .. ctrl+z
 //   click left 22 472   a left (or right) click on screen pixel x 22, y 472
 //   wheel up 100 100    one step of the wheel, up (away from the user) or down
+//   open game.z80       a file to open, as one dropped on the window: the rest of the line
+//   close               a request to close, as the window's close button gives
 //
 // Blank lines and lines that start with "#" are passed over. False, with the line number and
 // the reason in `error`, for a line that says anything else.

@@ -3,13 +3,19 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "app/present.h"
 #include "display/graphics.h"
+#include "hosts/window/file_chooser.h"
 
 namespace mapedit {
 
@@ -87,6 +93,24 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
 
 constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
 
+// SDL wakes its own wait for events with a message sent to its window over a second
+// connection to the X server. The server may take that message only after SDL has destroyed
+// the window over the first, and the error that comes back would end the program with exit
+// code 1 just as it closes. That error is passed over; every other ends the program as before.
+// Xlib keeps one handler for the whole process.
+XErrorHandler xlibErrors = nullptr;
+
+int passOverSendsToGoneWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return xlibErrors ? xlibErrors(display, error) : 0;
+}
+
+void installXErrorHandler() {
+  // Before SDL starts, so that SDL hands its errors on to it, and puts it back when it quits.
+  const XErrorHandler previous = XSetErrorHandler(passOverSendsToGoneWindows);
+  if (previous != passOverSendsToGoneWindows) xlibErrors = previous;
+}
+
 Placement placement(const SDL_Surface& surface) {
   return placementIn(surface.w, surface.h);
 }
@@ -112,6 +136,10 @@ bool WindowKeys::open(const std::string& title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Closing the window is a request the editor may answer (edits not saved); only a signal
+  // quits at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  installXErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
@@ -144,6 +172,7 @@ bool WindowKeys::open(const std::string& title) {
 }
 
 bool WindowKeys::waitForInput(const Screen& screen) {
+  screen_ = &screen;
   inputWaiting();
   for (;;) {
     if (closed_) return false;
@@ -171,6 +200,52 @@ InputEvent WindowKeys::takeInput() {
   return event;
 }
 
+void WindowKeys::namesChanged(const SnapshotNames& names) {
+  if (window_) SDL_SetWindowTitle(window_, windowTitle(names.input).c_str());
+}
+
+KeySource::Choice WindowKeys::chooseFile(std::string& path) {
+  std::string parent;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    parent = id;
+  }
+  return chooseSnapshot(parent, [this] { return waitWhileChoosing(); }, path);
+}
+
+bool WindowKeys::waitWhileChoosing() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_WINDOWEVENT:
+        handle(event);
+        break;
+      case SDL_DROPFILE:
+      case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        break;
+      default:
+        break;
+    }
+  }
+  if (screen_ && repaint_) present(*screen_);
+  const bool closing = std::any_of(queue_.begin(), queue_.end(), [](const InputEvent& input) {
+    return input.kind == InputEvent::Kind::Close;
+  });
+  return !closed_ && !closing;
+}
+
+void WindowKeys::holdUntilDismissed(const Screen& screen) {
+  while (waitForInput(screen)) {
+    const InputEvent input = takeInput();
+    if (input.kind != InputEvent::Kind::OpenFile) return;
+  }
+}
+
 void WindowKeys::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -179,7 +254,7 @@ void WindowKeys::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closed_ = true;
+          queue_.push_back(InputEvent::close());
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -199,6 +274,12 @@ void WindowKeys::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEWHEEL:
       handleWheel(event);
+      break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+      handleDrop(event);
       break;
     case SDL_KEYUP:
       dropText_ = false;
@@ -269,6 +350,24 @@ void WindowKeys::handleWheel(const SDL_Event& event) {
   const auto kind = steps > 0 ? InputEvent::Kind::WheelUp : InputEvent::Kind::WheelDown;
   for (int i = 0; i < std::abs(steps); ++i)
     queue_.push_back(InputEvent::pointer(kind, point->x, point->y));
+}
+
+void WindowKeys::handleDrop(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE:
+      dropTaken_ = false;
+      break;
+    case SDL_DROPFILE:
+      // A second file of the same drop would count as asking again past "EDITS NOT SAVED".
+      if (!dropTaken_ && event.drop.file) queue_.push_back(InputEvent::openFile(event.drop.file));
+      dropTaken_ = true;
+      break;
+    default:
+      // Text dragged from elsewhere is no file.
+      break;
+  }
+  SDL_free(event.drop.file);
 }
 
 void WindowKeys::toggleFullScreen() {

@@ -31,6 +31,13 @@ class WindowKeys : public KeySource {
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;
+  // The title names the new INPUT.
+  void namesChanged(const SnapshotNames& names) override;
+  // The desktop's file chooser; the window keeps its picture meanwhile.
+  Choice chooseFile(std::string& path) override;
+
+  // Shows `screen` until a key, a click or a close: for a report the program ends with.
+  void holdUntilDismissed(const Screen& screen);
 
   // Shows what changed on page 0 since the last frame, or the whole picture anew when the
   // window needs it (at first, exposed, resized).
@@ -41,6 +48,10 @@ class WindowKeys : public KeySource {
   void handleKeyDown(const SDL_Event& event);
   void handleButton(const SDL_Event& event);
   void handleWheel(const SDL_Event& event);
+  void handleDrop(const SDL_Event& event);
+  // While a chooser is open: the picture is kept, a close is noted, the rest passed over.
+  // False once the window is being closed.
+  bool waitWhileChoosing();
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
@@ -58,6 +69,10 @@ class WindowKeys : public KeySource {
   std::vector<std::uint32_t> converted_;
   std::deque<InputEvent> queue_;
   bool closed_ = false;
+  // The screen last shown, for presenting while a chooser is open.
+  const Screen* screen_ = nullptr;
+  // One drop may bring several files; the first is the one to open.
+  bool dropTaken_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
   bool dropText_ = false;
   // Set when the window needs its whole picture again (exposed, resized).

@@ -79,8 +79,11 @@
       this.module = null;
       this.colours = null;
       this.controlBytes = 0;
+      // The chosen snapshot's path in the program's files, and its own name.
       this.inputName = '';
       this.chosenName = '';
+      this.chosenFile = '';
+      this.choices = 0;
       this.wheelTravel = 0;
       this.downloadUrl = null;
       // For the tests: what the last key gave, and the rectangles painted last.
@@ -166,6 +169,13 @@
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.listen();
       this.fit();
+      if (!this.context) {
+        // As the original ends when it finds no graphics.
+        const error = this.doc.getElementById('error');
+        error.textContent = 'BGI Error: Graphics not initialized (use InitGraph)';
+        error.hidden = false;
+        return;
+      }
       this.start();
     }
 
@@ -198,19 +208,45 @@
         return;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());
-      this.module.FS.writeFile(file.name, bytes);
-      this.inputName = this.chosenName = file.name;
+      // Each choice in a folder of its own: a second file of the same name must never take the
+      // place of the one the editor has loaded, which every save reads again.
+      const FS = this.module.FS;
+      if (!FS.analyzePath('/chosen').exists) FS.mkdir('/chosen');
+      const folder = '/chosen/' + (++this.choices);
+      FS.mkdir(folder);
+      FS.writeFile(folder + '/' + file.name, bytes);
+      this.inputName = this.chosenName = folder + '/' + file.name;
+      this.chosenFile = file.name;
       notice.textContent = '';
-      this.doc.getElementById('input').textContent =
-        file.name + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
+      // A running program opens it (at its menu or edit screen), and says so through
+      // namesChosen; else it is the snapshot of the next start.
+      if (!this.running)
+        this.doc.getElementById('input').textContent =
+          file.name + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
       this.push(pack(Kind.FileChosen, 0, 0, 0));
     }
 
-    // Called by the program once it has taken the chosen snapshot.
+    // Called by the program once it has taken a snapshot: what "L" reads and "S" writes.
     namesChosen(input, output) {
       const size = this.module.FS.stat(input).size.toLocaleString('en');
+      const name = (path) => path.slice(path.lastIndexOf('/') + 1);
       this.doc.getElementById('input').textContent =
-        '"L" reads ' + input + ' (' + size + ' bytes), "S" offers ' + output + '.';
+        '"L" reads ' + name(input) + ' (' + size + ' bytes), "S" offers ' + name(output) + '.';
+      this.forgetChoicesBefore(input);
+    }
+
+    // The files of earlier choices, which the program no longer reads.
+    forgetChoicesBefore(input) {
+      const FS = this.module.FS;
+      const number = Number(/^\/chosen\/(\d+)\//.exec(input)?.[1]);
+      if (!number || !FS.analyzePath('/chosen').exists) return;
+      for (const entry of FS.readdir('/chosen')) {
+        if (!/^\d+$/.test(entry) || Number(entry) >= number) continue;
+        const folder = '/chosen/' + entry;
+        for (const file of FS.readdir(folder))
+          if (file !== '.' && file !== '..') FS.unlink(folder + '/' + file);
+        FS.rmdir(folder);
+      }
     }
 
     // The screen pixel under a point of the page; with `nearest`, the nearest one even off the

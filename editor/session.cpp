@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/session.h"
+
+#include <ostream>
+#include <utility>
+
+#include "gamedata/program_end.h"
+#include "gamedata/snapshot_formats.h"
+
+namespace mapedit {
+
+Session::Session(GameModel& model, UndoLog& history, KeySource& host)
+    : model_(model), history_(history), host_(host) {}
+
+std::string_view Session::load() {
+  if (model_.snapshots.names.input.empty()) return ChooseFirstText;
+  model_.loadSnapshot();
+  startAfresh();
+  return {};
+}
+
+void Session::save() {
+  model_.saveSnapshot();
+  saved_ = model_.gameBlock.bytes;
+}
+
+bool Session::unsavedEdits() const {
+  return model_.state.dataLoaded && model_.gameBlock.bytes != saved_;
+}
+
+std::optional<Session::Answer> Session::answer(const InputEvent& input) {
+  switch (input.kind) {
+    case InputEvent::Kind::Close:
+      if (mayDropEdits(Request::Close)) throw ProgramEnd{0};
+      return Answer{false, EditsNotSavedText};
+    case InputEvent::Kind::OpenFile:
+      return open(input.path, Request::Open);
+    case InputEvent::Kind::Key:
+      if (input.byte == ChooseKey) return choose();
+      break;
+    default:
+      break;
+  }
+  asked_ = Request::None;
+  return std::nullopt;
+}
+
+bool Session::mayDropEdits(Request request) {
+  const Request asked = std::exchange(asked_, Request::None);
+  if (request == Request::None || !unsavedEdits() || asked == request) return true;
+  asked_ = request;
+  return false;
+}
+
+Session::Answer Session::choose() {
+  if (!mayDropEdits(Request::Choose)) return {false, EditsNotSavedText};
+  std::string path;
+  switch (host_.chooseFile(path)) {
+    case KeySource::Choice::NoChooser:
+      return {false, NoChooserText};
+    case KeySource::Choice::Cancelled:
+      return {};
+    case KeySource::Choice::Chosen:
+      break;
+  }
+  return open(path, Request::None);
+}
+
+Session::Answer Session::open(const std::string& path, Request request) {
+  SnapshotStore store = model_.snapshots;
+  store.names = {path, editedName(path)};
+  // A short SNA file leaves bytes of the block as they were, as "L" does.
+  GameBlock block = model_.gameBlock;
+  try {
+    store.load(block);
+  } catch (const FileError& error) {
+    notice(error.report());
+    asked_ = Request::None;
+    return {false, CannotReadText};
+  } catch (const SnapshotRefused& refusal) {
+    notice(refusal.message);
+    asked_ = Request::None;
+    return {false, NoSnapshotText};
+  }
+  if (!mayDropEdits(request)) return {false, EditsNotSavedText};
+  model_.snapshots.names = store.names;
+  model_.gameBlock = block;
+  model_.state.inName = path;
+  model_.state.dataLoaded = true;
+  startAfresh();
+  host_.namesChanged(model_.snapshots.names);
+  return {true, {}};
+}
+
+void Session::startAfresh() {
+  history_.clear();
+  // The taken cell was of the data now gone; dropping it would copy a stronghold.
+  EditorState& state = model_.state;
+  state.holding = false;
+  state.heldCell = 0;
+  state.heldIndex = 0;
+  state.heldX = state.heldY = 0;
+  state.takenLine.clear();
+  saved_ = model_.gameBlock.bytes;
+}
+
+void Session::notice(const std::string& line) const {
+  if (model_.snapshots.notices) *model_.snapshots.notices << line << '\n';
+}
+
+}  // namespace mapedit
