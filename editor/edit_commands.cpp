@@ -13,21 +13,11 @@ constexpr std::string_view ImpossibleText = "EDITION IMPOSSIBLE !";
 constexpr int LongMessageX = 335;
 constexpr int LongMessageY = 330;
 constexpr int LongMessageEraseRightX = 637 - 282;
-constexpr std::uint8_t KeepHighBits = 0xF0;
-
-// Gate, Temple, Pit and Palace: their tunnel mark may not be changed.
-constexpr bool keepsTunnelMark(int icon) {
-  return icon >= 5 && icon <= 8;
-}
 
 }  // namespace
 
-int EditScreen::cursorIcon() const {
-  return (mapGrid.cell(state.cursorX, state.cursorY) & TerrainMask) + 1;
-}
-
-bool EditScreen::cursorOnFixedPlace() const {
-  return state.cursorX == FixedPlace.x && state.cursorY == FixedPlace.y;
+CellPosition EditScreen::cursorCell() const {
+  return {state.cursorX, state.cursorY};
 }
 
 void EditScreen::showImpossible() {
@@ -49,31 +39,19 @@ void EditScreen::showMessage(std::string_view text) {
 }
 
 void EditScreen::changeTerrain() {
-  if (isStrongholdIcon(cursorIcon()) || cursorOnFixedPlace() ||
-      isFixedCharacter(state.charAtCursor)) {
-    showImpossible();
-    return;
-  }
-  for (const TerrainKey& terrain : TerrainKeys) {
-    if (terrain.key != state.lastKey) continue;
-    std::uint8_t& cell = mapGrid.cell(state.cursorX, state.cursorY);
-    cell = static_cast<std::uint8_t>((cell & KeepHighBits) | terrain.terrainCode);
-    return;
-  }
+  for (const TerrainKey& terrain : TerrainKeys)
+    if (terrain.key == state.lastKey && !mapEdits.setTerrain(cursorCell(), terrain.terrainCode))
+      showImpossible();
 }
 
 void EditScreen::toggleTunnel() {
   if (!state.showTunnels) flipShowTunnels();
-  if (keepsTunnelMark(cursorIcon())) {
-    showImpossible();
-    return;
-  }
-  mapGrid.cell(state.cursorX, state.cursorY) ^= TunnelMark;
+  if (!mapEdits.flipMark(cursorCell(), TunnelMark)) showImpossible();
 }
 
 void EditScreen::toggleMist() {
   if (!state.showMist) flipShowMist();
-  mapGrid.cell(state.cursorX, state.cursorY) ^= MistMark;
+  mapEdits.flipMark(cursorCell(), MistMark);
 }
 
 }  // namespace mapedit

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
-#include "app/present.h"
+#include "common/command_line.h"
+#include "common/present.h"
 #include "display/graphics.h"
 #include "hosts/window/file_chooser.h"
 
