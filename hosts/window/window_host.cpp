@@ -204,6 +204,10 @@ void WindowKeys::namesChanged(const SnapshotNames& names) {
   if (window_) SDL_SetWindowTitle(window_, windowTitle(names.input).c_str());
 }
 
+std::string WindowKeys::title() const {
+  return window_ ? SDL_GetWindowTitle(window_) : "";
+}
+
 KeySource::Choice WindowKeys::chooseFile(std::string& path) {
   std::string parent;
   SDL_SysWMinfo info;

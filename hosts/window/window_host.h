@@ -36,6 +36,9 @@ class WindowKeys : public KeySource {
   // The desktop's file chooser; the window keeps its picture meanwhile.
   Choice chooseFile(std::string& path) override;
 
+  // The window's title as the desktop shows it.
+  std::string title() const;
+
   // Shows `screen` until a key, a click or a close: for a report the program ends with.
   void holdUntilDismissed(const Screen& screen);
 

@@ -79,10 +79,9 @@
       this.module = null;
       this.colours = null;
       this.controlBytes = 0;
-      // The chosen snapshot's path in the program's files, and its own name.
+      // The chosen snapshot's own name, and its path in the program's files.
       this.inputName = '';
-      this.chosenName = '';
-      this.chosenFile = '';
+      this.inputPath = '';
       this.choices = 0;
       this.wheelTravel = 0;
       this.downloadUrl = null;
@@ -104,7 +103,7 @@
     }
 
     takeChosenName() {
-      return this.chosenName;
+      return this.inputPath;
     }
 
     paint(page, left, top, right, bottom) {
@@ -185,7 +184,7 @@
       this.exitCode = null;
       this.queue = [];
       this.running = true;
-      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputName], { async: true })
+      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true })
         .catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
@@ -215,8 +214,8 @@
       const folder = '/chosen/' + (++this.choices);
       FS.mkdir(folder);
       FS.writeFile(folder + '/' + file.name, bytes);
-      this.inputName = this.chosenName = folder + '/' + file.name;
-      this.chosenFile = file.name;
+      this.inputPath = folder + '/' + file.name;
+      this.inputName = file.name;
       notice.textContent = '';
       // A running program opens it (at its menu or edit screen), and says so through
       // namesChosen; else it is the snapshot of the next start.
