@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/command_line.h"
@@ -96,19 +97,14 @@ constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
 // SDL wakes its own wait for events with a message sent to its window over a second
 // connection to the X server. The server may take that message only after SDL has destroyed
 // the window over the first, and the error that comes back would end the program with exit
-// code 1 just as it closes. That error is passed over; every other ends the program as before.
-// Xlib keeps one handler for the whole process.
-XErrorHandler xlibErrors = nullptr;
-
+// code 1 just as it closes. That error is passed over; every other ends the program as Xlib's
+// own handler does, with its description and exit code 1.
 int passOverSendsToGoneWindows(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  return xlibErrors ? xlibErrors(display, error) : 0;
-}
-
-void installXErrorHandler() {
-  // Before SDL starts, so that SDL hands its errors on to it, and puts it back when it quits.
-  const XErrorHandler previous = XSetErrorHandler(passOverSendsToGoneWindows);
-  if (previous != passOverSendsToGoneWindows) xlibErrors = previous;
+  char text[256] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X Error of failed request: %s (request %d)\n", text, error->request_code);
+  std::exit(1);
 }
 
 Placement placement(const SDL_Surface& surface) {
@@ -139,7 +135,8 @@ bool WindowKeys::open(const std::string& title) {
   // Closing the window is a request the editor may answer (edits not saved); only a signal
   // quits at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  installXErrorHandler();
+  // Before SDL starts, so that SDL hands the errors it does not handle itself on to it.
+  XSetErrorHandler(passOverSendsToGoneWindows);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
@@ -217,7 +214,8 @@ KeySource::Choice WindowKeys::chooseFile(std::string& path) {
     std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
     parent = id;
   }
-  return chooseSnapshot(parent, [this] { return waitWhileChoosing(); }, path);
+  return chooseSnapshot(
+      parent, [this] { return waitWhileChoosing(); }, path);
 }
 
 bool WindowKeys::waitWhileChoosing() {
