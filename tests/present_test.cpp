@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/present.h"
+#include "common/present.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
