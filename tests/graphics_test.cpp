@@ -95,15 +95,24 @@ std::vector<Rect> sortedRects(std::vector<Rect> rects) {
 TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
   const Image strip = g.captureImage(0, 0, 282, 8);
   const Image square = g.captureImage(0, 0, 9, 9);
+  const auto pixels = [&](std::vector<std::pair<int, int>> at) {
+    return [&, at] {
+      for (auto [x, y] : at) g.putPixel(x, y, Red);
+    };
+  };
   std::vector<Rect> row;
-  for (int k = 0; k < 16; ++k) row.push_back({40 * k, 0, 40 * k + 1, 1});
+  std::vector<std::pair<int, int>> rowPixels;
+  for (int k = 0; k < 16; ++k) {
+    row.push_back({40 * k, 0, 40 * k + 1, 1});
+    rowPixels.push_back({40 * k, 0});
+  }
   struct Case {
     const char* what;
     std::function<void()> draw;
     std::vector<Rect> marked;
   };
   const Case cases[] = {
-      {"pixel", [&] { g.putPixel(3, 4, Red); }, {{3, 4, 4, 5}}},
+      {"pixel", pixels({{3, 4}}), {{3, 4, 4, 5}}},
       {"off the screen", [&] { g.putPixel(640, 4, Red); }, {}},
       {"clipped rectangle", [&] { g.drawRectangle(645, 485, 630, 470); }, {{630, 470, 640, 480}}},
       {"clipped text", [&] { g.drawText(600, 20, "MMMMMM"); }, {{600, 20, 640, 28}}},
@@ -117,25 +126,9 @@ TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
        },
        {}},
       {"clear", [&] { g.clearScreen(); }, {WholeScreen}},
-      {"apart",
-       [&] {
-         g.putPixel(1, 2, Red);
-         g.putPixel(9, 7, Red);
-       },
-       {{1, 2, 2, 3}, {9, 7, 10, 8}}},
-      {"sharing an edge",
-       [&] {
-         g.putPixel(3, 4, Red);
-         g.putPixel(4, 4, Red);
-         g.putPixel(4, 5, Red);
-       },
-       {{3, 4, 5, 6}}},
-      {"a corner alone",
-       [&] {
-         g.putPixel(3, 4, Red);
-         g.putPixel(4, 5, Red);
-       },
-       {{3, 4, 4, 5}, {4, 5, 5, 6}}},
+      {"apart", pixels({{1, 2}, {9, 7}}), {{1, 2, 2, 3}, {9, 7, 10, 8}}},
+      {"sharing an edge", pixels({{3, 4}, {4, 4}, {4, 5}}), {{3, 4, 5, 6}}},
+      {"a corner alone", pixels({{3, 4}, {4, 5}}), {{3, 4, 4, 5}, {4, 5, 5, 6}}},
       {"overlapping",
        [&] {
          g.putImage(100, 100, square);
@@ -162,15 +155,11 @@ TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
          g.clearScreen();
        },
        {WholeScreen}},
-      {"a full list",
-       [&] {
-         for (const Rect& r : row) g.putPixel(r.left, r.top, Red);
-       },
-       row},
+      {"a full list", pixels(rowPixels), row},
       // Past the most rectangles a new one joins the one it grows least.
       {"past a full list",
        [&] {
-         for (const Rect& r : row) g.putPixel(r.left, r.top, Red);
+         pixels(rowPixels)();
          g.putPixel(83, 3, Red);
        },
        [&] {
