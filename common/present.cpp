@@ -30,17 +30,24 @@ int lastByteOf(std::uint64_t differs) {
                  8;
 }
 
+bool same32(const std::uint8_t* a, const std::uint8_t* b) {
+  return ((word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) | (word(a + 16) ^ word(b + 16)) |
+          (word(a + 24) ^ word(b + 24))) == 0;
+}
+
 // The first and one past the last index where two rows of `width` bytes differ; they do.
-// Eight bytes at a time: a changed row mostly differs in a few pixels far from its ends.
+// Many bytes at a time: a changed row mostly differs in a few pixels far from its ends.
 std::pair<std::size_t, std::size_t> differingSpan(const std::uint8_t* a, const std::uint8_t* b,
                                                   std::size_t width) {
   std::size_t from = 0;
+  while (from + 32 <= width && same32(a + from, b + from)) from += 32;
   while (from + 8 <= width && word(a + from) == word(b + from)) from += 8;
   if (from + 8 <= width)
     from += static_cast<std::size_t>(firstByteOf(word(a + from) ^ word(b + from)));
   else
     while (a[from] == b[from]) ++from;
   std::size_t to = width;
+  while (to >= from + 32 && same32(a + to - 32, b + to - 32)) to -= 32;
   while (to >= from + 8 && word(a + to - 8) == word(b + to - 8)) to -= 8;
   if (to >= from + 8)
     to -= 7 - static_cast<std::size_t>(lastByteOf(word(a + to - 8) ^ word(b + to - 8)));
