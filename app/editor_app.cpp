@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/editor_app.h"
 
-#include <algorithm>
 #include <ostream>
 #include <utility>
 
 #include "gamedata/program_end.h"
 
 namespace mapedit {
-
-namespace {
-
-// The console the original's runtime printed its reports on.
-constexpr int ReportColumns = ScreenWidth / 8;
-constexpr int ReportRowHeight = 8;
-
-}  // namespace
 
 void Editor::startUp() {
   graphics.openGraphics();
@@ -63,29 +54,17 @@ void Editor::saveOrReport() {
   ProgramReport failure;
   try {
     session.save();
-    failedSaveCode_ = 0;
+    outcome_.saveSucceeded();
     return;
   } catch (...) {
     failure = programReport();
   }
   if (snapshots.notices) *snapshots.notices << failure.line << '\n';
-  failedSaveCode_ = failure.exitCode;
-  showReport(failure.line);
+  outcome_.saveFailed(failure.exitCode);
+  showReport(graphics, failure.line);
   // Any input goes back to the menu; a file to open or a request to close is the menu's to
   // answer.
   if (!graphics.peekInput().isRequest()) graphics.readInput();
-}
-
-void Editor::showReport(std::string_view line) {
-  graphics.setDrawPage(0);
-  graphics.setBackColour(Black);
-  graphics.clearScreen();
-  graphics.setColour(LightGrey);
-  for (int row = 0; !line.empty() && row * ReportRowHeight < ScreenHeight; ++row) {
-    graphics.drawText(0, row * ReportRowHeight, line.substr(0, ReportColumns));
-    line.remove_prefix(std::min<std::size_t>(line.size(), ReportColumns));
-  }
-  graphics.setColour(White);
 }
 
 int Editor::run(std::ostream& errors) {
@@ -94,36 +73,18 @@ int Editor::run(std::ostream& errors) {
     startUp();
     mainMenu();
     graphics.closeGraphics();
-    return failedSaveCode_;
+    return outcome_.exitCode(0);
   } catch (const ProgramEnd& end) {
-    return end.exitCode != 0 ? end.exitCode : failedSaveCode_;
+    return outcome_.exitCode(end.exitCode);
   } catch (...) {
     const ProgramReport report = programReport();
     errors << report.line << '\n';
     if (graphics.isOpen()) {
-      showReport(report.line);
-      endedWithReport_ = true;
+      showReport(graphics, report.line);
+      outcome_.reportShown();
     }
     return report.exitCode;
   }
-}
-
-ProgramReport programReport() {
-  try {
-    throw;
-  } catch (const ProgramEnd& end) {
-    return {end.exitCode, {}};
-  } catch (const FileError& error) {
-    return {error.errorNumber, error.report()};
-  } catch (const SnapshotRefused& refusal) {
-    return {refusal.exitCode, refusal.message};
-  }
-}
-
-int reportProgramEnd(std::ostream& errors) {
-  const ProgramReport report = programReport();
-  if (!report.line.empty()) errors << report.line << '\n';
-  return report.exitCode;
 }
 
 }  // namespace mapedit

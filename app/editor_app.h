@@ -2,9 +2,9 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
+#include "app/program_report.h"
 #include "editor/edit_screen.h"
 
 namespace mapedit {
@@ -21,7 +21,7 @@ class Editor : public EditScreen {
   int run(std::ostream& errors);
   // The run ended with a report, which page 0 shows: a host that shows the screen lets the
   // user read it before the program goes.
-  bool endedWithReport() const { return endedWithReport_; }
+  bool endedWithReport() const { return outcome_.endedWithReport(); }
 
   void startUp();
   void mainMenu();
@@ -35,23 +35,8 @@ class Editor : public EditScreen {
  private:
   // "S": a failure is reported and the menu comes back with everything kept.
   void saveOrReport();
-  // The report on the cleared screen, where the original's console printed it.
-  void showReport(std::string_view line);
 
-  int failedSaveCode_ = 0;
-  bool endedWithReport_ = false;
+  RunOutcome outcome_;
 };
-
-// How a run ends on the exception being handled: the line to report (empty for none) and the
-// exit code; any other exception goes on.
-struct ProgramReport {
-  int exitCode = 0;
-  std::string line;
-};
-ProgramReport programReport();
-
-// In a handler: how run() ends on the exception being handled, a file error's report or a
-// refused snapshot's reason on `errors`, and the exit code; any other exception goes on.
-int reportProgramEnd(std::ostream& errors);
 
 }  // namespace mapedit

@@ -21,18 +21,14 @@ std::string_view Session::load() {
 
 void Session::save() {
   model_.saveSnapshot();
-  saved_ = model_.gameBlock.bytes;
-}
-
-bool Session::unsavedEdits() const {
-  return model_.state.dataLoaded && model_.gameBlock.bytes != saved_;
+  guard_.markSaved();
 }
 
 std::optional<Session::Answer> Session::answer(const InputEvent& input) {
   switch (input.kind) {
     case InputEvent::Kind::Close:
-      if (mayDropEdits(Request::Close)) throw ProgramEnd{0};
-      return Answer{false, EditsNotSavedText};
+      if (guard_.mayGoAhead(Request::Close)) throw ProgramEnd{0};
+      return Answer{false, UnsavedEditsGuard::QuestionText};
     case InputEvent::Kind::OpenFile:
       return open(input.path, Request::Open);
     case InputEvent::Kind::Key:
@@ -41,19 +37,12 @@ std::optional<Session::Answer> Session::answer(const InputEvent& input) {
     default:
       break;
   }
-  asked_ = Request::None;
+  guard_.keepEdits();
   return std::nullopt;
 }
 
-bool Session::mayDropEdits(Request request) {
-  const Request asked = std::exchange(asked_, Request::None);
-  if (request == Request::None || !unsavedEdits() || asked == request) return true;
-  asked_ = request;
-  return false;
-}
-
 Session::Answer Session::choose() {
-  if (!mayDropEdits(Request::Choose)) return {false, EditsNotSavedText};
+  if (!guard_.mayGoAhead(Request::Choose)) return {false, UnsavedEditsGuard::QuestionText};
   std::string path;
   switch (host_.chooseFile(path)) {
     case KeySource::Choice::NoChooser:
@@ -63,10 +52,10 @@ Session::Answer Session::choose() {
     case KeySource::Choice::Chosen:
       break;
   }
-  return open(path, Request::None);
+  return open(path, std::nullopt);
 }
 
-Session::Answer Session::open(const std::string& path, Request request) {
+Session::Answer Session::open(const std::string& path, std::optional<Request> request) {
   SnapshotStore store = model_.snapshots;
   store.names = {path, editedName(path)};
   // A short SNA file leaves bytes of the block as they were, as "L" does.
@@ -75,14 +64,14 @@ Session::Answer Session::open(const std::string& path, Request request) {
     store.load(block);
   } catch (const FileError& error) {
     notice(error.report());
-    asked_ = Request::None;
+    guard_.keepEdits();
     return {false, CannotReadText};
   } catch (const SnapshotRefused& refusal) {
     notice(refusal.message);
-    asked_ = Request::None;
+    guard_.keepEdits();
     return {false, NoSnapshotText};
   }
-  if (!mayDropEdits(request)) return {false, EditsNotSavedText};
+  if (request && !guard_.mayGoAhead(*request)) return {false, UnsavedEditsGuard::QuestionText};
   model_.snapshots.names = store.names;
   model_.gameBlock = block;
   model_.state.inName = path;
@@ -101,7 +90,7 @@ void Session::startAfresh() {
   state.heldIndex = 0;
   state.heldX = state.heldY = 0;
   state.takenLine.clear();
-  saved_ = model_.gameBlock.bytes;
+  guard_.markSaved();
 }
 
 void Session::notice(const std::string& line) const {

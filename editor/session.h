@@ -9,12 +9,13 @@
 
 #include "display/key_source.h"
 #include "editor/undo_log.h"
+#include "editor/unsaved_edits_guard.h"
 #include "gamedata/game_model.h"
 
 namespace mapedit {
 
-// The snapshot being edited as the user sees it: which file it came from, what was last read or
-// written, and the question asked once before another file, or closing, drops edits not saved.
+// The snapshot being edited as the user sees it: which file it came from, and the ways of
+// opening another or of closing, which ask first (UnsavedEditsGuard) when edits would be lost.
 class Session {
  public:
   Session(GameModel& model, UndoLog& history, KeySource& host);
@@ -22,7 +23,6 @@ class Session {
   // Ctrl+O: the desktop's file chooser, in the main menu and the edit screen.
   static constexpr std::uint8_t ChooseKey = 15;
 
-  static constexpr std::string_view EditsNotSavedText = "EDITS NOT SAVED - AGAIN TO DROP THEM";
   static constexpr std::string_view NoChooserText = "TO OPEN A FILE, DROP IT ON THE WINDOW";
   static constexpr std::string_view CannotReadText = "THAT FILE CANNOT BE READ !";
   static constexpr std::string_view NoSnapshotText = "THAT IS NO SNAPSHOT I CAN EDIT !";
@@ -35,7 +35,7 @@ class Session {
   // "S", throwing what the save throws; the edits count as saved once it has returned.
   void save();
   // Changes since the last load or successful save.
-  bool unsavedEdits() const;
+  bool unsavedEdits() const { return guard_.unsavedEdits(); }
 
   // What the main menu or the edit screen shows after a request.
   struct Answer {
@@ -48,22 +48,18 @@ class Session {
   std::optional<Answer> answer(const InputEvent& input);
 
  private:
-  enum class Request { None, Open, Choose, Close };
-  // Whether a request may drop the edits: none are unsaved, or it came again right after it
-  // was asked about. Otherwise it is asked about now.
-  bool mayDropEdits(Request request);
+  using Request = UnsavedEditsGuard::Request;
   Answer choose();
-  // Another snapshot as INPUT, OUTPUT by the default-name rule, loaded as "L" loads; a file
-  // that cannot be loaded changes nothing.
-  Answer open(const std::string& path, Request request);
+  // Another snapshot as INPUT, OUTPUT by the default-name rule, loaded as "L" loads, once
+  // `request` (when given) may go ahead; a file that cannot be loaded changes nothing.
+  Answer open(const std::string& path, std::optional<Request> request);
   void startAfresh();
   void notice(const std::string& line) const;
 
   GameModel& model_;
   UndoLog& history_;
   KeySource& host_;
-  std::array<std::uint8_t, GameBlockSize> saved_{};
-  Request asked_ = Request::None;
+  UnsavedEditsGuard guard_{model_};
 };
 
 }  // namespace mapedit
