@@ -13,7 +13,15 @@ class Screen;
 // One thing the user did: a key byte, a mouse button or wheel over a pixel of the screen, a
 // file handed to the editor (dropped on the window, chosen on the page), or a request to close.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, LeftClick, RightClick, WheelUp, WheelDown, OpenFile, Close };
+  enum class Kind : std::uint8_t {
+    Key,
+    LeftClick,
+    RightClick,
+    WheelUp,
+    WheelDown,
+    OpenFile,
+    Close
+  };
   Kind kind = Kind::Key;
   std::uint8_t byte = 0;  // Key only
   int x = 0;              // the pointer's: the screen pixel under it, 0..639 x 0..479

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -97,8 +97,7 @@ bool portalRuns(DBusConnection* bus) {
       dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY)
     return false;
   for (dbus_message_iter_recurse(&args, &names);
-       dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
-       dbus_message_iter_next(&names)) {
+       dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING; dbus_message_iter_next(&names)) {
     const char* name = nullptr;
     dbus_message_iter_get_basic(&names, &name);
     if (std::string_view(name) == PortalName) return true;
@@ -139,8 +138,7 @@ void appendEntry(DBusMessageIter* dict, const char* key, int type, const char* s
 }
 
 Message openFileCall(const std::string& parent, const std::string& token) {
-  Message call(
-      dbus_message_new_method_call(PortalName, PortalPath, ChooserInterface, "OpenFile"));
+  Message call(dbus_message_new_method_call(PortalName, PortalPath, ChooserInterface, "OpenFile"));
   if (!call) return nullptr;
   DBusMessageIter args, options;
   dbus_message_iter_init_append(call.get(), &args);
@@ -350,12 +348,11 @@ KeySource::Choice chooseSnapshot(const std::string& parent, const std::function<
                                  std::string& path) {
   if (const auto answer = askPortal(parent, wait, path)) return *answer;
   if (const auto zenity = onPath("zenity"))
-    return runChooser(*zenity,
-                      {"zenity", "--file-selection", std::string("--title=") + DialogTitle}, wait,
-                      path);
+    return runChooser(
+        *zenity, {"zenity", "--file-selection", std::string("--title=") + DialogTitle}, wait, path);
   if (const auto kdialog = onPath("kdialog"))
-    return runChooser(*kdialog, {"kdialog", "--title", DialogTitle, "--getopenfilename", "."},
-                      wait, path);
+    return runChooser(*kdialog, {"kdialog", "--title", DialogTitle, "--getopenfilename", "."}, wait,
+                      path);
   return Choice::NoChooser;
 }
 
