@@ -131,10 +131,12 @@ std::string summaryLine(const ImportReport& report, const std::string& written) 
   if (report.cellsDiffering == 0 && report.charactersRefused == 0) {
     line += "no cell differs";
   } else {
-    line += counted(report.cellsDiffering, "cell");
+    std::string what;
+    if (report.cellsDiffering > 0) what = counted(report.cellsDiffering, "cell");
     if (report.charactersRefused > 0)
-      line += " and " + counted(report.charactersRefused, "character");
-    line += report.cellsDiffering + report.charactersRefused == 1 ? " differs, " : " differ, ";
+      what += (what.empty() ? "" : " and ") + counted(report.charactersRefused, "character");
+    line +=
+        what + (report.cellsDiffering + report.charactersRefused == 1 ? " differs, " : " differ, ");
     line += std::to_string(report.cellsRefused + report.charactersRefused) + " refused";
   }
   return line + "; " + (written.empty() ? "nothing written" : written + " written") + "\n";

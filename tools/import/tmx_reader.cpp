@@ -151,17 +151,16 @@ class TmxReader {
       return ids;
     }
     if (encoding != "base64") trouble(where + "an unknown encoding \"" + encoding + "\"");
+    if (!compression.empty() && compression != "zlib" && compression != "gzip")
+      trouble(where + "\"" + compression + "\" compression, which mapedit does not read: save " +
+              "the map with the tile layer format CSV, Base64, zlib or gzip");
     auto bytes = base64Bytes(data.text().get());
     if (!bytes) trouble(where + "its data are no base64");
     constexpr std::size_t Size = CellCount * 4;
-    if (compression == "zlib" || compression == "gzip") {
+    if (!compression.empty()) {
       Unpacked unpacked = unpackLayer(*bytes, compression == "gzip", Size);
       if (!unpacked.error.empty()) trouble(where + unpacked.error);
       bytes = std::move(unpacked.bytes);
-    } else if (!compression.empty()) {
-      trouble(where + "\"" + compression +
-              "\" compression, which mapedit does not read: save the " +
-              "map with the tile layer format CSV, Base64, zlib or gzip");
     } else if (bytes->size() != Size) {
       countTrouble(where, bytes->size() / 4);
     }
