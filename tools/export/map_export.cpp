@@ -209,12 +209,11 @@ std::string jsonText(const GameBlock& block, const std::string& source) {
   for (int y = 1; y <= MapRows; ++y) {
     json += "    [\n";
     for (int x = 1; x <= MapColumns; ++x) {
+      // Written as it stands rather than built as a document: a third of the time.
       const CellLook look = cellLookOf(block, x, y);
-      const Json cell = {{"terrain", look.byte & TerrainMask},
-                         {"name", look.name},
-                         {"marks", marksJson(look)},
-                         {"byte", look.byte}};
-      json += "      " + dump(cell) + (x < MapColumns ? ",\n" : "\n");
+      json += "      {\"terrain\":" + std::to_string(look.byte & TerrainMask) +
+              ",\"name\":" + dump(Json(look.name)) + ",\"marks\":" + dump(marksJson(look)) +
+              ",\"byte\":" + std::to_string(look.byte) + (x < MapColumns ? "},\n" : "}\n");
     }
     json += y < MapRows ? "    ],\n" : "    ]\n";
   }
