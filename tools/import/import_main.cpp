@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/editor_app.h"
 #include "common/command_line.h"
 #include "common/map_files.h"
-#include "common/script_keys.h"
+#include "editor/map_edits.h"
+#include "gamedata/game_model.h"
 #include "gamedata/input_file.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
-#include "tools/import/editor_rules.h"
 #include "tools/import/map_import.h"
 #include "tools/import/map_reading.h"
 
@@ -91,14 +90,6 @@ int trouble(const std::string& line) {
   return TroubleExitCode;
 }
 
-// An endless source of key bytes: a refused edit's message waits for one, and goes at once.
-class AlwaysKeys : public KeySource {
- public:
-  bool waitForInput(const Screen&) override { return true; }
-  bool inputWaiting() override { return true; }
-  InputEvent takeInput() override { return InputEvent::key(' '); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,15 +107,14 @@ int main(int argc, char** argv) {
   if (namesSameFile(output, mapFile))
     return trouble(output + " would be written over the map file " + mapFile);
 
-  AlwaysKeys keys;
-  auto editor = std::make_unique<Editor>(keys);
-  editor->startUp();
-  editor->snapshots.names = {input, output};
-  editor->snapshots.notices = &std::cerr;
+  // The editor's own load, rules and save.
+  auto model = std::make_unique<GameModel>();
+  model->snapshots.names = {input, output};
+  model->snapshots.notices = &std::cerr;
   MapProposal proposal;
   try {
-    editor->loadSnapshot();
-    InputFile file(*editor->snapshots.files, mapFile);
+    model->loadSnapshot();
+    InputFile file(*model->snapshots.files, mapFile);
     std::vector<std::uint8_t> bytes;
     try {
       bytes = file.readAll(MapFileLimit);
@@ -135,13 +125,13 @@ int main(int argc, char** argv) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     switch (mapFileKindOf(mapFile)) {
       case MapFileKind::Tmx:
-        proposal = readTmx(text, mapFile, editor->gameBlock);
+        proposal = readTmx(text, mapFile, model->gameBlock);
         break;
       case MapFileKind::Csv:
         proposal = readCsv(text, mapFile);
         break;
       default:
-        proposal = readJson(text, mapFile, editor->gameBlock);
+        proposal = readJson(text, mapFile, model->gameBlock);
         break;
     }
   } catch (const FileError& error) {
@@ -152,13 +142,13 @@ int main(int argc, char** argv) {
     return trouble(bad.message);
   }
 
-  EditorRules rules(*editor);
-  const ImportReport report = applyProposal(proposal, rules);
+  MapEdits edits(model->gameBlock);
+  const ImportReport report = applyProposal(proposal, edits);
   for (const std::string& refusal : report.refusals) std::cout << refusal << '\n';
   const bool write = report.anyApplied() && (!report.anyRefused() || line.skipRefused);
   if (write) {
     try {
-      editor->saveSnapshot();
+      model->saveSnapshot();
     } catch (const FileError& error) {
       std::cout << summaryLine(report, "") << std::flush;
       return trouble(troubleOf(error));

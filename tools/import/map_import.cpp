@@ -34,11 +34,11 @@ std::string lookText(const GameBlock& block, CellPosition at, std::uint8_t byte)
 }
 
 // Why the rules refuse a cell its new terrain.
-std::string terrainRefusal(const GameBlock& block, CellPosition at, std::uint8_t before,
+std::string terrainRefusal(const MapEdits& edits, CellPosition at, std::uint8_t before,
                            std::uint8_t after) {
   const bool wasStronghold = isStrongholdIcon((before & TerrainMask) + 1);
   if (wasStronghold) {
-    const int character = characterRecordedAt(block, at.x, at.y);
+    const int character = edits.characterAt(at);
     if (isFixedCharacter(character))
       return "the stronghold of a fixed character, " + std::string(characterName(character)) +
              ", keeps its terrain";
@@ -53,20 +53,21 @@ std::string terrainRefusal(const GameBlock& block, CellPosition at, std::uint8_t
 // The steps of one cell, tried in an order; false at the first the rules refuse.
 enum class Step { Terrain, Tunnel, Mist };
 
-bool takeSteps(CellRules& rules, CellPosition at, std::uint8_t after,
+bool takeSteps(MapEdits& edits, CellPosition at, std::uint8_t after,
                std::initializer_list<Step> steps, Step& refused) {
-  const std::uint8_t before = rules.block().bytes[mapCellOffset(at.x, at.y)];
+  const std::uint8_t before = edits.cell(at);
+  edits.takeWritten();
   for (Step step : steps) {
     bool done = true;
     if (step == Step::Terrain && ((before ^ after) & TerrainMask))
-      done = rules.setTerrain(at, after & TerrainMask);
+      done = edits.setTerrain(at, after & TerrainMask);
     if (step == Step::Tunnel && ((before ^ after) & TunnelMark))
-      done = rules.setMark(at, TunnelMark, after & TunnelMark);
+      done = edits.setMark(at, TunnelMark, after & TunnelMark);
     if (step == Step::Mist && ((before ^ after) & MistMark))
-      done = rules.setMark(at, MistMark, after & MistMark);
+      done = edits.setMark(at, MistMark, after & MistMark);
     if (!done) {
       refused = step;
-      rules.putBack(at, before);
+      edits.putBack(edits.takeWritten(), false);
       return false;
     }
   }
@@ -75,9 +76,9 @@ bool takeSteps(CellRules& rules, CellPosition at, std::uint8_t after,
 
 }  // namespace
 
-ImportReport applyProposal(const MapProposal& proposal, CellRules& rules) {
+ImportReport applyProposal(const MapProposal& proposal, MapEdits& edits) {
   ImportReport report;
-  const GameBlock& block = rules.block();
+  const GameBlock& block = edits.block();
   for (std::size_t i = 0; i < proposal.cells.size(); ++i) {
     const std::uint8_t before = block.bytes[MapBlockOffset + i];
     const std::uint8_t after = proposal.cells[i];
@@ -89,10 +90,10 @@ ImportReport applyProposal(const MapProposal& proposal, CellRules& rules) {
     Step refused = Step::Terrain;
     if ((before ^ after) & GameBits) {
       why = "bits 4 and 5 are the game's own: no edit changes them";
-    } else if (!takeSteps(rules, at, after, {Step::Tunnel, Step::Terrain, Step::Mist}, refused) &&
-               !takeSteps(rules, at, after, {Step::Terrain, Step::Tunnel, Step::Mist}, refused)) {
+    } else if (!takeSteps(edits, at, after, {Step::Tunnel, Step::Terrain, Step::Mist}, refused) &&
+               !takeSteps(edits, at, after, {Step::Terrain, Step::Tunnel, Step::Mist}, refused)) {
       // "W" before the terrain key, or after it: a mark refused both ways is the terrain's.
-      why = refused == Step::Terrain ? terrainRefusal(block, at, before, after)
+      why = refused == Step::Terrain ? terrainRefusal(edits, at, before, after)
                                      : "Gate, Temple, Pit and Palace keep their tunnel mark";
     }
     if (why.empty()) {

@@ -4,24 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/game_block.h"
-#include "gamedata/tables.h"
+#include "editor/map_edits.h"
 #include "tools/import/map_reading.h"
 
 namespace mapedit {
-
-// The edits the import makes, each as the editor's rules allow it: it writes only what they
-// allow and says whether it did.
-class CellRules {
- public:
-  virtual ~CellRules() = default;
-  virtual const GameBlock& block() const = 0;
-  // The terrain of a terrain key; a mark (TunnelMark or MistMark) as "W" and "O" set it.
-  virtual bool setTerrain(CellPosition at, std::uint8_t terrain) = 0;
-  virtual bool setMark(CellPosition at, std::uint8_t mark, bool on) = 0;
-  // Undoes what the edits of one cell wrote, when the last of them was refused.
-  virtual void putBack(CellPosition at, std::uint8_t byte) = 0;
-};
 
 // What the import made of a map file: a line for each refused cell or character, and counts.
 struct ImportReport {
@@ -34,10 +20,11 @@ struct ImportReport {
   bool anyApplied() const { return cellsApplied > 0; }
 };
 
-// Applies every cell of `proposal` that differs from the block, each whole or not at all:
-// terrain and marks as the keys would set them, in an order the keys allow. Characters are
+// Applies every cell of `proposal` that differs from the block, each whole or not at all,
+// through the editor's rules: terrain and marks as the keys would set them, in an order the
+// keys allow. Characters are
 // never moved: a position that differs is refused.
-ImportReport applyProposal(const MapProposal& proposal, CellRules& rules);
+ImportReport applyProposal(const MapProposal& proposal, MapEdits& edits);
 
 // "summary: ..." with what was written, or that nothing was.
 std::string summaryLine(const ImportReport& report, const std::string& written);
