@@ -228,8 +228,18 @@ code=0
 if [ -d "$shared" ]; then
   for snapshot in "$shared"/*; do
     name=$(basename "$snapshot")
-    [ "${name##*.}" = "tap" ] && continue
-    case "$name" in *.sna | *.z80 | *.szx) ;; *) continue ;; esac
+    case "$name" in
+      *.sna | *.z80 | *.szx) ;;
+      *.tap)
+        # A tape holds no map: one line, the editor's own exit code, nothing written.
+        code=0
+        "$bin/mapedit-export" "$snapshot" tape.tmx 2>tape.out || code=$?
+        { [ "$code" -ne 0 ] && grep -qF "not a snapshot" tape.out && [ ! -e tape.tmx ] &&
+          [ ! -e tape-tiles.tsx ]; } || fail "export of $name: exit $code, $(cat tape.out)"
+        continue
+        ;;
+      *) continue ;;
+    esac
     for ending in tmx csv json; do
       "$bin/mapedit-export" "$snapshot" "real.$ending" || fail "export of $name as .$ending"
       check "$name as .$ending" 0 "summary: no cell differs; nothing written" "$snapshot" "real.$ending" out.sna
