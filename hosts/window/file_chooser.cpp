@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/file_chooser.h"
 
+#ifdef MAPEDIT_WITH_DBUS
 #include <dbus/dbus.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -29,6 +31,7 @@ constexpr const char* DialogTitle = "Open a snapshot";
 // A path is never longer; anything past it is no answer of a chooser.
 constexpr std::size_t MaxAnswer = 1 << 16;
 
+#ifdef MAPEDIT_WITH_DBUS
 constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* ChooserInterface = "org.freedesktop.portal.FileChooser";
@@ -240,6 +243,12 @@ std::optional<Choice> askPortal(const std::string& parent, const std::function<b
     }
   }
 }
+
+#else
+std::optional<Choice> askPortal(const std::string&, const std::function<bool()>&, std::string&) {
+  return std::nullopt;
+}
+#endif
 
 // --- A chooser program. -----------------------------------------------------------------------
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
+#include "hosts/window/x_errors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <array>
@@ -94,19 +93,6 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
 
 constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
 
-// SDL wakes its own wait for events with a message sent to its window over a second
-// connection to the X server. The server may take that message only after SDL has destroyed
-// the window over the first, and the error that comes back would end the program with exit
-// code 1 just as it closes. That error is passed over; every other ends the program as Xlib's
-// own handler does, with its description and exit code 1.
-int passOverSendsToGoneWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  char text[256] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X Error of failed request: %s (request %d)\n", text, error->request_code);
-  std::exit(1);
-}
-
 Placement placement(const SDL_Surface& surface) {
   return placementIn(surface.w, surface.h);
 }
@@ -135,8 +121,9 @@ bool WindowKeys::open(const std::string& title) {
   // Closing the window is a request the editor may answer (edits not saved); only a signal
   // quits at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // Before SDL starts, so that SDL hands the errors it does not handle itself on to it.
-  XSetErrorHandler(passOverSendsToGoneWindows);
+  // Before SDL opens the display: SDL chains to the handler it finds and puts it back when it
+  // closes the display, which is when X reports errors of SDL's wakeups.
+  letStaleWakeupsPass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
@@ -206,7 +193,9 @@ std::string WindowKeys::title() const {
 }
 
 KeySource::Choice WindowKeys::chooseFile(std::string& path) {
+  // The portal puts its dialog over the window it is told of.
   std::string parent;
+#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -214,6 +203,7 @@ KeySource::Choice WindowKeys::chooseFile(std::string& path) {
     std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
     parent = id;
   }
+#endif
   return chooseSnapshot(
       parent, [this] { return waitWhileChoosing(); }, path);
 }
