@@ -13,6 +13,7 @@
 #include "common/child_processes.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
+#include "tests/edit_fixture.h"
 #include "tests/support/test_editor.h"
 
 namespace mapedit {
@@ -237,6 +238,35 @@ TEST_F(PlayTestFixture, EmulatorsStillRunningLoseTheirCopyWhenTheEditorEnds) {
 TEST(PlayTest, NeedsAHostWithProcesses) {
   PlayTest playTest;
   EXPECT_EQ(playTest.start(GameBlock{}, SnapshotStore{}), NeedsDesktopText);
+}
+
+}  // namespace
+}  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+// The message stays until the next key, which is then handled as usual; the screen ends as
+// though the play-test had not been.
+TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
+  testing::EditFixture shown, dismissed, without;
+  shown.edit("X");
+  EXPECT_GT(shown.count(LightMagenta, 327, 305, 638, 479), 0);
+  dismissed.edit("X" + std::string(testing::Right));
+  without.edit(testing::Right);
+  int differ = 0;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) differ += dismissed.pixel(x, y) != without.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(dismissed.state().cursorX, without.state().cursorX);
+
+  testing::EditFixture menu;
+  menu.keys.add("X");
+  try {
+    menu->mainMenu();
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_GT(menu.count(LightRed, 0, 278, 639, 296), 0);
 }
 
 }  // namespace
