@@ -41,7 +41,10 @@ std::optional<std::vector<std::string>> splitCommandWords(std::string_view line)
       for (++i;; ++i) {
         if (i >= line.size()) return std::nullopt;
         if (line[i] == '"') break;
-        if (line[i] == '\\' && i + 1 < line.size() && escapesInDoubleQuotes(line[i + 1])) ++i;
+        if (line[i] == '\\' && i + 1 < line.size() && escapesInDoubleQuotes(line[i + 1])) {
+          // A backslash before a newline joins the lines.
+          if (line[++i] == '\n') continue;
+        }
         word += line[i];
       }
     } else {

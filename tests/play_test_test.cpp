@@ -30,6 +30,7 @@ TEST(CommandWords, SplitAsAShellSplitsWithoutExpandingAnything) {
       {"  fuse-sdl\t--no-sound  ", Words{"fuse-sdl", "--no-sound"}},
       {"emu 'two words' \"a \\\"b\\\" \\$c \\d\"", Words{"emu", "two words", "a \"b\" $c \\d"}},
       {"emu '' \"\" x\\ y a'b'\"c\"", Words{"emu", "", "", "x y", "abc"}},
+      {"emu \"a\\\nb\" c\\\nd '\\\n'", Words{"emu", "ab", "cd", "\\\n"}},
       {"emu $(touch x) `y` ; | > *", Words{"emu", "$(touch", "x)", "`y`", ";", "|", ">", "*"}},
       {"emu 'it\\'s", Words{"emu", "it\\s"}},
       {"emu \"open", std::nullopt},
