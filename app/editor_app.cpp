@@ -2,8 +2,8 @@
 #include "app/editor_app.h"
 
 #include <ostream>
-#include <utility>
 
+#include "app/config.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -16,17 +16,17 @@ void Editor::startUp() {
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   initState();
   buildSprites();
+  playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
 }
 
 void Editor::mainMenu() {
-  std::string_view note;
   for (;;) {
-    drawTitleScreen(std::exchange(note, {}));
+    drawTitleScreen();
     const InputEvent input = readMenuInput();
     if (input.isKey()) state.lastKey = Graphics::toUpper(input.byte);
     graphics.clearScreen();
     if (const auto answer = session.answer(input)) {
-      note = answer->message;
+      if (!answer->message.empty()) showMenuMessage(answer->message);
       continue;
     }
     switch (state.lastKey) {
@@ -36,13 +36,17 @@ void Editor::mainMenu() {
         if (state.dataLoaded) zoomView();
         break;
       case 'L':
-        note = session.load();
+        if (const std::string_view message = session.load(); !message.empty())
+          showMenuMessage(message);
         break;
       case 'E':
         editScreen();
         break;
       case 'S':
         if (state.dataLoaded) saveOrReport();
+        break;
+      case PlayTestKey:
+        if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
         break;
       default:
         break;

@@ -25,12 +25,13 @@ class Editor : public EditScreen {
 
   void startUp();
   void mainMenu();
-  // `note`, when there is one, stands in the status line.
-  void drawTitleScreen(std::string_view note = {});
+  void drawTitleScreen();
   // The next key byte of the main menu; a click on a menu line gives its key.
   std::uint8_t readMenuKey();
   // The same, and also a file to open or a request to close.
   InputEvent readMenuInput();
+  // A line on the title screen under the menu until the next key, which is then read as usual.
+  void showMenuMessage(std::string_view message);
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

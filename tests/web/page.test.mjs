@@ -188,8 +188,8 @@ test('L before a choice asks for a snapshot and the program goes on; a choice at
   const changedRows = new Set();
   for (let i = 0; i < shown.length; ++i)
     if (shown[i] !== title.indices[i]) changedRows.add(Math.floor(i / 640));
-  assert.ok(changedRows.size > 0 && [...changedRows].every((y) => y >= 92 && y < 100),
-    'only the status line says something else: rows ' + [...changedRows].join(' '));
+  assert.ok(changedRows.size > 0 && [...changedRows].every((y) => y >= 278 && y < 298),
+    'only the message under the menu is new: rows ' + [...changedRows].join(' '));
   await chooseAndSettle(page, demo);
   await type(page, 'E');
   await showsHeadless(page, runHeadless(demo, { keys: 'LE' }).screen, 'the chosen file loaded');
