@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$here/scripts/check-spdx.sh"
 
 # lintian, desktop-file-utils and man-db check the Debian package that package_test makes.
-install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick fuse-emulator-utils python3 \
+install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick fuse-emulator-utils python3 \
   lintian desktop-file-utils man-db
 build "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
