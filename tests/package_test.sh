@@ -172,7 +172,7 @@ for program in "${programs[@]}"; do
   [ -f "$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "no debug file for $program ($id)"
 done
 debug_files=()
-[ -z "$root" ] || debug_files=(-ex "set debug-file-directory $root/usr/lib/debug")
+[ -z "$root" ] || debug_files=(-iex "set debug-file-directory $root/usr/lib/debug")
 gdb -nx -batch "${debug_files[@]}" -ex 'info functions editScreen' "$bin/mapedit" >gdb.log 2>&1
 grep -q '^File \./editor/edit_screen\.cpp:$' gdb.log && grep -q 'EditScreen::editScreen()' gdb.log ||
   { cat gdb.log; fail "gdb finds no editScreen in mapedit"; }
@@ -291,9 +291,9 @@ export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID XDG_DATA_DIRS
 applications="$root/usr/share/applications"
 if [ -n "$root" ]; then
+  export XDG_DATA_DIRS="$root/usr/share"
   update-mime-database "$root/usr/share/mime"
   update-desktop-database "$applications"
-  export XDG_DATA_DIRS="$root/usr/share"
 fi
 mkdir types
 shared="$source_dir/../shared/sna"
