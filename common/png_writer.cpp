@@ -3,10 +3,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -28,12 +30,20 @@ void removeUnfinished(const std::string& path) {
   if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
-// Writes a width x height PNG of the colour type and bit depth, the 16 colours as its palette
-// when it has one; rowAt(y) gives row y as libpng takes it, from a buffer made before the jump
-// point, so that nothing needs freeing after a jump.
-template <typename RowAt>
-bool writePng(int width, int height, int colourType, int bitDepth, int compression,
-              const std::string& path, std::string& error, RowAt rowAt) {
+// Out of line, so that no loop of it shares a frame with the jump point.
+[[gnu::noinline]] std::vector<png_byte> rowBuffer(int width, int bitsPerPixel) {
+  return std::vector<png_byte>((static_cast<std::size_t>(width) * bitsPerPixel + 7) / 8);
+}
+
+// The pictures written: the 16 colours at 4 bits a pixel; the same and TransparentIndex as a
+// 17th, see-through entry at 8; red, green and blue at 8 bits each.
+enum class PngKind { Palette, TransparentPalette, Rgb };
+
+// fillRow(y, row) puts row y into `row` as libpng takes it.
+template <typename FillRow>
+bool writePng(PngKind kind, int width, int height, int compression, const std::string& path,
+              std::string& error, FillRow fillRow) {
+  const int depth = kind == PngKind::Palette ? 4 : 8;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);
@@ -48,6 +58,8 @@ bool writePng(int width, int height, int colourType, int bitDepth, int compressi
     error = "out of memory";
     return false;
   }
+  // Made before the jump point, so that nothing needs freeing after a jump.
+  std::vector<png_byte> row = rowBuffer(width, kind == PngKind::Rgb ? 3 * depth : depth);
   errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     const int number = errno;
@@ -58,19 +70,30 @@ bool writePng(int width, int height, int colourType, int bitDepth, int compressi
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-               bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
+               kind == PngKind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, compression);
-  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (kind != PngKind::Rgb) {
     // Palette pictures pack best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_color colours[16];
+    const bool transparent = kind == PngKind::TransparentPalette;
+    png_color colours[TransparentIndex + 1] = {};
     for (int i = 0; i < 16; ++i) colours[i] = {Palette[i].r, Palette[i].g, Palette[i].b};
-    png_set_PLTE(png, info, colours, 16);
+    png_set_PLTE(png, info, colours, transparent ? TransparentIndex + 1 : 16);
+    if (transparent) {
+      // Every entry opaque but the last.
+      png_byte alpha[TransparentIndex + 1];
+      std::fill(std::begin(alpha), std::end(alpha), png_byte{255});
+      alpha[TransparentIndex] = 0;
+      png_set_tRNS(png, info, alpha, TransparentIndex + 1, nullptr);
+    }
   }
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rowAt(y));
+  for (int y = 0; y < height; ++y) {
+    fillRow(y, row.data());
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) {
@@ -86,23 +109,32 @@ bool writePng(int width, int height, int colourType, int bitDepth, int compressi
 
 bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                      int compression, const std::string& path, std::string& error) {
-  // 16 colours take four bits a pixel.
-  std::vector<png_byte> row((static_cast<std::size_t>(width) + 1) / 2);
   const std::size_t pairs = static_cast<std::size_t>(width) / 2;
-  return writePng(width, height, PNG_COLOR_TYPE_PALETTE, 4, compression, path, error, [&](int y) {
-    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
-    for (std::size_t i = 0; i < pairs; ++i)
-      row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
-    if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
-    return row.data();
-  });
+  return writePng(
+      PngKind::Palette, width, height, compression, path, error, [&](int y, png_byte* row) {
+        const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
+        for (std::size_t i = 0; i < pairs; ++i)
+          row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
+        if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
+      });
+}
+
+bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                         int compression, const std::string& path, std::string& error) {
+  return writePng(PngKind::TransparentPalette, width, height, compression, path, error,
+                  [&](int y, png_byte* row) {
+                    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
+                    for (int x = 0; x < width; ++x)
+                      row[x] = std::min<png_byte>(line[x], TransparentIndex);
+                  });
 }
 
 bool writeRgbPng(const std::uint8_t* pixels, int width, int height, int compression,
                  const std::string& path, std::string& error) {
   const std::size_t pitch = static_cast<std::size_t>(width) * 3;
-  return writePng(width, height, PNG_COLOR_TYPE_RGB, 8, compression, path, error,
-                  [&](int y) { return pixels + static_cast<std::size_t>(y) * pitch; });
+  return writePng(PngKind::Rgb, width, height, compression, path, error, [&](int y, png_byte* row) {
+    std::copy_n(pixels + static_cast<std::size_t>(y) * pitch, pitch, row);
+  });
 }
 
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error) {

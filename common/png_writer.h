@@ -19,6 +19,13 @@ inline constexpr int DefaultPngCompression = -1;
 bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                      int compression, const std::string& path, std::string& error);
 
+// A pixel that writeTransparentPng leaves see-through.
+inline constexpr std::uint8_t TransparentIndex = 16;
+// The same with one more palette entry, TransparentIndex, that is fully transparent: an 8-bit
+// palette PNG of 17 entries.
+bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                         int compression, const std::string& path, std::string& error);
+
 // Writes width x height pixels of three bytes each, red, green and blue (row y at
 // pixels + y * width * 3), as an 8-bit RGB PNG. Returns false as writeIndexedPng does.
 bool writeRgbPng(const std::uint8_t* pixels, int width, int height, int compression,

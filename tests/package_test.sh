@@ -28,7 +28,7 @@ done
 
 version="$(cached CMAKE_PROJECT_VERSION)"
 arch="$(dpkg --print-architecture)"
-programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot)
+programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot mapedit-export mapedit-import)
 
 work="$(mktemp -d)"
 installed=no
