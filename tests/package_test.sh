@@ -128,7 +128,7 @@ for package in "$deb" "$ddeb"; do
   [ -f "$again" ] && [ "$(sha256sum <"$again")" = "$first_sum" ] && continue
   fail "$(basename "$package") differs when built in another folder"
   mkdir -p "differs/1" "differs/2"
-  dpkg-deb -R "$package" differs/1 && dpkg-deb -R "$again" differs/2 && diff -rq differs/1 differs/2
+  dpkg-deb -R "$package" differs/1 && dpkg-deb -R "$again" differs/2 && diff -rq differs/1 differs/2 || true
 done
 ok "built again elsewhere: the same packages"
 
