@@ -107,14 +107,14 @@ bool MapEdits::setMark(CellPosition at, std::uint8_t mark, bool on) {
   return true;
 }
 
-bool MapEdits::setTerrain(const CellMask& cells, std::uint8_t terrain) {
+bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
   expectWrites(static_cast<std::size_t>(cells.count()));
   bool allowed = true;
   forEachCell(cells, [&](CellPosition at) { allowed &= setTerrain(at, terrain); });
   return allowed;
 }
 
-bool MapEdits::setMark(const CellMask& cells, std::uint8_t mark, bool on) {
+bool MapEdits::setMarkOf(const CellMask& cells, std::uint8_t mark, bool on) {
   expectWrites(static_cast<std::size_t>(cells.count()));
   bool allowed = true;
   forEachCell(cells, [&](CellPosition at) { allowed &= setMark(at, mark, on); });

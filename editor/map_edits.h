@@ -67,8 +67,8 @@ class MapEdits {
   bool setMark(CellPosition at, std::uint8_t mark, bool on);
   bool putCell(CellPosition at, std::uint8_t wanted);
   // The same for every cell of a set, in row order; true when the rules allowed every one.
-  bool setTerrain(const CellMask& cells, std::uint8_t terrain);
-  bool setMark(const CellMask& cells, std::uint8_t mark, bool on);
+  bool setTerrainOf(const CellMask& cells, std::uint8_t terrain);
+  bool setMarkOf(const CellMask& cells, std::uint8_t mark, bool on);
   // A drop of `held` (the byte taken from `source`) onto `target`: the two cells swap, and a
   // character 1..128 taken with the cell gets the target as both its recorded positions.
   bool drop(CellPosition source, CellPosition target, std::uint8_t held, std::uint8_t character);

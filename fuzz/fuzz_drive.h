@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor_app.h"
@@ -190,6 +191,8 @@ struct ModeMachine {
   Mode mode = Mode::Menu;
   Mode zoomReturn = Mode::Menu;
   bool loaded = false;
+  // A selection is shown in the edit screen, which the next ESC takes away.
+  bool selection = false;
 
   Action feed(std::uint8_t byte) {
     const std::uint8_t key = Graphics::toUpper(byte);
@@ -201,9 +204,11 @@ struct ModeMachine {
         if (key == 'S' && loaded) return Action::Save;
         if (key == 'Z' && loaded) zoomReturn = Mode::Menu, mode = Mode::Zoom;
         if (key == 'E') mode = loaded ? Mode::Edit : Mode::NoData;
+        selection = false;
         break;
       case Mode::Edit:
-        if (key == Esc) mode = Mode::Menu;
+        if (key == Esc && !std::exchange(selection, false)) mode = Mode::Menu;
+        if (key == 'V') selection = true;
         if (key == 'Z') zoomReturn = Mode::Edit, mode = Mode::Zoom;
         break;
       case Mode::Zoom:
@@ -231,7 +236,14 @@ inline Bytes finishKeys(const Bytes& keys) {
     out.push_back(byte);
     machine.feed(byte);
   }
-  out.insert(out.end(), {Esc, Esc, 'q'});
+  // A selection shown in the edit screen takes an ESC of its own.
+  for (int n = 0;
+       n < 2 || machine.mode == ModeMachine::Mode::Edit || machine.mode == ModeMachine::Mode::Zoom;
+       ++n) {
+    out.push_back(Esc);
+    machine.feed(Esc);
+  }
+  out.push_back('q');
   return out;
 }
 
@@ -366,7 +378,10 @@ class Run {
     const auto& block = editor_->gameBlock.bytes;
     if (prevByte_ == EditScreen::UndoKey || prevByte_ == EditScreen::RedoKey)
       return checkUndoPass();
-    checkChangePass();
+    if (prevByte_ == EditScreen::PasteKey)
+      checkPaintPass();
+    else
+      checkChangePass();
     if (!failure_.empty() || block == prev_.block) return;
     history_.resize(historyAt_ + 1);
     history_.push_back({block, strongholdDrift_});
@@ -390,6 +405,21 @@ class Run {
       return fail("an undo or redo changed the held cell");
     historyAt_ = to;
     strongholdDrift_ = history_[to].drift;
+  }
+
+  // A paste may change any cells, each as the keys could: never a stronghold, never the fixed
+  // place's terrain, never bits 4-5, nothing off the map.
+  void checkPaintPass() {
+    const auto& block = editor_->gameBlock.bytes;
+    for (std::size_t k = 0; k < GameBlockSize; ++k) {
+      if (block[k] == prev_.block[k]) continue;
+      if (k < MapBlockOffset) return fail("a paint changed a byte off the map");
+      if (strongholdCell(block[k]) || strongholdCell(prev_.block[k]))
+        return fail("a paint overwrote or made a stronghold");
+      if ((block[k] ^ prev_.block[k]) & 0x30) return fail("a paint changed bits 4-5 of a cell");
+      if (k == FixedPlaceOffset && ((block[k] ^ prev_.block[k]) & TerrainMask))
+        return fail("the fixed place's terrain changed");
+    }
   }
 
   void checkChangePass() {

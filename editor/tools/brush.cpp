@@ -18,9 +18,9 @@ bool paint(MapEdits& edits, CellPosition at, const Brush& brush, bool clear) {
 bool paint(MapEdits& edits, const CellMask& cells, const Brush& brush, bool clear) {
   switch (brush.kind) {
     case Brush::Kind::Terrain:
-      return edits.setTerrain(cells, brush.value);
+      return edits.setTerrainOf(cells, brush.value);
     case Brush::Kind::Mark:
-      return edits.setMark(cells, brush.value, !clear);
+      return edits.setMarkOf(cells, brush.value, !clear);
     case Brush::Kind::None:
       break;
   }

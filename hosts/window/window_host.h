@@ -41,6 +41,9 @@ class WindowKeys : public KeySource {
   void handleKeyDown(const SDL_Event& event);
   void handleButton(const SDL_Event& event);
   void handleWheel(const SDL_Event& event);
+  void handleMotion(const SDL_Event& event);
+  // The Shift, Ctrl and Alt keys held now, as InputEvent modifier bits.
+  static std::uint8_t heldModifiers();
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
