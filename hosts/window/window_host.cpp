@@ -192,6 +192,7 @@ void WindowKeys::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      modifiers_ = modifiersOf(event.key.keysym.mod);
       handleKeyDown(event);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -205,6 +206,7 @@ void WindowKeys::handle(const SDL_Event& event) {
       handleWheel(event);
       break;
     case SDL_KEYUP:
+      modifiers_ = modifiersOf(event.key.keysym.mod);
       dropText_ = false;
       break;
     case SDL_TEXTINPUT:
@@ -269,7 +271,7 @@ void WindowKeys::handleButton(const SDL_Event& event) {
   // A release over the black border still ends a drag, at the nearest pixel.
   const auto point = screenPointOf(event.button.x, event.button.y, !press);
   if (!point) return;
-  const std::uint8_t modifiers = heldModifiers();
+  const std::uint8_t modifiers = modifiers_;
   queue_.push_back(press ? InputEvent::press(button, point->x, point->y, modifiers)
                          : InputEvent::release(button, point->x, point->y, modifiers));
 }
@@ -279,7 +281,7 @@ void WindowKeys::handleMotion(const SDL_Event& event) {
   const auto point = screenPointOf(event.motion.x, event.motion.y, true);
   if (!point) return;
   const InputEvent move =
-      InputEvent::pointer(InputEvent::Kind::Move, point->x, point->y, heldModifiers());
+      InputEvent::pointer(InputEvent::Kind::Move, point->x, point->y, modifiers_);
   // Moves that pile up count as the last: a fast drag never lags behind the pointer, and the
   // stroke between the two places is painted whole.
   if (!queue_.empty() && queue_.back().kind == InputEvent::Kind::Move &&
@@ -291,8 +293,7 @@ void WindowKeys::handleMotion(const SDL_Event& event) {
   queue_.push_back(move);
 }
 
-std::uint8_t WindowKeys::heldModifiers() {
-  const SDL_Keymod held = SDL_GetModState();
+std::uint8_t WindowKeys::modifiersOf(std::uint16_t held) {
   std::uint8_t modifiers = 0;
   if ((held & KMOD_SHIFT) != 0) modifiers |= InputEvent::Shift;
   if ((held & KMOD_CTRL) != 0) modifiers |= InputEvent::Ctrl;
