@@ -38,11 +38,12 @@ void EditScreen::editScreen() {
   tools.selectionCorner.reset();
   tools.hovering = false;
   showToolMarks();
+  showReadout();
   for (;;) {
-    if (!tools.hovering) showReadout();
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);
+      if (!tools.hovering) showReadout();
       continue;
     }
     if (std::exchange(tools.hovering, false)) showReadout();
@@ -53,6 +54,7 @@ void EditScreen::editScreen() {
       showSelection(std::nullopt);
       continue;
     }
+    // A key's pass ends by drawing the readout, so it is not drawn a second time here.
     if (!editKey(key)) return;
   }
 }
