@@ -108,9 +108,26 @@ bool MapEdits::setMark(CellPosition at, std::uint8_t mark, bool on) {
 }
 
 bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
+  if (isStrongholdCode(terrain)) return cells.empty();
   expectWrites(static_cast<std::size_t>(cells.count()));
+  // mayBecome for each cell, a row at a time: a fixed character's cell is a stronghold, so
+  // strongholds and the fixed place are all it refuses.
+  constexpr std::size_t FixedPlaceOffset = mapCellOffset(FixedPlace.x, FixedPlace.y);
+  const auto code = static_cast<std::uint8_t>(terrain & TerrainMask);
   bool allowed = true;
-  forEachCell(cells, [&](CellPosition at) { allowed &= setTerrain(at, terrain); });
+  for (int y = 1; y <= MapRows; ++y) {
+    const std::size_t first = mapCellOffset(1, y);
+    for (std::uint64_t bits = cells.rows[static_cast<std::size_t>(y - 1)]; bits != 0;
+         bits &= bits - 1) {
+      const std::size_t offset = first + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint8_t now = block_.bytes[offset];
+      if (isStrongholdCode(now & TerrainMask) || offset == FixedPlaceOffset) {
+        allowed = false;
+        continue;
+      }
+      write(offset, static_cast<std::uint8_t>((now & KeepHighBits) | code));
+    }
+  }
   return allowed;
 }
 
