@@ -177,6 +177,17 @@ void EditScreen::releasePointer(const InputEvent& input) {
   }
 }
 
+void EditScreen::endDrag() {
+  if (!tools.drag) return;
+  const Drag drag = *std::exchange(tools.drag, std::nullopt);
+  if (drag.kind == Drag::Kind::Stroke) undoLog.record();
+  if (drag.kind == Drag::Kind::Rectangle) {
+    eraseOutline(drag.area());
+    showSelection(tools.selection);
+  }
+  if (drag.kind == Drag::Kind::Select) showSelection(drag.area());
+}
+
 void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (to == drag.last) return;
   for (const CellPosition& at : cellsAlong(drag.last, to)) {

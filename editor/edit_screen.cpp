@@ -47,6 +47,7 @@ void EditScreen::editScreen() {
       continue;
     }
     if (std::exchange(tools.hovering, false)) showReadout();
+    endDrag();
     const std::uint8_t key = Graphics::toUpper(input.byte);
     // The first ESC takes a selection away, the next leaves.
     if (key == EscKey && (tools.selection || tools.selectionCorner)) {

@@ -108,6 +108,9 @@ class EditScreen : public Views {
   void showSelection(const std::optional<CellArea>& selection);
   void markSelectionCorner();
   void pasteClipboard();
+  // A key ends a drag where the pointer last was: a stroke is kept as one step, a rectangle
+  // not yet let go is dropped, so that the key's own edit is a step of its own.
+  void endDrag();
   // Ends an edit of many cells: one undo step, and the refusal shown once.
   void finishEdit(bool allowed);
   // Shows the marks a mark brush paints, as "W" and "O" do.
