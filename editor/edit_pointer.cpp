@@ -230,24 +230,33 @@ bool EditScreen::pickFromPanels(int x, int y) {
 
 void EditScreen::setBrush(const Brush& brush) {
   if (brush == tools.brush) return;
-  // The panels as they were built, then the frame around the picked line.
-  if (tools.brush.picked()) graphics.putImage(PanelX, 0, panelImage);
+  // The frame's pixels as the panels were built, then the frame around the picked line.
+  if (tools.brush.picked()) {
+    const Rect frame = brushFrame(tools.brush);
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x)
+        if (y == frame.top || y == frame.bottom - 1 || x == frame.left || x == frame.right - 1)
+          graphics.putPixel(x, y, panelImage.at(x - PanelX, y));
+  }
   tools.brush = brush;
   showToolMarks();
 }
 
-void EditScreen::showToolMarks() {
-  if (tools.selection) drawOutline(*tools.selection, SelectionColour);
-  const Brush& brush = tools.brush;
-  if (!brush.picked()) return;
-  graphics.setColour(BrushFrameColour);
+Rect EditScreen::brushFrame(const Brush& brush) {
   if (brush.kind == Brush::Kind::Terrain) {
     const int top = LegendTop + LegendPitch * brush.value - 1;
-    graphics.drawRectangle(LegendLeft - 2, top, LegendRight + 3, top + LegendLineHeight + 1);
-  } else {
-    const int y = brush.value == TunnelMark ? MarkLines[0].y : MarkLines[1].y;
-    graphics.drawRectangle(HelpLeft + 1, y - 1, HelpRight - 1, y + 8);
+    return {LegendLeft - 2, top, LegendRight + 4, top + LegendLineHeight + 2};
   }
+  const int y = brush.value == TunnelMark ? MarkLines[0].y : MarkLines[1].y;
+  return {HelpLeft + 1, y - 1, HelpRight, y + 9};
+}
+
+void EditScreen::showToolMarks() {
+  if (tools.selection) drawOutline(*tools.selection, SelectionColour);
+  if (!tools.brush.picked()) return;
+  const Rect frame = brushFrame(tools.brush);
+  graphics.setColour(BrushFrameColour);
+  graphics.drawRectangle(frame.left, frame.top, frame.right - 1, frame.bottom - 1);
   graphics.setColour(White);
 }
 

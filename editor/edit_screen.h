@@ -95,6 +95,8 @@ class EditScreen : public Views {
   // A press on a line of the legend or of the help panel picks a brush; false elsewhere.
   bool pickFromPanels(int x, int y);
   void setBrush(const Brush& brush);
+  // The frame around a brush's line of the legend or the help panel.
+  static Rect brushFrame(const Brush& brush);
   // The brush's frame and the selection's outline, over what was drawn without them.
   void showToolMarks();
   void pickBrushAtCursor();
