@@ -73,6 +73,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (isTerrainKey(key)) changeTerrain();
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
+  if (key == PlayTestKey) playTestKey();
   if (key == PickBrushKey) pickBrushAtCursor();
   if (key == DropBrushKey) setBrush({});
   if (key == SelectKey) markSelectionCorner();

@@ -8,6 +8,7 @@
 
 #include "display/views.h"
 #include "editor/map_edits.h"
+#include "editor/play_test.h"
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
@@ -77,6 +78,10 @@ class EditScreen : public Views {
   void takeCell();
   void dropCell();
 
+  // The play-test: the block in an emulator, its outcome in the message area until a key.
+  static constexpr std::uint8_t PlayTestKey = 'X';
+  void playTestKey();
+
   // Owner shown for an owner entry that names no character.
   static constexpr std::string_view NoOwnerName = "nobody";
 
@@ -130,6 +135,8 @@ class EditScreen : public Views {
   UndoLog undoLog{mapEdits};
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
+  // The emulators started on private copies of the block.
+  PlayTest playTest;
 };
 
 }  // namespace mapedit
