@@ -106,7 +106,7 @@ InputEvent Editor::readMenuInput() {
   for (;;) {
     const InputEvent input = graphics.readInput();
     if (input.isKey() || input.isRequest()) return input;
-    if (input.kind != InputEvent::Kind::LeftClick) continue;
+    if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
     for (const MenuLine& line : MenuLines)
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)

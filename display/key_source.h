@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "gamedata/snapshot_store.h"
 
@@ -10,34 +11,47 @@ namespace mapedit {
 
 class Screen;
 
-// One thing the user did: a key byte, a mouse button or wheel over a pixel of the screen, a
-// file handed to the editor (dropped on the window, chosen on the page), or a request to close.
+// One thing the user did: a key byte; the pointer over a pixel of the screen: a mouse button
+// pressed or released, the pointer moved, the wheel turned (a click is a press and a release at
+// one place; which buttons a move drags with follows from the presses before it); a file handed
+// to the editor (dropped on the window, chosen on the page); or a request to close.
 struct InputEvent {
-  enum class Kind : std::uint8_t {
-    Key,
-    LeftClick,
-    RightClick,
-    WheelUp,
-    WheelDown,
-    OpenFile,
-    Close
-  };
+  enum class Kind : std::uint8_t { Key, Press, Move, Release, WheelUp, WheelDown, OpenFile, Close };
+  enum class Button : std::uint8_t { None, Left, Middle, Right };
+  // The modifier keys held, a bit each.
+  static constexpr std::uint8_t Shift = 1;
+  static constexpr std::uint8_t Ctrl = 2;
+  static constexpr std::uint8_t Alt = 4;
+
   Kind kind = Kind::Key;
   std::uint8_t byte = 0;  // Key only
   int x = 0;              // the pointer's: the screen pixel under it, 0..639 x 0..479
   int y = 0;
-  std::string path;  // OpenFile only
+  Button button = Button::None;  // Press and Release only
+  std::uint8_t modifiers = 0;    // the pointer's only
+  std::string path;              // OpenFile only
 
   static InputEvent key(std::uint8_t byte) {
     InputEvent event;
     event.byte = byte;
     return event;
   }
-  static InputEvent pointer(Kind kind, int x, int y) {
+  static InputEvent pointer(Kind kind, int x, int y, std::uint8_t modifiers = 0) {
     InputEvent event;
     event.kind = kind;
     event.x = x;
     event.y = y;
+    event.modifiers = modifiers;
+    return event;
+  }
+  static InputEvent press(Button button, int x, int y, std::uint8_t modifiers = 0) {
+    InputEvent event = pointer(Kind::Press, x, y, modifiers);
+    event.button = button;
+    return event;
+  }
+  static InputEvent release(Button button, int x, int y, std::uint8_t modifiers = 0) {
+    InputEvent event = pointer(Kind::Release, x, y, modifiers);
+    event.button = button;
     return event;
   }
   static InputEvent openFile(std::string path) {
@@ -52,6 +66,8 @@ struct InputEvent {
     return event;
   }
   bool isKey() const { return kind == Kind::Key; }
+  bool isPress(Button b) const { return kind == Kind::Press && button == b; }
+  bool held(std::uint8_t modifier) const { return (modifiers & modifier) != 0; }
   // Asks for what only the main menu and the edit screen do; the other screens leave it to them.
   bool isRequest() const { return kind == Kind::OpenFile || kind == Kind::Close; }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
