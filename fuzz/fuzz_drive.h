@@ -116,10 +116,16 @@ class MemoryFiles : public FileLayer {
     handle = open(path);
     return 0;
   }
-  int truncate(int handle) override {
+  int seek(int handle, std::size_t offset) override {
+    Open* file = find(handle, "seek");
+    if (!file) return EBADF;
+    file->at = offset;
+    return 0;
+  }
+  int truncate(int handle, std::size_t size) override {
     Open* file = find(handle, "truncate");
     if (!file) return EBADF;
-    files[file->path].clear();
+    files[file->path].resize(size);
     return 0;
   }
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override {
@@ -137,7 +143,10 @@ class MemoryFiles : public FileLayer {
     Open* file = find(handle, "write");
     if (!file) return EBADF;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    files[file->path].insert(files[file->path].end(), bytes, bytes + count);
+    Bytes& content = files[file->path];
+    if (content.size() < file->at + count) content.resize(file->at + count);
+    std::copy_n(bytes, count, content.begin() + static_cast<std::ptrdiff_t>(file->at));
+    file->at += count;
     written = count;
     return 0;
   }
