@@ -76,6 +76,9 @@ std::vector<std::uint8_t> SnapshotStore::readInput() const {
                             cannot + "unpacking " + label +
                                 " needs zlib and libbz2, which only the desktop version has."};
   }
+  // libspectrum would unpack the inner one itself, without a bound.
+  if (packingOf(unpacked.bytes.data(), unpacked.bytes.size()) != Packing::None)
+    throw SnapshotRefused{NotASnapshotExitCode, cannot + "it is packed twice, as no snapshot is."};
   input.close();
   return std::move(unpacked.bytes);
 }
