@@ -52,10 +52,10 @@ void putWord(Bytes& bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A 48K SZX file with pages 5, 2 and 0 packed; page `shortPage` unpacks to `shortLength` bytes.
-Bytes szx(int shortPage, std::size_t shortLength) {
+// A 48K SZX file with `pages` packed; page `shortPage` unpacks to `shortLength` bytes.
+Bytes szx(int shortPage, std::size_t shortLength, const std::vector<int>& pages = {5, 2, 0}) {
   Bytes file = {'Z', 'X', 'S', 'T', 1, 4, 1 /* 48K */, 0};
-  for (int page : {5, 2, 0}) {
+  for (int page : pages) {
     Bytes packed;
     EXPECT_TRUE(pack(Packing::Zlib, Bytes(page == shortPage ? shortLength : 0x4000, 0), packed));
     file.insert(file.end(), {'R', 'A', 'M', 'P'});
@@ -164,13 +164,14 @@ TEST_F(HostileInput, IsRefusedAtOnceWithItsLine) {
   EXPECT_LT(childrenPeakKilobytes(), 400'000);
 }
 
-// Stands in for a libspectrum that leaves a byte of a page unwritten: every page that reads
-// whole loads, the same file packed too.
+// Every page that reads whole loads, the same file packed too; and an SZX with a page twice,
+// whose first copy libspectrum loses (suppressed in the sanitizer run as libspectrum's leak).
 TEST_F(HostileInput, WholePagesStillLoad) {
   writeFile(folder + "/whole.z80", z80(3, 4, 0x4000));
   writeFile(folder + "/whole.szx", szx(2, 0x4000));
   writeFile(folder + "/whole.szx.bz2", packed(Packing::Bzip2, szx(2, 0x4000)));
-  for (const char* name : {"whole.z80", "whole.szx", "whole.szx.bz2"}) {
+  writeFile(folder + "/twice.szx", szx(2, 0x4000, {5, 5, 2, 0}));
+  for (const char* name : {"whole.z80", "whole.szx", "whole.szx.bz2", "twice.szx"}) {
     const auto result = run("LQ", {name});
     EXPECT_EQ(result.exitCode, 0) << name << ": " << result.errors;
   }
