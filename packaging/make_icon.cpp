@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "app/script_keys.h"
+#include "common/script_keys.h"
 #include "display/palette.h"
 #include "gamedata/game_block.h"
 #include "gamedata/program_end.h"

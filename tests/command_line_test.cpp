@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "gamedata/snapshot_formats.h"
 #include "tests/support/test_editor.h"
 

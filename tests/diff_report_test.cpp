@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/diff_report.h"
+#include "tools/diff/diff_report.h"
 
 #include <gtest/gtest.h>
 

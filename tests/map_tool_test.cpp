@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/map_command_line.h"
+#include "common/command_line.h"
 #include "tests/support/test_editor.h"
+#include "tools/map/map_command_line.h"
 
 namespace mapedit {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/present.h"
+#include "common/present.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
 #include "app/editor_app.h"
-#include "app/png_writer.h"
-#include "app/script_keys.h"
+#include "common/command_line.h"
+#include "common/png_writer.h"
+#include "common/script_keys.h"
 #include "gamedata/program_end.h"
 #include "hosts/headless/input_script.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "app/present.h"
+#include "common/present.h"
 #include "display/key_source.h"
 #include "gamedata/snapshot_store.h"
 

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/command_line.h"
 #include "app/editor_app.h"
+#include "common/command_line.h"
 #include "hosts/window/window_host.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/present.h"
+#include "common/present.h"
 #include "display/graphics.h"
 
 namespace mapedit {

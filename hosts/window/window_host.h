@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/present.h"
+#include "common/present.h"
 #include "display/key_source.h"
 
 struct SDL_Window;

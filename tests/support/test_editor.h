@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "app/present.h"
-#include "app/script_keys.h"
+#include "common/present.h"
+#include "common/script_keys.h"
 
 namespace mapedit {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/command_line.h"
+#include "common/command_line.h"
 
 #include <filesystem>
 #include <ostream>

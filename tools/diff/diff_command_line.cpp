@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/diff_command_line.h"
+#include "tools/diff/diff_command_line.h"
 
 #include <ostream>
 #include <string_view>

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/editor_app.h"
-#include "app/map_command_line.h"
-#include "app/png_writer.h"
-#include "app/script_keys.h"
+#include "common/png_writer.h"
+#include "common/script_keys.h"
 #include "display/map_picture.h"
 #include "gamedata/program_end.h"
+#include "tools/map/map_command_line.h"
 
 int main(int argc, char** argv) {
   using namespace mapedit;

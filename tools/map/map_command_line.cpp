@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/map_command_line.h"
+#include "tools/map/map_command_line.h"
 
 #include <charconv>
 #include <optional>

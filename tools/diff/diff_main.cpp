@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/diff_command_line.h"
-#include "app/diff_report.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_memory.h"
+#include "tools/diff/diff_command_line.h"
+#include "tools/diff/diff_report.h"
 
 int main(int argc, char** argv) {
   using namespace mapedit;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/present.h"
+#include "common/present.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "display/map_picture.h"
 
 namespace mapedit {

@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "gamedata/game_block.h"
 #include "gamedata/tables.h"
 
