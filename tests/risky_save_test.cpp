@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -40,12 +41,29 @@ Bytes pattern(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
-// The shell words that run a program as `nobody`; empty when this run cannot (not root, or no
-// setpriv).
-std::string asNobody() {
-  if (geteuid() != 0) return "";
-  const std::string words = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-  return std::system((words + " true 2>/dev/null").c_str()) == 0 ? words : "";
+// Where the editor runs as `nobody`: `words` go before `program`, a copy of it that nobody may
+// reach, since the build folder may lie in one that only root can enter (such as /root).
+struct AsNobody {
+  std::string words;
+  std::string program;
+  bool possible() const { return !words.empty(); }
+};
+
+// The sanitizer run's options, with their suppressions file copied into `folder` for the
+// same reason.
+std::string leakOptionsIn(const std::string& folder) {
+  const char* options = std::getenv("LSAN_OPTIONS");
+  std::string value = options ? options : "";
+  const std::string key = "suppressions=";
+  const auto at = value.find(key);
+  if (at == std::string::npos) return value;
+  const auto from = at + key.size();
+  const auto end = value.find(':', from);
+  const std::string copy = folder + "/lsan.supp";
+  fs::copy_file(value.substr(from, end == std::string::npos ? end : end - from), copy,
+                fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms(0644));
+  return value.replace(from, end == std::string::npos ? end : end - from, copy);
 }
 
 ino_t inodeOf(const std::string& path) {
@@ -64,6 +82,20 @@ class RiskySave : public ::testing::Test {
     fs::permissions(folders_.back(), mode);
     return folders_.back();
   }
+  // Nothing possible when this run cannot (not root, or no setpriv).
+  AsNobody asNobody() {
+    if (geteuid() != 0) return {};
+    const std::string where = folder();
+    AsNobody nobody;
+    nobody.program = where + "/mapedit-headless";
+    fs::copy_file(MAPEDIT_BINARY_DIR "/bin/mapedit-headless", nobody.program);
+    fs::permissions(nobody.program, fs::perms(0755));
+    const std::string words = "env LSAN_OPTIONS='" + leakOptionsIn(where) +
+                              "' setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (std::system((words + " test -x '" + nobody.program + "' 2>/dev/null").c_str()) == 0)
+      nobody.words = words;
+    return nobody;
+  }
 
   const Bytes input = pattern(49179, 1);
   const Bytes older = pattern(49179, 2);
@@ -75,8 +107,8 @@ class RiskySave : public ::testing::Test {
 // The folder takes no new file from `nobody`, but d2.sna is theirs: it is written in place. A
 // failure half way, here a file-size limit below the first changed byte, leaves every old byte.
 TEST_F(RiskySave, InPlaceAFailureLeavesTheOldFileWhole) {
-  const std::string nobody = asNobody();
-  if (nobody.empty()) GTEST_SKIP() << "cannot run a program as nobody here";
+  const AsNobody nobody = asNobody();
+  if (!nobody.possible()) GTEST_SKIP() << "cannot run a program as nobody here";
   struct Case {
     const char* name;
     std::string limit;
@@ -105,7 +137,7 @@ TEST_F(RiskySave, InPlaceAFailureLeavesTheOldFileWhole) {
     ASSERT_EQ(chown((where + "/d2.sna").c_str(), Nobody, Nobody), 0);
     const ino_t inode = inodeOf(where + "/d2.sna");
     const auto result =
-        testing::runProgram(where, "bin/mapedit-headless", {"--keys", "keys"}, c.limit + nobody);
+        testing::runProgram(where, nobody.program, {"--keys", "keys"}, c.limit + nobody.words);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(readFile(where + "/d2.sna"), c.exitCode == 0 ? input : c.old);
@@ -118,7 +150,7 @@ TEST_F(RiskySave, InPlaceAFailureLeavesTheOldFileWhole) {
 // folder's owner or the user made it, as the kernel would; else the save is refused and the
 // link's target keeps its bytes.
 TEST_F(RiskySave, ALinkPlantedInASharedFolderIsNotFollowed) {
-  const std::string nobody = asNobody();
+  const AsNobody nobody = asNobody();
   struct Case {
     const char* name;
     bool asNobody;
@@ -135,7 +167,7 @@ TEST_F(RiskySave, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "links of other owners need root to be made";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.asNobody && nobody.empty()) {
+    if (c.asNobody && !nobody.possible()) {
       std::cout << "skipped (cannot run a program as nobody here): " << c.name << "\n";
       continue;
     }
@@ -149,8 +181,9 @@ TEST_F(RiskySave, ALinkPlantedInASharedFolderIsNotFollowed) {
     writeFile(shared + "/keys", {'L', 'S', 'Q'});
     fs::create_symlink(victim, shared + "/d2.sna");
     ASSERT_EQ(lchown((shared + "/d2.sna").c_str(), c.linkOwner, c.linkOwner), 0);
-    const auto result = testing::runProgram(shared, "bin/mapedit-headless", {"--keys", "keys"},
-                                            c.asNobody ? nobody : "");
+    const auto result =
+        c.asNobody ? testing::runProgram(shared, nobody.program, {"--keys", "keys"}, nobody.words)
+                   : testing::runProgram(shared, "bin/mapedit-headless", {"--keys", "keys"});
     EXPECT_TRUE(fs::is_symlink(shared + "/d2.sna"));
     if (c.followed) {
       EXPECT_EQ(result.exitCode, 0) << result.errors;
