@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
 
@@ -90,7 +91,7 @@ std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, 
     // from INPUT's is one the save writes, or INPUT is no snapshot and "L" says so.)
     const std::string problem = outputNameProblem(line.files[1]);
     if (!problem.empty()) {
-      errors << programName(headless) << ": " << problem << '\n';
+      errors << programName(headless) << ": " << escapedForLine(problem) << '\n';
       return UsageExitCode;
     }
   }

@@ -8,6 +8,7 @@
 #include "gamedata/input_file.h"
 #include "gamedata/output_file.h"
 #include "gamedata/packed_file.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot.h"
 
@@ -35,7 +36,7 @@ bool SnapshotStore::takesSnaPath() const {
 }
 
 void SnapshotStore::notice(const std::string& line) const {
-  if (notices) *notices << line << '\n';
+  if (notices) *notices << escapedForLine(line) << '\n';
 }
 
 std::vector<std::uint8_t> SnapshotStore::readInput() const {

@@ -211,6 +211,37 @@ TEST_F(HostileInput, ASaveThatWouldMoveBytesIntoTheBlockIsRefused) {
   }
 }
 
+// What an error line echoes of a hostile name or script is shown escaped, by every program.
+TEST_F(HostileInput, ErrorLinesShowControlBytesEscaped) {
+  writeFile(folder + "/script", {'k', 'e', 'y', ' ', 0x1B, '[', '2', 'J', '\n'});
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"bin/mapedit-headless",
+       {"--events", "script"},
+       "mapedit-headless: script: line 1: no such key: \\x1b[2J\n"},
+      {"bin/mapedit-headless",
+       {"--keys", "keys", "a\x1b[2J.z80"},
+       "Runtime error 2 at open a\\x1b[2J.z80.\n"},
+      {"bin/mapedit-headless",
+       {"--keys", "keys", "demo.sna", "b\x9b.tap"},
+       "mapedit-headless: the ending of b\\x9b.tap names no snapshot format that a save writes "
+       "(.sna, .z80 or .szx, also packed as .gz or .bz2)\n"},
+      {"bin/mapedit-diff",
+       {"demo.sna", "c\x07"},
+       "mapedit-diff: cannot open c\\x07: No such file or directory\n"},
+      {"bin/mapedit-map", {"d\x1b.sna", "d.png"}, "Runtime error 2 at open d\\x1b.sna.\n"},
+  };
+  writeFile(folder + "/keys", {'L', 'Q'});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errors);
+    EXPECT_EQ(testing::runProgram(folder, c.program, c.args).errors, c.errors);
+  }
+}
+
 // A packed OUTPUT is written packed, so that OUTPUT = INPUT loads again; the editor's own SNA
 // path packs too.
 TEST_F(HostileInput, PackedOutputsRoundTrip) {

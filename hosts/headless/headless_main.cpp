@@ -10,6 +10,7 @@
 #include "common/command_line.h"
 #include "common/png_writer.h"
 #include "common/script_keys.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "hosts/headless/input_script.h"
 

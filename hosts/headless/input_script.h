@@ -22,8 +22,4 @@ namespace mapedit {
 // the reason in `error`, for a line that says anything else.
 bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error);
 
-// `text` as an error line may show it: control bytes (ESC, DEL, C1 controls) and bytes that are
-// no UTF-8 as \xNN, and a backslash as \\, so that a hostile file cannot work the terminal.
-std::string escapedForLine(std::string_view text);
-
 }  // namespace mapedit

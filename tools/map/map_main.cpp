@@ -10,6 +10,7 @@
 #include "common/png_writer.h"
 #include "common/script_keys.h"
 #include "display/map_picture.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "tools/map/map_command_line.h"
 
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
     return *code;
 
   if (namesSameFile(line.output, line.input)) {
-    std::cerr << "mapedit-map: the picture " << line.output
-              << " would be written over the snapshot " << line.input << '\n';
+    std::cerr << "mapedit-map: "
+              << escapedForLine("the picture " + line.output +
+                                " would be written over the snapshot " + line.input)
+              << '\n';
     return UsageExitCode;
   }
 
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
   if (!writeIndexedPng(picture.pixels.data(), picture.width, picture.height,
                        static_cast<std::size_t>(picture.width), DefaultPngCompression, line.output,
                        error)) {
-    std::cerr << "mapedit-map: " << error << '\n';
+    std::cerr << "mapedit-map: " << escapedForLine(error) << '\n';
     return 1;
   }
   return 0;
