@@ -30,13 +30,15 @@ void EditScreen::editScreen() {
   drawInfoFrames();
   state.drawX = state.cursorX = StartColumn;
   state.drawY = state.cursorY = StartRow;
+  showReadout();
   for (;;) {
-    showReadout();
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);
+      showReadout();
       continue;
     }
+    // A key's pass ends by drawing the readout, so it is not drawn a second time here.
     if (!editKey(Graphics::toUpper(input.byte))) return;
   }
 }

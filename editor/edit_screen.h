@@ -88,7 +88,7 @@ class EditScreen : public Views {
   // The block and its rules: every edit of the map goes through here.
   MapEdits mapEdits{gameBlock};
   // Every change of the block made here, for undo and redo.
-  UndoLog undoLog{gameBlock};
+  UndoLog undoLog{mapEdits};
 };
 
 }  // namespace mapedit

@@ -296,7 +296,8 @@ void WindowKeys::present(const Screen& screen) {
   }
   const std::span<const Rect> bands = shown_.update(screen, screen.takeChanged());
   if (bands.empty()) return;
-  std::array<SDL_Rect, ShownPage::MaxBands> rects{};
+  // Only the first `count` are filled, and handed over.
+  std::array<SDL_Rect, ChangedArea::MaxRects * ShownPage::MaxBands> rects;
   int count = 0;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   for (const Rect& band : bands) {
