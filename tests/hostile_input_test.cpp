@@ -3,6 +3,7 @@
 // block. Each is refused with its line and code, at once, and nothing is written.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -209,6 +210,34 @@ TEST_F(HostileInput, ASaveThatWouldMoveBytesIntoTheBlockIsRefused) {
       EXPECT_TRUE(fs::exists(folder + "/out.sna"));
     }
   }
+}
+
+// A key file that never ends (a pipe, a device) is typed as it comes; an events script, read
+// whole, is refused once it is larger than any script.
+TEST_F(HostileInput, EndlessKeyAndEventFiles) {
+  struct Case {
+    const char* option;
+    const char* bytes;  // what the pipe gives before endless zeros
+    int exitCode;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"--keys", "Q", 0, ""},
+      {"--events", "key Q\n", 64, "mapedit-headless: pipe: larger than any events script (1 MB)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string pipe = folder + "/pipe";
+    fs::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string feed = "{ (printf '" + std::string(c.bytes) +
+                             "'; exec cat /dev/zero) > pipe 2>/dev/null & } ; timeout 10";
+    const auto result =
+        testing::runProgram(folder, "bin/mapedit-headless", {c.option, "pipe"}, feed);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.errors, c.errors);
+  }
+  EXPECT_LT(childrenPeakKilobytes(), 400'000);
 }
 
 // What an error line echoes of a hostile name or script is shown escaped, by every program.
