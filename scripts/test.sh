@@ -6,9 +6,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # Every source file carries the licence's SPDX line.
 bash "$here/scripts/check-spdx.sh"
 
-# lintian, desktop-file-utils and man-db check the Debian package that package_test makes.
+# lintian, desktop-file-utils and man-db check the Debian package that package_test makes; tiled
+# brings tmxrasterizer, which tiled_test draws exported maps with.
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick fuse-emulator-utils python3 \
-  lintian desktop-file-utils man-db
+  lintian desktop-file-utils man-db tiled
 build "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
