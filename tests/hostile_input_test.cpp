@@ -263,6 +263,11 @@ TEST_F(HostileInput, ErrorLinesShowControlBytesEscaped) {
        {"demo.sna", "c\x07"},
        "mapedit-diff: cannot open c\\x07: No such file or directory\n"},
       {"bin/mapedit-map", {"d\x1b.sna", "d.png"}, "Runtime error 2 at open d\\x1b.sna.\n"},
+      {"bin/mapedit-export", {"e\x1b.sna", "e.csv"}, "Runtime error 2 at open e\\x1b.sna.\n"},
+      {"bin/mapedit-import",
+       {"demo.sna", "m.csv", "f\x1b.tap"},
+       "mapedit-import: the ending of f\\x1b.tap names no snapshot format that a save writes "
+       "(.sna, .z80 or .szx, also packed as .gz or .bz2)\n"},
   };
   writeFile(folder + "/keys", {'L', 'Q'});
   for (const Case& c : cases) {
