@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
   const std::string& input = line.files[0];
   const std::string& mapFile = line.files[1];
   const std::string output = line.files.size() > 2 ? line.files[2] : editedName(input);
+  if (namesSameFile(output, mapFile))
+    return trouble(output + " would be written over the map file " + mapFile);
   if (line.files.size() > 2)
     if (const std::string problem = outputNameProblem(output); !problem.empty())
       return trouble(problem);
-  if (namesSameFile(output, mapFile))
-    return trouble(output + " would be written over the map file " + mapFile);
 
   // The editor's own load, rules and save.
   auto model = std::make_unique<GameModel>();
