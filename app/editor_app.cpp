@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "app/config.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 
@@ -16,6 +17,7 @@ void Editor::startUp() {
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   initState();
   buildSprites();
+  playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
 }
 
 void Editor::mainMenu() {
@@ -39,6 +41,9 @@ void Editor::mainMenu() {
         break;
       case 'S':
         if (state.dataLoaded) saveSnapshot();
+        break;
+      case PlayTestKey:
+        if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
         break;
       default:
         break;

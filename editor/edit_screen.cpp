@@ -56,6 +56,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (isTerrainKey(key)) changeTerrain();
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
+  if (key == PlayTestKey) playTestKey();
   undoLog.record();
   redrawCell();
   switch (key) {

@@ -58,7 +58,7 @@ TEST(Undo, EndsAsThoughTheStepWereNeverTaken) {
       {"a drop undone and redone", {Move + Undo + Redo}, {Move}},
       {"a refused edit is no step",
        {"U" + moveFromStart(FortressX, FortressY) + "F" + Undo},
-       {moveFromStart(FortressX, FortressY) + "FX"}},
+       {moveFromStart(FortressX, FortressY) + "F~"}},
       {"a take is no step; the cell stays held",
        {"U" + moveFromStart(FortressX, FortressY) + "G" + Undo},
        {moveFromStart(FortressX, FortressY) + "G"}},
@@ -93,7 +93,7 @@ TEST(Undo, AStepThatWouldChangeTheHeldCellIsRefused) {
   EXPECT_EQ(t->gameBlock.bytes, held.bytes);
   EXPECT_TRUE(t.state().holding);
   // Dropped somewhere else first, the drop and then the first drop can be undone.
-  t.edit("X" + to(12, 88, 14, 88) + "D" + Undo + Undo);
+  t.edit("~" + to(12, 88, 14, 88) + "D" + Undo + Undo);
   EXPECT_EQ(t.cell(FortressX, FortressY), 0x08);
   EXPECT_EQ(t.cell(12, 88), 0);
   EXPECT_EQ(t.cell(14, 88), 0);

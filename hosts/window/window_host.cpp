@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
+#include "hosts/window/x_errors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -112,6 +113,9 @@ bool WindowKeys::open(const std::string& title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Before SDL opens the display: SDL chains to the handler it finds and puts it back when it
+  // closes the display, which is when X reports errors of SDL's wakeups.
+  letStaleWakeupsPass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
