@@ -8,7 +8,9 @@
   const ScreenHeight = 480;
 
   // The kinds of event, as hosts/web/page_events.h unpacks them.
-  const Kind = { Key: 0, LeftClick: 1, RightClick: 2, WheelUp: 3, WheelDown: 4, FileChosen: 7 };
+  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, FileChosen: 7 };
+  // The editor's buttons (none 0, left 1, middle 2, right 3) by the browser's button number.
+  const Buttons = [1, 2, 3];
 
   // Key bytes as the window host (hosts/window/window_host.cpp) gives them.
   const ControlKeys = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
@@ -258,12 +260,30 @@
       else if (this.stage.requestFullscreen) this.stage.requestFullscreen().catch(() => {});
     }
 
-    onButton(event) {
-      const kind = event.button === 0 ? Kind.LeftClick : event.button === 2 ? Kind.RightClick : -1;
-      if (kind < 0) return;
-      event.preventDefault();
+    // The pointer's byte: the button in bits 0..1, Shift, Ctrl and Alt above.
+    static pointerByte(event, button) {
+      return button | (event.shiftKey ? 4 : 0) | (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0);
+    }
+
+    onButton(event, press) {
+      const button = Buttons[event.button];
+      if (button === undefined) return;
+      if (press) event.preventDefault();
+      // A release off the picture still ends a drag, at the nearest pixel.
+      const point = this.screenPointAt(event, !press);
+      if (!point) return;
+      const kind = press ? Kind.Press : Kind.Release;
+      this.push(pack(kind, PageHost.pointerByte(event, button), point.x, point.y));
+    }
+
+    onMove(event) {
       const point = this.screenPointAt(event, false);
-      if (point) this.push(pack(kind, 0, point.x, point.y));
+      if (!point) return;
+      const packed = pack(Kind.Move, PageHost.pointerByte(event, 0), point.x, point.y);
+      // Moves that pile up count as the last, so that a drag never lags behind the pointer.
+      const last = this.queue.length - 1;
+      if (last >= 0 && (this.queue[last] & 7) === Kind.Move) this.queue[last] = packed;
+      else this.push(packed);
     }
 
     onWheel(event) {
@@ -283,7 +303,9 @@
       const doc = this.doc;
       window.addEventListener('keydown', (event) => this.onKey(event));
       window.addEventListener('resize', () => this.fit());
-      this.stage.addEventListener('mousedown', (event) => this.onButton(event));
+      this.stage.addEventListener('mousedown', (event) => this.onButton(event, true));
+      window.addEventListener('mouseup', (event) => this.onButton(event, false));
+      this.stage.addEventListener('mousemove', (event) => this.onMove(event));
       this.stage.addEventListener('contextmenu', (event) => event.preventDefault());
       this.stage.addEventListener('wheel', (event) => this.onWheel(event), { passive: false });
 
