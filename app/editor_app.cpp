@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/config.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -63,7 +64,7 @@ void Editor::saveOrReport() {
   } catch (...) {
     failure = programReport();
   }
-  if (snapshots.notices) *snapshots.notices << failure.line << '\n';
+  if (snapshots.notices) *snapshots.notices << escapedForLine(failure.line) << '\n';
   outcome_.saveFailed(failure.exitCode);
   showReport(graphics, failure.line);
   // Any input goes back to the menu; a file to open or a request to close is the menu's to
@@ -82,7 +83,7 @@ int Editor::run(std::ostream& errors) {
     return outcome_.exitCode(end.exitCode);
   } catch (...) {
     const ProgramReport report = programReport();
-    errors << report.line << '\n';
+    errors << escapedForLine(report.line) << '\n';
     if (graphics.isOpen()) {
       showReport(graphics, report.line);
       outcome_.reportShown();

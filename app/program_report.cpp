@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -30,7 +31,7 @@ ProgramReport programReport() {
 
 int reportProgramEnd(std::ostream& errors) {
   const ProgramReport report = programReport();
-  if (!report.line.empty()) errors << report.line << '\n';
+  if (!report.line.empty()) errors << escapedForLine(report.line) << '\n';
   return report.exitCode;
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
 
@@ -94,7 +95,7 @@ void Session::startAfresh() {
 }
 
 void Session::notice(const std::string& line) const {
-  if (model_.snapshots.notices) *model_.snapshots.notices << line << '\n';
+  if (model_.snapshots.notices) *model_.snapshots.notices << escapedForLine(line) << '\n';
 }
 
 }  // namespace mapedit
