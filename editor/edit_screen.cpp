@@ -22,6 +22,7 @@ void EditScreen::editScreen() {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
+    state.inFront = ScreenInFront::NoData;
     graphics.readKey();
     return;
   }
@@ -32,6 +33,7 @@ void EditScreen::editScreen() {
   state.drawY = state.cursorY = StartRow;
   for (;;) {
     showReadout();
+    state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);

@@ -96,7 +96,7 @@ fetch() {
   tar -xf "$orig" -C "$work/$name" --strip-components=1
 }
 
-install_packages "${WEB_BUILD_PACKAGES[@]}" make perl bzip2
+install_packages "${WEB_BUILD_PACKAGES[@]}" pkg-config make perl bzip2
 # emscripten's optimiser needs Debian's acorn, kept with Debian's other shared Node modules.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 know_sources

@@ -119,7 +119,7 @@ function unfilter(filter, row, previous) {
 // The site, served from 127.0.0.1 on a free port.
 export async function serveSite() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm' };
+    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
