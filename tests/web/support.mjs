@@ -147,8 +147,9 @@ export async function launchBrowser() {
 
 // The page at `url`, running, with downloads going to `downloads`; every request that is not
 // the page's own is recorded in `foreign`.
-export async function openPage(browser, url, downloads) {
+export async function openPage(browser, url, downloads, viewport) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.foreign = [];

@@ -29,7 +29,7 @@
 
   // The side panel's width beside the picture, and the least room it needs under it.
   const SideWidth = 240;
-  const SideHeightBelow = 180;
+  const SideHeightBelow = 120;
   // A whole factor of device pixels is taken when it gives at least this much of the largest
   // picture that fits; below it (a phone, a small window at 125 %) the picture takes all the
   // room, its pixels drawn nearest-neighbour.
