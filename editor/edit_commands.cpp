@@ -9,21 +9,11 @@ namespace {
 constexpr int MessageX = 463;
 constexpr int MessageY = 240;
 constexpr std::string_view ImpossibleText = "EDITION IMPOSSIBLE !";
-constexpr std::uint8_t KeepHighBits = 0xF0;
-
-// Gate, Temple, Pit and Palace: their tunnel mark may not be changed.
-constexpr bool keepsTunnelMark(int icon) {
-  return icon >= 5 && icon <= 8;
-}
 
 }  // namespace
 
-int EditScreen::cursorIcon() const {
-  return (mapGrid.cell(state.cursorX, state.cursorY) & TerrainMask) + 1;
-}
-
-bool EditScreen::cursorOnFixedPlace() const {
-  return state.cursorX == FixedPlace.x && state.cursorY == FixedPlace.y;
+CellPosition EditScreen::cursorCell() const {
+  return {state.cursorX, state.cursorY};
 }
 
 void EditScreen::showImpossible() {
@@ -36,31 +26,19 @@ void EditScreen::showImpossible() {
 }
 
 void EditScreen::changeTerrain() {
-  if (isStrongholdIcon(cursorIcon()) || cursorOnFixedPlace() ||
-      isFixedCharacter(state.charAtCursor)) {
-    showImpossible();
-    return;
-  }
-  for (const TerrainKey& terrain : TerrainKeys) {
-    if (terrain.key != state.lastKey) continue;
-    std::uint8_t& cell = mapGrid.cell(state.cursorX, state.cursorY);
-    cell = static_cast<std::uint8_t>((cell & KeepHighBits) | terrain.terrainCode);
-    return;
-  }
+  for (const TerrainKey& terrain : TerrainKeys)
+    if (terrain.key == state.lastKey && !mapEdits.setTerrain(cursorCell(), terrain.terrainCode))
+      showImpossible();
 }
 
 void EditScreen::toggleTunnel() {
   if (!state.showTunnels) flipShowTunnels();
-  if (keepsTunnelMark(cursorIcon())) {
-    showImpossible();
-    return;
-  }
-  mapGrid.cell(state.cursorX, state.cursorY) ^= TunnelMark;
+  if (!mapEdits.flipMark(cursorCell(), TunnelMark)) showImpossible();
 }
 
 void EditScreen::toggleMist() {
   if (!state.showMist) flipShowMist();
-  mapGrid.cell(state.cursorX, state.cursorY) ^= MistMark;
+  mapEdits.flipMark(cursorCell(), MistMark);
 }
 
 }  // namespace mapedit

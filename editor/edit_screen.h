@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/map_edits.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
 
@@ -69,9 +70,7 @@ class EditScreen : public Views {
   static constexpr std::string_view NoOwnerName = "nobody";
 
  protected:
-  // IconIndex of the cursor cell's current byte.
-  int cursorIcon() const;
-  bool cursorOnFixedPlace() const;
+  CellPosition cursorCell() const;
 
   // One pass of the edit loop for a key byte, upper case; false for the ESC that leaves.
   bool editKey(std::uint8_t key);
@@ -86,6 +85,8 @@ class EditScreen : public Views {
   std::string ownerLine_;
 
  public:
+  // The block and its rules: every edit of the map goes through here.
+  MapEdits mapEdits{gameBlock};
   // Every change of the block made here, for undo and redo.
   UndoLog undoLog{gameBlock};
 };

@@ -12,15 +12,10 @@ constexpr int PlaceLineY = 260;
 constexpr int TakenEraseX = 365;
 constexpr std::string_view TakenSuffix = " has been taken";
 
-// Only open land can receive a dropped cell.
-constexpr bool receivesDrop(int icon) {
-  return icon >= 1 && icon <= 4;
-}
-
 }  // namespace
 
 void EditScreen::takeCell() {
-  if (isFixedCharacter(state.charAtCursor) || cursorOnFixedPlace()) {
+  if (!mapEdits.mayTake(cursorCell())) {
     showImpossible();
     return;
   }
@@ -41,24 +36,13 @@ void EditScreen::takeCell() {
 void EditScreen::dropCell() {
   const int sourceX = state.heldX + 1;
   const int sourceY = state.heldY + 1;
-  if (isFixedCharacter(state.charAtCursor) || !receivesDrop(cursorIcon()) || cursorOnFixedPlace() ||
-      !state.holding || !onMap(sourceX, sourceY)) {
+  if (!state.holding || !onMap(sourceX, sourceY) ||
+      !mapEdits.drop({sourceX, sourceY}, cursorCell(), state.heldCell, state.heldIndex)) {
     showImpossible();
     return;
   }
   const std::int16_t targetX = state.cursorX;
   const std::int16_t targetY = state.cursorY;
-  std::uint8_t& target = mapGrid.cell(targetX, targetY);
-  const std::uint8_t oldTarget = target;
-  target = state.heldCell;
-  mapGrid.cell(sourceX, sourceY) = oldTarget;
-  if (state.heldIndex >= 1 && state.heldIndex <= CharacterCount) {
-    const int c = state.heldIndex;
-    characterTable.posX(c) = static_cast<std::uint8_t>(targetX - 1);
-    characterTable.posY(c) = static_cast<std::uint8_t>(targetY - 1);
-    characterTable.pos2X(c) = static_cast<std::uint8_t>(targetX - 1);
-    characterTable.pos2Y(c) = static_cast<std::uint8_t>(targetY - 1);
-  }
   state.drawX = static_cast<std::int16_t>(sourceX);
   state.drawY = static_cast<std::int16_t>(sourceY);
   redrawCell();

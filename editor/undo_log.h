@@ -6,18 +6,13 @@
 #include <deque>
 #include <vector>
 
+#include "editor/map_edits.h"
 #include "gamedata/game_block.h"
 
 namespace mapedit {
 
-// One byte of the block as a command found it and as it left it.
-struct ByteChange {
-  std::uint16_t offset;
-  std::uint8_t before;
-  std::uint8_t after;
-};
 // What one command changed in the block.
-using UndoStep = std::vector<ByteChange>;
+using UndoStep = ByteChanges;
 
 // The history of changes to the block, one step per command that changed it. A step is found
 // by comparing the block with how the last step left it, so no command needs code of its own

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gamedata/game_block.h"
+#include "gamedata/tables.h"
+
+namespace mapedit {
+
+// One byte of the block as an edit found it and as it left it.
+struct ByteChange {
+  std::uint16_t offset;
+  std::uint8_t before;
+  std::uint8_t after;
+};
+using ByteChanges = std::vector<ByteChange>;
+
+// The block and the rules of editing its map: which cell may take which terrain, get or lose a
+// mark, be taken or receive a dropped cell. Every edit of a map cell goes through here, and only
+// what the rules allow is written; what was written is recorded, so that the history need not
+// look for it. Nothing here draws. Cells are 1-based and must lie on the map.
+class MapEdits {
+ public:
+  explicit MapEdits(GameBlock& block);
+  MapEdits(const MapEdits&) = delete;
+  MapEdits& operator=(const MapEdits&) = delete;
+
+  const GameBlock& block() const { return block_; }
+  std::uint8_t cell(CellPosition at) const { return block_.bytes[mapCellOffset(at.x, at.y)]; }
+  // The character a stronghold cell belongs to, as the readout names it; NoCharacter on a cell
+  // that is no stronghold or that nobody is recorded on.
+  std::uint8_t characterAt(CellPosition at) const;
+
+  // The rules.
+  // A terrain key, or a brush of that terrain: never onto or into a stronghold, never on the
+  // fixed place, never on a fixed character's stronghold.
+  bool mayBecome(CellPosition at, std::uint8_t terrain) const;
+  // "W" (TunnelMark) is refused on Gate, Temple, Pit and Palace; "O" (MistMark) never.
+  bool mayChangeMark(CellPosition at, std::uint8_t mark) const;
+  bool mayTake(CellPosition at) const;
+  // Only open land that is neither the fixed place nor a fixed character's receives a drop.
+  bool mayReceiveDrop(CellPosition at) const;
+
+  // The edits; each writes only when its rule allows, and says whether it did. The terrain
+  // replaces bits 0-3 and keeps the rest; a mark is one of TunnelMark and MistMark.
+  bool setTerrain(CellPosition at, std::uint8_t terrain);
+  bool flipMark(CellPosition at, std::uint8_t mark);
+  bool setMark(CellPosition at, std::uint8_t mark, bool on);
+  // A drop of `held` (the byte taken from `source`) onto `target`: the two cells swap, and a
+  // character 1..128 taken with the cell gets the target as both its recorded positions.
+  bool drop(CellPosition source, CellPosition target, std::uint8_t held, std::uint8_t character);
+
+  // Writes the bytes of `changes` back as they were before them, or as they left them when
+  // `after`, whatever the rules say; it counts as no writing.
+  void putBack(const ByteChanges& changes, bool after);
+
+  // Whether anything was written since the last take.
+  bool wrote() const { return !written_.empty(); }
+  // Every byte changed since the last take, with what it held before, in the order first
+  // written; a byte written back to what it held drops out.
+  ByteChanges takeWritten();
+
+ private:
+  void write(std::size_t offset, std::uint8_t value);
+  void writeCell(CellPosition at, std::uint8_t value) { write(mapCellOffset(at.x, at.y), value); }
+
+  GameBlock& block_;
+  ByteChanges written_;
+  // Where each block offset stands in written_, or -1.
+  std::array<std::int32_t, GameBlockSize> slot_;
+};
+
+}  // namespace mapedit

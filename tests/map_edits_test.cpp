@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "editor/map_edits.h"
+
+namespace mapedit {
+namespace {
+
+constexpr CellPosition Cell = {10, 20};
+constexpr CellPosition Other = {30, 40};
+constexpr int Free = 39;
+
+// A block of Plains on which nobody is recorded.
+struct Block {
+  GameBlock block;
+  MapEdits edits{block};
+  Block() {
+    for (int c = 1; c <= CharacterCount; ++c) place(c, {200, 200});
+  }
+  std::uint8_t& cell(CellPosition at) { return block.bytes[mapCellOffset(at.x, at.y)]; }
+  void place(int c, CellPosition at) {
+    block.bytes[PosXOffset + c - 1] = static_cast<std::uint8_t>(at.x - 1);
+    block.bytes[PosYOffset + c - 1] = static_cast<std::uint8_t>(at.y - 1);
+  }
+};
+
+// Row: the terrain of the cell; column: the terrain it is to become ('+' allowed).
+constexpr std::string_view TerrainRule[16] = {
+    "++++++++-+++-+++",  // Plains
+    "++++++++-+++-+++",  // Mountains
+    "++++++++-+++-+++",  // Forest
+    "++++++++-+++-+++",  // Hills
+    "++++++++-+++-+++",  // Gate
+    "++++++++-+++-+++",  // Temple
+    "++++++++-+++-+++",  // Pit
+    "++++++++-+++-+++",  // Palace
+    "----------------",  // Fortress
+    "++++++++-+++-+++",  // Hall
+    "++++++++-+++-+++",  // Hut
+    "++++++++-+++-+++",  // Tower
+    "----------------",  // City
+    "++++++++-+++-+++",  // Fountain
+    "++++++++-+++-+++",  // Stones
+    "++++++++-+++-+++",  // Frozen wastes
+};
+// By the terrain of the cell: its tunnel mark may change, it may be taken, it receives a drop.
+constexpr std::string_view TunnelRule = "++++----++++++++";
+constexpr std::string_view TakeRule = "++++++++++++++++";
+constexpr std::string_view DropRule = "++++------------";
+
+TEST(MapEdits, EachTerrainOntoEachKindOfCell) {
+  for (std::uint8_t from = 0; from < 16; ++from) {
+    for (std::uint8_t to = 0; to < 16; ++to) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      Block t;
+      // The marks and bits 4-5 stay whatever the terrain becomes.
+      t.cell(Cell) = static_cast<std::uint8_t>(0xF0 | from);
+      const bool allowed = TerrainRule[from][to] == '+';
+      EXPECT_EQ(t.edits.mayBecome(Cell, to), allowed);
+      EXPECT_EQ(t.edits.setTerrain(Cell, to), allowed);
+      EXPECT_EQ(t.cell(Cell), allowed ? 0xF0 | to : 0xF0 | from);
+    }
+    Block t;
+    t.cell(Cell) = from;
+    const CellPosition at = Cell;
+    EXPECT_EQ(t.edits.mayChangeMark(at, TunnelMark), TunnelRule[from] == '+') << int(from);
+    EXPECT_TRUE(t.edits.mayChangeMark(at, MistMark)) << int(from);
+    EXPECT_EQ(t.edits.mayTake(at), TakeRule[from] == '+') << int(from);
+    EXPECT_EQ(t.edits.mayReceiveDrop(at), DropRule[from] == '+') << int(from);
+  }
+}
+
+// Places and characters that the rules protect, whatever the terrain table says.
+TEST(MapEdits, TheFixedPlaceAndTheFixedCharacters) {
+  struct Case {
+    const char* what;
+    CellPosition at;
+    std::uint8_t cell;
+    int character;  // recorded on the cell; 0 for none
+    bool terrain, tunnel, take, drop;
+  };
+  const Case cases[] = {
+      {"the fixed place", FixedPlace, 0x00, 0, false, true, false, false},
+      {"the fixed place as Hall", FixedPlace, 0x09, 0, false, true, false, false},
+      {"a fixed character's Fortress", Cell, 0x08, 5, false, true, false, false},
+      {"a fixed character's City", Cell, 0x0C, 128, false, true, false, false},
+      {"a free character's Fortress", Cell, 0x08, Free, false, true, true, false},
+      {"a fixed character recorded on Plains", Cell, 0x00, 1, true, true, true, true},
+      {"the cell beside the fixed place", {7, 92}, 0x00, 0, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Block t;
+    t.cell(c.at) = c.cell;
+    if (c.character) t.place(c.character, c.at);
+    EXPECT_EQ(t.edits.mayBecome(c.at, 2), c.terrain);
+    EXPECT_EQ(t.edits.mayChangeMark(c.at, TunnelMark), c.tunnel);
+    EXPECT_EQ(t.edits.mayTake(c.at), c.take);
+    EXPECT_EQ(t.edits.mayReceiveDrop(c.at), c.drop);
+    EXPECT_EQ(t.edits.characterAt(c.at),
+              c.character && (c.cell == 8 || c.cell == 12) ? c.character : NoCharacter);
+  }
+}
+
+TEST(MapEdits, MarksFlipAndSetWhereTheRulesAllow) {
+  struct Case {
+    std::uint8_t cell;
+    int character;
+    std::uint8_t mark;
+    std::uint8_t flipped, set, cleared;  // the cell after each edit; as it was when refused
+  };
+  const Case cases[] = {
+      {0x00, 0, TunnelMark, 0x80, 0x80, 0x00}, {0x82, 0, TunnelMark, 0x02, 0x82, 0x02},
+      {0x84, 0, TunnelMark, 0x84, 0x84, 0x84}, {0x07, 0, TunnelMark, 0x07, 0x07, 0x07},
+      {0x08, 1, TunnelMark, 0x88, 0x88, 0x08}, {0x3C, 118, MistMark, 0x7C, 0x7C, 0x3C},
+      {0xC5, 0, MistMark, 0x85, 0xC5, 0x85},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cell) + " mark " + std::to_string(c.mark));
+    for (int edit = 0; edit < 3; ++edit) {
+      Block t;
+      t.cell(Cell) = c.cell;
+      if (c.character) t.place(c.character, Cell);
+      const bool allowed = edit == 0   ? t.edits.flipMark(Cell, c.mark)
+                           : edit == 1 ? t.edits.setMark(Cell, c.mark, true)
+                                       : t.edits.setMark(Cell, c.mark, false);
+      EXPECT_EQ(allowed, t.edits.mayChangeMark(Cell, c.mark));
+      EXPECT_EQ(t.cell(Cell), edit == 0 ? c.flipped : edit == 1 ? c.set : c.cleared) << edit;
+    }
+  }
+  Block t;
+  t.cell(FixedPlace) = 0x00;
+  EXPECT_TRUE(t.edits.flipMark(FixedPlace, MistMark)) << "the fixed place's marks may change";
+  EXPECT_EQ(t.cell(FixedPlace), MistMark);
+}
+
+TEST(MapEdits, ADropSwapsTheCellsAndMovesTheCharacter) {
+  Block t;
+  t.cell(Cell) = 0x48;
+  t.place(Free, Cell);
+  t.cell(Other) = 0x02;
+  ASSERT_TRUE(t.edits.drop(Cell, Other, 0x48, Free));
+  EXPECT_EQ(t.cell(Other), 0x48);
+  EXPECT_EQ(t.cell(Cell), 0x02);
+  for (std::size_t table : {PosXOffset, Pos2XOffset})
+    EXPECT_EQ(t.block.bytes[table + Free - 1], Other.x - 1);
+  for (std::size_t table : {PosYOffset, Pos2YOffset})
+    EXPECT_EQ(t.block.bytes[table + Free - 1], Other.y - 1);
+  EXPECT_EQ(t.edits.characterAt(Other), Free);
+
+  // Refused onto anything but open land, and onto the fixed place; nothing is written.
+  t.cell(Cell) = 0x04;
+  t.cell(FixedPlace) = 0x00;
+  t.edits.takeWritten();
+  const GameBlock before = t.block;
+  EXPECT_FALSE(t.edits.drop(Cell, Other, 0x04, NoCharacter)) << "onto the Fortress";
+  EXPECT_FALSE(t.edits.drop(Other, Cell, 0x48, Free)) << "onto a Gate";
+  EXPECT_FALSE(t.edits.drop(Other, FixedPlace, 0x48, Free)) << "onto the fixed place";
+  EXPECT_EQ(t.block.bytes, before.bytes);
+  EXPECT_FALSE(t.edits.wrote());
+
+  // Onto the taken cell itself: it keeps the byte it has; nobody taken, no table written.
+  Block u;
+  u.cell(Cell) = 0x43;
+  const GameBlock unmoved = u.block;
+  EXPECT_TRUE(u.edits.drop(Cell, Cell, 0x01, NoCharacter));
+  EXPECT_EQ(u.block.bytes, unmoved.bytes);
+}
+
+TEST(MapEdits, RecordsWhatItWroteAndNothingElse) {
+  Block t;
+  EXPECT_FALSE(t.edits.wrote());
+  EXPECT_FALSE(t.edits.setTerrain({8, 1}, FortressCode));
+  EXPECT_TRUE(t.edits.setTerrain(Cell, 0)) << "allowed, but the cell is Plains already";
+  EXPECT_FALSE(t.edits.wrote()) << "neither a refusal nor the same byte is a write";
+
+  t.edits.setTerrain(Cell, 3);
+  t.edits.flipMark(Other, MistMark);
+  t.edits.setTerrain(Cell, 2);
+  t.edits.flipMark(Other, MistMark);  // back as it was
+  EXPECT_TRUE(t.edits.wrote());
+  const ByteChanges changes = t.edits.takeWritten();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].offset, mapCellOffset(Cell.x, Cell.y));
+  EXPECT_EQ(changes[0].before, 0);
+  EXPECT_EQ(changes[0].after, 2);
+  EXPECT_FALSE(t.edits.wrote());
+
+  t.edits.putBack(changes, false);
+  EXPECT_EQ(t.cell(Cell), 0);
+  t.edits.putBack(changes, true);
+  EXPECT_EQ(t.cell(Cell), 2);
+  EXPECT_FALSE(t.edits.wrote()) << "putting back is no writing";
+  t.edits.setTerrain(Cell, 1);
+  EXPECT_EQ(t.edits.takeWritten().at(0).before, 2) << "a new write starts from the block";
+}
+
+}  // namespace
+}  // namespace mapedit
