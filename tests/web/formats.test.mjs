@@ -13,7 +13,7 @@ import {
   waitForFile,
 } from './support.mjs';
 
-const Shared = path.resolve(root, '../shared/sna');
+const Shared = process.env.MAPEDIT_SHARED_SNA || path.resolve(root, '../shared/sna');
 const skip = existsSync(Shared) ? false : 'no ../shared/sna';
 // Forest, two cells right, hills, back to the menu, save.
 const Keys = 'LEF' + Right.repeat(2) + 'U' + Esc + 'S';

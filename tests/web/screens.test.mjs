@@ -61,7 +61,9 @@ for (const [name, width, height, ratio, phone, stacked] of Viewports) {
     const across = box.width * ratio / 640;
     const down = box.height * ratio / 480;
     assert.ok(Math.abs(across - down) * 640 < 1.5, `not 4:3: ${box.width} x ${box.height}`);
-    if (seen.whole) assert.ok(Math.abs(across - Math.round(across)) < 1e-6, `factor ${across}`);
+    // Layout rounds CSS sizes to 1/64 px, which a device scale of 3 does not divide: within half
+    // a device pixel of the whole factor is that factor as painted.
+    if (seen.whole) assert.ok(Math.abs(box.width * ratio - Math.round(across) * 640) < 0.5, `factor ${across}`);
     else assert.equal(seen.rendering, 'pixelated');
     // Never much smaller than the room allows.
     const room = stacked ? { width, height: height - 120 } : { width: width - 240, height };

@@ -68,27 +68,28 @@ test('taps and long presses edit, take, drop, undo and save as the keys and mous
   await tapKey(2, 'F');
   await tapKey(2, 'Right');
   await tapKey(2, 'U');
+  await tapKey(2, '↶');
   await longPress(cell(7, 95));
   await longPress(cell(9, 93));
-  await tapKey(2, '↶');
   await tapKey(2, 'Z');
   assert.deepEqual(await shown(), { bar: ['3'], help: ['3'] });
   await tapKey(3, '▼');
   await tapKey(3, 'Esc');
   await tapKey(2, 'Esc');
   await tapKey(0, 'S');
-  assert.match(await page.$eval('#help', (h) => h.textContent), /play-test needs the desktop version/);
+  assert.match(await page.$eval('#help', (h) => h.textContent.replace(/\s+/g, ' ')),
+    /play-test needs the desktop version/);
   assert.equal(await page.evaluate(() => window.scrollY + document.documentElement.scrollTop), 0);
 
   const [cx, cy] = cell(12, 90), [gx, gy] = cell(7, 95), [dx, dy] = cell(9, 93);
-  const events = `text LE\nclick left ${cx} ${cy}\ntext F\nkey right\ntext U\n` +
-    `click right ${gx} ${gy}\nclick right ${dx} ${dy}\nkey ctrl+z\ntext Z\nkey down\nkey esc\n` +
-    'key esc\ntext S\n';
+  const edits = `text LE\nclick left ${cx} ${cy}\ntext F\nkey right\ntext U\nkey ctrl+z\n`;
+  const events = edits + `click right ${gx} ${gy}\nclick right ${dx} ${dy}\ntext Z\nkey down\n` +
+    'key esc\nkey esc\ntext S\n';
   const expected = runHeadless(demo, { events });
   const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
   assert.ok(saved.equals(expected.output), 'the download differs from what headless saves');
-  // The long presses took and dropped: without them (and the undo) the save differs.
-  const untaken = runHeadless(demo, { events: `text LE\nclick left ${cx} ${cy}\ntext F\nkey right\ntext U\nkey esc\ntext S\n` });
+  // The long presses took and dropped: without them the save differs.
+  const untaken = runHeadless(demo, { events: edits + 'key esc\ntext S\n' });
   assert.ok(!saved.equals(untaken.output), 'the long presses did nothing');
   assert.deepEqual(page.problems, []);
   await page.close();

@@ -499,6 +499,9 @@
       this.stage.addEventListener('pointerup', (event) => this.onTouchUp(event, false));
       this.stage.addEventListener('pointercancel', (event) => this.onTouchUp(event, true));
       this.stage.addEventListener('contextmenu', (event) => event.preventDefault());
+      // A tap target of its own: the browser's touch adjustment would otherwise move a tap
+      // near the picture's edge onto the touch bar beside it.
+      this.stage.addEventListener('click', (event) => event.preventDefault());
       this.stage.addEventListener('wheel', (event) => this.onWheel(event), { passive: false });
 
       // The touch bar is there from the first touch, or from the start on a touch screen.
