@@ -47,6 +47,8 @@ void PageWatch::fileRead(const std::string& path) {
 
 void PageWatch::waiting() {
   const EditorState& state = editor_.state;
+  // A save changes nothing in the block, but the page learns that the work is safe.
+  const bool justSaved = saved_;
   if (saved_)
     savedBlock_ = editor_.gameBlock;
   else if (read_ && state.dataLoaded)
@@ -55,7 +57,8 @@ void PageWatch::waiting() {
   read_.reset();
   if (told_ != state.inFront) tellScreen();
   if (!loadedName_.empty() &&
-      std::memcmp(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize) != 0)
+      (justSaved ||
+       std::memcmp(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize) != 0))
     tellWork();
 }
 

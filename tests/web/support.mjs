@@ -161,7 +161,9 @@ export async function openPage(browser, url, downloads, viewport) {
   page.problems = problems;
   if (downloads) {
     const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const context = page.browserContext().id;
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+      ...(context ? { browserContextId: context } : {}) });
   }
   await page.goto(url);
   await page.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
@@ -233,8 +235,12 @@ export function screenDifference(actual, expected, width = 640) {
 
 export async function waitForFile(file, timeout = 10000) {
   const end = Date.now() + timeout;
+  // The browser may still be writing it: done once its size holds for a moment.
+  let size = -1;
   while (Date.now() < end) {
-    if (existsSync(file)) return readFileSync(file);
+    const now = existsSync(file) ? statSync(file).size : -1;
+    if (now > 0 && now === size) return readFileSync(file);
+    size = now;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`no download ${file}`);

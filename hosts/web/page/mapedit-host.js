@@ -340,7 +340,7 @@
       this.remembered = kept;
       const cells = kept.work ? kept.work.cells : 0;
       this.doc.getElementById('resume-text').textContent = 'Go on with ' +
-        shortName(kept.snapshot.name) + ', ' + plural(cells, 'cell', 'cells') + ' changed?';
+        shortName(kept.snapshot.name) + ', ' + plural(cells, 'cell', 'cells') + ' changed';
       this.doc.getElementById('resume').hidden = false;
     }
 
