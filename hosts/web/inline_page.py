@@ -3,7 +3,7 @@
 
 inline_page.py INDEX_HTML SCRIPT_DIR FAVICON OUTPUT: the page's own files come from INDEX_HTML's
 folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened from disk, the
-page is not installed and has no service worker, so the links for those go.
+page is not installed, has no service worker and fetches no program, so the links for those go.
 """
 import base64
 import pathlib
@@ -27,9 +27,10 @@ def main(index, script_dir, favicon, output):
         return "<style>\n" + source(match.group(1)) + "\n</style>"
 
     html = index.read_text(encoding="utf-8")
-    html = re.sub(r'<script src="([^"]+)"></script>', lambda m: script(m), html)
+    html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', lambda m: style(m), html)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
+    html = re.sub(r'<!--[^>]*-->\n<link rel="preload"[^>]*>\n', "", html)
     icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
     html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
     output.write_text(html, encoding="utf-8")

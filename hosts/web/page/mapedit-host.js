@@ -120,6 +120,7 @@
       this.downloadUrl = null;
       this.screen = Screen.MainMenu;
       this.store = null;
+      this.opening = Promise.resolve(null);
       this.remembered = null;
       this.goingOn = null;
       this.unsaved = false;
@@ -241,16 +242,13 @@
 
     // The page's own side.
     async load(createModule) {
-      const [module, store] = await Promise.all([
-        createModule({
-          mapeditHost: this,
-          print: (text) => console.log(text),
-          printErr: (text) => console.warn(text),
-        }),
-        window.MapeditWorkStore ? window.MapeditWorkStore.open() : null,
-      ]);
-      this.module = module;
-      this.store = store;
+      // The store opens while the program starts: the first frame waits for neither.
+      this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
+      this.module = await createModule({
+        mapeditHost: this,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      });
       const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
       // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
       this.colours = new Uint32Array(16);
@@ -260,6 +258,7 @@
       this.listen();
       this.fit();
       this.start();
+      this.store = await this.opening;
       if (this.store) await this.offerToGoOn();
     }
 
@@ -314,7 +313,8 @@
       this.withdrawOffer();
       this.notice('');
       this.takeFile(file.name, bytes);
-      if (this.store) this.store.keepSnapshot(file.name, bytes);
+      const store = await this.opening;
+      if (store) store.keepSnapshot(file.name, bytes);
       bytes = null;
     }
 
