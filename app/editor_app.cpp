@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "app/config.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -15,6 +16,7 @@ void Editor::startUp() {
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   initState();
   buildSprites();
+  playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
 }
 
 void Editor::mainMenu() {
@@ -39,6 +41,9 @@ void Editor::mainMenu() {
         break;
       case 'S':
         if (state.dataLoaded) saveSnapshot();
+        break;
+      case PlayTestKey:
+        if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
         break;
       default:
         break;

@@ -21,6 +21,8 @@ class Editor : public EditScreen {
   void drawTitleScreen();
   // The next key byte of the main menu; a click on a menu line gives its key.
   std::uint8_t readMenuKey();
+  // A line on the title screen under the menu until the next key, which is then read as usual.
+  void showMenuMessage(std::string_view message);
 };
 
 // In a handler: how run() ends on the exception being handled, a file error's report or a

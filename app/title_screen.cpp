@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -65,6 +66,10 @@ constexpr int MenuLineRight = 478;
 constexpr int MenuLineAbove = 6;
 constexpr int MenuLinePitch = 20;
 
+// The free rows between the two texts under the menu.
+constexpr std::array<int, 2> MenuMessageRows = {278, 288};
+constexpr std::size_t MenuMessageWidth = 76;
+
 constexpr bool menuLinesAreDrawn() {
   for (std::size_t i = 0; i < MenuLines.size(); ++i)
     if (TitleTexts[i + 1].y != MenuLines[i].y || TitleTexts[i + 1].text[2] != MenuLines[i].key)
@@ -100,6 +105,18 @@ std::uint8_t Editor::readMenuKey() {
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)
         return line.key;
   }
+}
+
+void Editor::showMenuMessage(std::string_view message) {
+  drawTitleScreen();
+  graphics.setColour(LightRed);
+  for (const int y : MenuMessageRows) {
+    const std::string_view line = message.substr(0, std::min(message.size(), MenuMessageWidth));
+    message.remove_prefix(line.size());
+    graphics.drawText((graphics.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
+  }
+  graphics.setColour(White);
+  graphics.waitForKey();
 }
 
 void Editor::drawTitleScreen() {

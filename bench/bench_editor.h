@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "app/editor_app.h"
 #include "display/key_source.h"
@@ -17,18 +19,35 @@ namespace mapedit::bench {
 // the loop asks for its first byte to the moment it asks for the next group's, so it covers the
 // whole passes of those bytes and nothing else. When the benchmark has enough iterations the
 // stream runs dry, which ends the loop with ProgramEnd.
+//
+// Given `frame`, a group's bytes come as one key press's bytes come from a window: all waiting
+// at once, and when they are used up the loop waits, which is when a host presents; `frame`
+// presents then, inside the group's time.
 class PassKeys : public KeySource {
  public:
-  PassKeys(benchmark::State& state, std::string_view pattern, int bytesPerIteration)
-      : state_(state), pattern_(pattern), bytesPerIteration_(bytesPerIteration) {}
+  using Frame = std::function<void(const Screen&)>;
 
-  bool waitForInput(const Screen&) override { return inputWaiting(); }
+  PassKeys(benchmark::State& state, std::string_view pattern, int bytesPerIteration,
+           Frame frame = {})
+      : state_(state),
+        pattern_(pattern),
+        bytesPerIteration_(bytesPerIteration),
+        frame_(std::move(frame)) {}
+
+  bool waitForInput(const Screen& screen) override {
+    if (frame_ && !done_) frame_(screen);
+    waited_ = true;
+    return inputWaiting();
+  }
   bool inputWaiting() override {
     if (done_) return false;
     if (!armed_) {
-      if (taken_ % bytesPerIteration_ == 0 && !state_.KeepRunning()) {
-        done_ = true;
-        return false;
+      if (taken_ % bytesPerIteration_ == 0) {
+        if (frame_ && !waited_) return false;
+        if (!state_.KeepRunning()) {
+          done_ = true;
+          return false;
+        }
       }
       armed_ = true;
     }
@@ -36,6 +55,7 @@ class PassKeys : public KeySource {
   }
   InputEvent takeInput() override {
     armed_ = false;
+    waited_ = false;
     return InputEvent::key(static_cast<std::uint8_t>(pattern_[taken_++ % pattern_.size()]));
   }
   std::uint64_t taken() const { return taken_; }
@@ -44,8 +64,10 @@ class PassKeys : public KeySource {
   benchmark::State& state_;
   std::string_view pattern_;
   int bytesPerIteration_;
+  Frame frame_;
   std::uint64_t taken_ = 0;
   bool armed_ = false;
+  bool waited_ = false;
   bool done_ = false;
 };
 

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "bench/bench_editor.h"
+#include "gamedata/program_end.h"
 #include "hosts/window/window_host.h"
 
 namespace mapedit::bench {
@@ -49,6 +51,27 @@ void BM_PresentCell(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PresentCell);
+
+// An arrow key as a user presses one in the window: the two edit passes of its bytes (the
+// cursor moves, the readout is drawn again) and the frame the window then presents. Right and
+// Left alternate so that the cursor stays on the map. One iteration is one arrow key.
+void BM_ArrowKeyFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  WindowKeys window;
+  if (!window.open("mapedit")) {
+    state.SkipWithError("no window under the dummy video driver");
+    return;
+  }
+  PassKeys keys(state, std::string_view("\0M\0K", 4), 2,
+                [&](const Screen& screen) { window.present(screen); });
+  auto editor = loadedEditor(keys);
+  try {
+    editor->editScreen();
+    state.SkipWithError("the edit screen ended before the benchmark did");
+  } catch (const ProgramEnd&) {
+  }
+}
+BENCHMARK(BM_ArrowKeyFrame);
 
 }  // namespace
 }  // namespace mapedit::bench

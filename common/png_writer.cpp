@@ -3,10 +3,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -28,10 +30,16 @@ void removeUnfinished(const std::string& path) {
   if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
-}  // namespace
+// Out of line, so that no loop of it shares a frame with the jump point.
+[[gnu::noinline]] std::vector<png_byte> rowBuffer(int width, int depth) {
+  return std::vector<png_byte>((static_cast<std::size_t>(width) * depth + 7) / 8);
+}
 
-bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
-                     int compression, const std::string& path, std::string& error) {
+// A palette picture of the 16 colours at 4 bits a pixel, or at 8 with TransparentIndex as a
+// 17th, see-through entry.
+bool writePalettePng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                     int compression, int depth, const std::string& path, std::string& error) {
+  const bool transparent = depth == 8;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);
@@ -47,7 +55,7 @@ bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::siz
     return false;
   }
   // Made before the jump point, so that nothing needs freeing after a jump.
-  std::vector<png_byte> row((static_cast<std::size_t>(width) + 1) / 2);
+  std::vector<png_byte> row = rowBuffer(width, depth);
   errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     const int number = errno;
@@ -58,22 +66,34 @@ bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::siz
     return false;
   }
   png_init_io(png, file.get());
-  // 16 colours take four bits a pixel; palette pictures pack best unfiltered.
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+  // Palette pictures pack best unfiltered.
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, compression);
-  png_color colours[16];
+  png_color colours[TransparentIndex + 1] = {};
   for (int i = 0; i < 16; ++i) colours[i] = {Palette[i].r, Palette[i].g, Palette[i].b};
-  png_set_PLTE(png, info, colours, 16);
+  png_set_PLTE(png, info, colours, transparent ? TransparentIndex + 1 : 16);
+  if (transparent) {
+    // Every entry opaque but the last.
+    png_byte alpha[TransparentIndex + 1];
+    std::fill(std::begin(alpha), std::end(alpha), png_byte{255});
+    alpha[TransparentIndex] = 0;
+    png_set_tRNS(png, info, alpha, TransparentIndex + 1, nullptr);
+  }
   png_write_info(png, info);
   const std::size_t pairs = static_cast<std::size_t>(width) / 2;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
-    for (std::size_t i = 0; i < pairs; ++i)
-      row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
-    if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
+    if (transparent) {
+      for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = std::min<png_byte>(line[i], TransparentIndex);
+    } else {
+      for (std::size_t i = 0; i < pairs; ++i)
+        row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
+      if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
+    }
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -85,6 +105,19 @@ bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::siz
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                     int compression, const std::string& path, std::string& error) {
+  return writePalettePng(pixels, width, height, pitch, compression, 4, path, error);
+}
+
+bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                         int compression, const std::string& path, std::string& error) {
+  // A 17th colour takes eight bits a pixel.
+  return writePalettePng(pixels, width, height, pitch, compression, 8, path, error);
 }
 
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error) {

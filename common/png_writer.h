@@ -19,6 +19,13 @@ inline constexpr int DefaultPngCompression = -1;
 bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                      int compression, const std::string& path, std::string& error);
 
+// A pixel that writeTransparentPng leaves see-through.
+inline constexpr std::uint8_t TransparentIndex = 16;
+// The same with one more palette entry, TransparentIndex, that is fully transparent: an 8-bit
+// palette PNG of 17 entries.
+bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
+                         int compression, const std::string& path, std::string& error);
+
 // Writes page `n` so, at zlib's fastest level.
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error);
 

@@ -4,13 +4,57 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
+#include <utility>
 
 namespace mapedit {
 
 namespace {
 
 constexpr std::size_t PageSize = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+
+std::uint64_t word(const std::uint8_t* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Where in memory order the first and the last differing byte of two unequal words lie.
+int firstByteOf(std::uint64_t differs) {
+  return (std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                     : std::countl_zero(differs)) /
+         8;
+}
+int lastByteOf(std::uint64_t differs) {
+  return 7 - (std::endian::native == std::endian::little ? std::countl_zero(differs)
+                                                         : std::countr_zero(differs)) /
+                 8;
+}
+
+bool same32(const std::uint8_t* a, const std::uint8_t* b) {
+  return ((word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) | (word(a + 16) ^ word(b + 16)) |
+          (word(a + 24) ^ word(b + 24))) == 0;
+}
+
+// The first and one past the last index where two rows of `width` bytes differ; they do.
+// Many bytes at a time: a changed row mostly differs in a few pixels far from its ends.
+std::pair<std::size_t, std::size_t> differingSpan(const std::uint8_t* a, const std::uint8_t* b,
+                                                  std::size_t width) {
+  std::size_t from = 0;
+  while (from + 32 <= width && same32(a + from, b + from)) from += 32;
+  while (from + 8 <= width && word(a + from) == word(b + from)) from += 8;
+  if (from + 8 <= width)
+    from += static_cast<std::size_t>(firstByteOf(word(a + from) ^ word(b + from)));
+  else
+    while (a[from] == b[from]) ++from;
+  std::size_t to = width;
+  while (to >= from + 32 && same32(a + to - 32, b + to - 32)) to -= 32;
+  while (to >= from + 8 && word(a + to - 8) == word(b + to - 8)) to -= 8;
+  if (to >= from + 8)
+    to -= 7 - static_cast<std::size_t>(lastByteOf(word(a + to - 8) ^ word(b + to - 8)));
+  else
+    while (a[to - 1] == b[to - 1]) --to;
+  return {from, to};
+}
 
 }  // namespace
 
@@ -86,38 +130,39 @@ void PixelConverter::convert(const Screen& screen, const Rect& area, std::uint32
 }
 
 ShownPage::ShownPage() : shown_(PageSize) {
-  bands_.reserve(MaxBands);
+  bands_.reserve(ChangedArea::MaxRects * MaxBands);
 }
 
 void ShownPage::showWhole(const Screen& screen) {
   std::copy_n(screen.page(0), PageSize, shown_.begin());
 }
 
-std::span<const Rect> ShownPage::update(const Screen& screen, const Rect& area) {
+std::span<const Rect> ShownPage::update(const Screen& screen, std::span<const Rect> areas) {
   bands_.clear();
+  for (const Rect& area : areas) compare(screen, area);
+  return bands_;
+}
+
+void ShownPage::compare(const Screen& screen, const Rect& area) {
   const Rect part = area.intersected(WholeScreen);
-  if (part.empty()) return {};
+  if (part.empty()) return;
+  const std::size_t first = bands_.size();
   const auto width = static_cast<std::size_t>(part.width());
   for (int y = part.top; y < part.bottom; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * ScreenWidth + part.left;
     const std::uint8_t* now = screen.page(0) + start;
     std::uint8_t* shown = shown_.data() + start;
     if (std::memcmp(now, shown, width) == 0) continue;
-    const auto first = std::mismatch(now, now + width, shown).first - now;
-    const auto last =
-        std::mismatch(std::make_reverse_iterator(now + width), std::make_reverse_iterator(now),
-                      std::make_reverse_iterator(shown + width))
-            .first.base() -
-        now;
-    std::copy(now + first, now + last, shown + first);
-    const Rect row = {part.left + static_cast<int>(first), y, part.left + static_cast<int>(last),
+    const auto [from, to] = differingSpan(now, shown, width);
+    std::copy(now + from, now + to, shown + from);
+    const Rect row = {part.left + static_cast<int>(from), y, part.left + static_cast<int>(to),
                       y + 1};
-    if (!bands_.empty() && (bands_.back().bottom == y || bands_.size() == MaxBands))
+    const std::size_t count = bands_.size() - first;
+    if (count > 0 && (bands_.back().bottom == y || count == MaxBands))
       bands_.back() = bands_.back().united(row);
     else
       bands_.push_back(row);
   }
-  return bands_;
 }
 
 }  // namespace mapedit

@@ -66,17 +66,23 @@ class PixelConverter {
 // What a window shows of page 0, so that a frame converts only the pixels that differ from it.
 class ShownPage {
  public:
+  // Bands of one area; a screen hands over at most ChangedArea::MaxRects areas.
   static constexpr std::size_t MaxBands = 8;
 
   ShownPage();
   // The whole of page 0 is shown.
   void showWhole(const Screen& screen);
-  // Where `area` of page 0 differs from what is shown, which it then is: bands of rows, top to
-  // bottom, each as narrow as its differences; none when nothing differs. A band may take in
-  // rows that do not differ once there are MaxBands.
-  std::span<const Rect> update(const Screen& screen, const Rect& area);
+  // Where the areas of page 0 differ from what is shown, which they then are: for each area in
+  // turn, bands of rows, top to bottom, each as narrow as its differences; none when nothing
+  // differs. A band may take in rows that do not differ once its area has MaxBands.
+  std::span<const Rect> update(const Screen& screen, std::span<const Rect> areas);
+  std::span<const Rect> update(const Screen& screen, const Rect& area) {
+    return update(screen, std::span<const Rect>(&area, 1));
+  }
 
  private:
+  void compare(const Screen& screen, const Rect& area);
+
   std::vector<std::uint8_t> shown_;
   std::vector<Rect> bands_;
 };

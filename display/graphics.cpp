@@ -34,7 +34,67 @@ bool onScreen(int x, int y) {
   return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
 }
 
+// Whether two rectangles overlap or share a stretch of edge; a corner alone is not enough.
+bool adjoin(const Rect& a, const Rect& b) {
+  const bool acrossMeet = a.left <= b.right && b.left <= a.right;
+  const bool acrossOverlap = a.left < b.right && b.left < a.right;
+  const bool downMeet = a.top <= b.bottom && b.top <= a.bottom;
+  const bool downOverlap = a.top < b.bottom && b.top < a.bottom;
+  return (acrossMeet && downOverlap) || (acrossOverlap && downMeet);
+}
+
+bool holds(const Rect& outer, const Rect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+long long areaOf(const Rect& r) {
+  return static_cast<long long>(r.width()) * r.height();
+}
+
 }  // namespace
+
+void ChangedArea::remove(std::size_t index) {
+  std::copy(rects_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+            rects_.begin() + static_cast<std::ptrdiff_t>(count_),
+            rects_.begin() + static_cast<std::ptrdiff_t>(index));
+  --count_;
+}
+
+void ChangedArea::add(const Rect& area) {
+  if (area.empty()) return;
+  // Most draws land where something was drawn just before.
+  for (std::size_t i = count_; i-- > 0;)
+    if (holds(rects_[i], area)) return;
+  Rect grown = area;
+  for (;;) {
+    bool joined = false;
+    for (std::size_t i = 0; i < count_;) {
+      if (adjoin(rects_[i], grown)) {
+        grown = grown.united(rects_[i]);
+        remove(i);
+        joined = true;
+      } else {
+        ++i;
+      }
+    }
+    // The union may now reach a rectangle passed over before it grew.
+    if (joined) continue;
+    if (count_ < MaxRects) break;
+    std::size_t best = 0;
+    long long bestGrowth = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const long long growth = areaOf(rects_[i].united(grown)) - areaOf(rects_[i]);
+      if (i == 0 || growth < bestGrowth) {
+        best = i;
+        bestGrowth = growth;
+      }
+    }
+    grown = grown.united(rects_[best]);
+    remove(best);
+  }
+  rects_[count_++] = grown;
+}
 
 Screen::Screen() {
   for (auto& p : pages_) p.assign(PageSize, Black);

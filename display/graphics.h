@@ -52,6 +52,29 @@ struct Rect {
 
 inline constexpr Rect WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
 
+// The parts of a page drawn on: a few rectangles, none of which overlaps another or shares a
+// stretch of edge with it, so that drawing in two places far apart does not make the whole
+// box between them look changed.
+class ChangedArea {
+ public:
+  static constexpr std::size_t MaxRects = 16;
+
+  // Takes `area` in. It joins every rectangle it overlaps or touches (and what the union then
+  // overlaps or touches); with the list full, the one it grows least.
+  void add(const Rect& area);
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  const Rect* data() const { return rects_.data(); }
+  const Rect* begin() const { return rects_.data(); }
+  const Rect* end() const { return rects_.data() + count_; }
+
+ private:
+  void remove(std::size_t index);
+
+  std::array<Rect, MaxRects> rects_{};
+  std::size_t count_ = 0;
+};
+
 // The two 640 x 480 pages of palette indices. Page 0 is the one on display.
 class Screen {
  public:
@@ -61,20 +84,20 @@ class Screen {
   std::uint8_t pixel(int n, int x, int y) const {
     return pages_[n][static_cast<std::size_t>(y * ScreenWidth + x)];
   }
-  // The part of page 0 drawn on since a host last took it, so that a host presents only that.
-  // Some of its pixels may have been drawn back as they were.
-  Rect changed() const { return changed_; }
-  // Hands the changed part over and starts anew. What a host has taken is no part of the
+  // The parts of page 0 drawn on since a host last took them, so that a host presents only
+  // those. Some of their pixels may have been drawn back as they were.
+  const ChangedArea& changed() const { return changed_; }
+  // Hands the changed parts over and starts anew. What a host has taken is no part of the
   // picture, so a host may take it from a screen it only reads.
-  Rect takeChanged() const { return std::exchange(changed_, Rect{}); }
+  ChangedArea takeChanged() const { return std::exchange(changed_, ChangedArea{}); }
   // Marks `area` (inside the screen) of page n as drawn on.
   void touch(int n, const Rect& area) {
-    if (n == 0) changed_ = changed_.united(area);
+    if (n == 0) changed_.add(area);
   }
 
  private:
   std::array<std::vector<std::uint8_t>, 2> pages_;
-  mutable Rect changed_;
+  mutable ChangedArea changed_;
 };
 
 // Pictures 10 pixels wide that Graphics::putPieces draws side by side in whole pixel rows:

@@ -28,18 +28,6 @@ constexpr bool keepsPictureUnderTunnel(int icon) {
 
 using Sprites = std::array<Image, 19>;
 
-struct CellPicture {
-  int icon;
-  bool mist;  // the mist sprite goes on top
-};
-
-// The one cell-drawing rule of both views.
-CellPicture cellPicture(std::uint8_t cell, const EditorState& state) {
-  int icon = (cell & TerrainMask) + 1;
-  if (state.showTunnels && (cell & TunnelMark) && !keepsPictureUnderTunnel(icon)) icon = TunnelIcon;
-  return {icon, state.showMist && (cell & MistMark) != 0};
-}
-
 // One pixel row band of the map per map row, rows firstRow.. (1-based) from the top of the
 // screen, by the cell rule worked out once for all 256 cell bytes.
 void drawSmallRows(Views& views, int firstRow, int rows) {
@@ -87,6 +75,12 @@ void putCells(Views& views, int firstRow, int rows, int size, const Sprites& pla
 }
 
 }  // namespace
+
+CellPicture cellPicture(std::uint8_t cell, const EditorState& state) {
+  int icon = (cell & TerrainMask) + 1;
+  if (state.showTunnels && (cell & TunnelMark) && !keepsPictureUnderTunnel(icon)) icon = TunnelIcon;
+  return {icon, state.showMist && (cell & MistMark) != 0};
+}
 
 void Views::drawMapCell(std::uint8_t cell, int x, int y) {
   const CellPicture picture = cellPicture(cell, state);

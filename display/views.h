@@ -38,6 +38,14 @@ extern const std::array<std::array<const char*, 5>, 18> IconPatterns;
 // Colour of a pattern letter "a".."k"; -1 for a space (and anything else).
 int colourOfLetter(char letter);
 
+// What a map cell shows under the display flags: an icon (1 .. TunnelIcon), plain or with the
+// mist sprite on top. The one cell-drawing rule of both views.
+struct CellPicture {
+  int icon;
+  bool mist;
+};
+CellPicture cellPicture(std::uint8_t cell, const EditorState& state);
+
 // The display half of the editor: services, sprites, panels and the map views.
 class Views : public GameModel {
  public:

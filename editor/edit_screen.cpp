@@ -31,14 +31,16 @@ void EditScreen::editScreen() {
   drawInfoFrames();
   state.drawX = state.cursorX = StartColumn;
   state.drawY = state.cursorY = StartRow;
+  showReadout();
   for (;;) {
-    showReadout();
     state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);
+      showReadout();
       continue;
     }
+    // A key's pass ends by drawing the readout, so it is not drawn a second time here.
     if (!editKey(Graphics::toUpper(input.byte))) return;
   }
 }
@@ -56,6 +58,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (isTerrainKey(key)) changeTerrain();
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
+  if (key == PlayTestKey) playTestKey();
   undoLog.record();
   redrawCell();
   switch (key) {

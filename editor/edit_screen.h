@@ -8,6 +8,7 @@
 
 #include "display/views.h"
 #include "editor/map_edits.h"
+#include "editor/play_test.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
 
@@ -66,6 +67,10 @@ class EditScreen : public Views {
   void takeCell();
   void dropCell();
 
+  // The play-test: the block in an emulator, its outcome in the message area until a key.
+  static constexpr std::uint8_t PlayTestKey = 'X';
+  void playTestKey();
+
   // Owner shown for an owner entry that names no character.
   static constexpr std::string_view NoOwnerName = "nobody";
 
@@ -88,7 +93,9 @@ class EditScreen : public Views {
   // The block and its rules: every edit of the map goes through here.
   MapEdits mapEdits{gameBlock};
   // Every change of the block made here, for undo and redo.
-  UndoLog undoLog{gameBlock};
+  UndoLog undoLog{mapEdits};
+  // The emulators started on private copies of the block.
+  PlayTest playTest;
 };
 
 }  // namespace mapedit

@@ -5,21 +5,18 @@
 
 namespace mapedit {
 
-UndoLog::UndoLog(GameBlock& block) : block_(block), recorded_(block) {}
+UndoLog::UndoLog(MapEdits& edits) : edits_(edits) {}
 
 void UndoLog::clear() {
-  recorded_ = block_;
+  edits_.takeWritten();
   steps_.clear();
   done_ = 0;
 }
 
 bool UndoLog::record() {
-  if (block_.bytes == recorded_.bytes) return false;
-  UndoStep step;
-  for (std::size_t i = 0; i < GameBlockSize; ++i)
-    if (block_.bytes[i] != recorded_.bytes[i])
-      step.push_back({static_cast<std::uint16_t>(i), recorded_.bytes[i], block_.bytes[i]});
-  recorded_ = block_;
+  if (!edits_.wrote()) return false;
+  UndoStep step = edits_.takeWritten();
+  if (step.empty()) return false;
   steps_.resize(done_);
   steps_.push_back(std::move(step));
   if (steps_.size() > MaxSteps) steps_.pop_front();
@@ -38,16 +35,14 @@ const UndoStep* UndoLog::redoStep() const {
 void UndoLog::undo() {
   const UndoStep* step = undoStep();
   if (!step) return;
-  for (const ByteChange& change : *step) block_.bytes[change.offset] = change.before;
-  recorded_ = block_;
+  edits_.putBack(*step, false);
   --done_;
 }
 
 void UndoLog::redo() {
   const UndoStep* step = redoStep();
   if (!step) return;
-  for (const ByteChange& change : *step) block_.bytes[change.offset] = change.after;
-  recorded_ = block_;
+  edits_.putBack(*step, true);
   ++done_;
 }
 

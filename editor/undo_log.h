@@ -7,27 +7,26 @@
 #include <vector>
 
 #include "editor/map_edits.h"
-#include "gamedata/game_block.h"
 
 namespace mapedit {
 
 // What one command changed in the block.
 using UndoStep = ByteChanges;
 
-// The history of changes to the block, one step per command that changed it. A step is found
-// by comparing the block with how the last step left it, so no command needs code of its own
-// to be taken back.
+// The history of changes to the block, one step per command that changed it. A step is what
+// the rules unit wrote between two records, so no command needs code of its own to be taken
+// back, and a command that wrote nothing costs nothing.
 class UndoLog {
  public:
   // Past this many steps the oldest is forgotten.
   static constexpr std::size_t MaxSteps = 10000;
 
-  explicit UndoLog(GameBlock& block);
+  explicit UndoLog(MapEdits& edits);
 
   // Forgets every step: the block as it is now is where the history starts.
   void clear();
-  // Makes whatever changed in the block since the last step a step of its own, and drops the
-  // steps that could have been redone. False when nothing changed.
+  // Makes what was written since the last step a step of its own, and drops the steps that
+  // could have been redone. False when nothing changed.
   bool record();
 
   // The step that undo or redo would take, if any.
@@ -41,9 +40,7 @@ class UndoLog {
   std::size_t redoCount() const { return steps_.size() - done_; }
 
  private:
-  GameBlock& block_;
-  // The block as the last step, undo or redo left it.
-  GameBlock recorded_;
+  MapEdits& edits_;
   std::deque<UndoStep> steps_;
   // Steps_[0, done_) are done; the rest were undone and can be redone.
   std::size_t done_ = 0;

@@ -104,6 +104,14 @@ void diffPages(const SnapshotMemory& before, const SnapshotMemory& after, Snapsh
 
 }  // namespace
 
+CellLook cellLookOf(const GameBlock& block, int x, int y) {
+  return lookOf(block, x, y);
+}
+
+CharacterPlace characterPlaceOf(const GameBlock& block, int character) {
+  return placeOf(block, character);
+}
+
 std::size_t SnapshotDiff::warningCount() const {
   return blockRanges.size() + !oldPagesUnread.empty() + !newPagesUnread.empty() +
          pagesOnlyInOld.size() + pagesOnlyInNew.size() + ramRanges.size();

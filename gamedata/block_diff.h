@@ -77,4 +77,8 @@ struct SnapshotDiff {
 
 SnapshotDiff diffSnapshots(const SnapshotMemory& before, const SnapshotMemory& after);
 
+// Cell (x, y), 1-based, as the readout names it.
+CellLook cellLookOf(const GameBlock& block, int x, int y);
+CharacterPlace characterPlaceOf(const GameBlock& block, int character);
+
 }  // namespace mapedit

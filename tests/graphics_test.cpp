@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "tests/support/test_editor.h"
 
@@ -80,37 +83,97 @@ TEST_F(GraphicsTest, PutImageClipsAtTheEdgesAndCapturesWhatItCopied) {
   g.putImage(0, -20, frame);
 }
 
-// Each draw marks the part of page 0 it covers, clipped to the screen.
+std::vector<Rect> sortedRects(std::vector<Rect> rects) {
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) {
+    return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
+  });
+  return rects;
+}
+
+// Each draw marks the part of page 0 it covers, clipped to the screen; parts apart stay apart,
+// and parts that overlap or share an edge become one.
 TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
   const Image strip = g.captureImage(0, 0, 282, 8);
+  const Image square = g.captureImage(0, 0, 9, 9);
+  const auto pixels = [&](std::vector<std::pair<int, int>> at) {
+    return [&, at] {
+      for (auto [x, y] : at) g.putPixel(x, y, Red);
+    };
+  };
+  std::vector<Rect> row;
+  std::vector<std::pair<int, int>> rowPixels;
+  for (int k = 0; k < 16; ++k) {
+    row.push_back({40 * k, 0, 40 * k + 1, 1});
+    rowPixels.push_back({40 * k, 0});
+  }
   struct Case {
+    const char* what;
     std::function<void()> draw;
-    Rect marked;
+    std::vector<Rect> marked;
   };
   const Case cases[] = {
-      {[&] { g.putPixel(3, 4, Red); }, {3, 4, 4, 5}},
-      {[&] { g.putPixel(640, 4, Red); }, {}},
-      {[&] { g.drawRectangle(645, 485, 630, 470); }, {630, 470, 640, 480}},
-      {[&] { g.drawText(600, 20, "MMMMMM"); }, {600, 20, 640, 28}},
-      {[&] { g.putImage(-5, 475, strip); }, {0, 475, 278, 480}},
-      {[&] { g.putImage(700, 0, strip); }, {}},
-      {[&] {
+      {"pixel", pixels({{3, 4}}), {{3, 4, 4, 5}}},
+      {"off the screen", [&] { g.putPixel(640, 4, Red); }, {}},
+      {"clipped rectangle", [&] { g.drawRectangle(645, 485, 630, 470); }, {{630, 470, 640, 480}}},
+      {"clipped text", [&] { g.drawText(600, 20, "MMMMMM"); }, {{600, 20, 640, 28}}},
+      {"clipped image", [&] { g.putImage(-5, 475, strip); }, {{0, 475, 278, 480}}},
+      {"image off the screen", [&] { g.putImage(700, 0, strip); }, {}},
+      {"page 1",
+       [&] {
          g.setDrawPage(1);
          g.clearScreen();
          g.setDrawPage(0);
        },
        {}},
-      {[&] { g.clearScreen(); }, WholeScreen},
-      {[&] {
-         g.putPixel(1, 2, Red);
-         g.putPixel(9, 7, Red);
+      {"clear", [&] { g.clearScreen(); }, {WholeScreen}},
+      {"apart", pixels({{1, 2}, {9, 7}}), {{1, 2, 2, 3}, {9, 7, 10, 8}}},
+      {"sharing an edge", pixels({{3, 4}, {4, 4}, {4, 5}}), {{3, 4, 5, 6}}},
+      {"a corner alone", pixels({{3, 4}, {4, 5}}), {{3, 4, 4, 5}, {4, 5, 5, 6}}},
+      {"overlapping",
+       [&] {
+         g.putImage(100, 100, square);
+         g.putImage(105, 95, square);
        },
-       {1, 2, 10, 8}},
+       {{100, 95, 115, 110}}},
+      {"inside one already",
+       [&] {
+         g.putImage(100, 100, square);
+         g.putPixel(104, 104, Red);
+       },
+       {{100, 100, 110, 110}}},
+      // The union with the right-hand one grows to share an edge with the left-hand one.
+      {"joined in turn",
+       [&] {
+         g.putImage(0, 0, g.captureImage(0, 0, 1, 1));
+         g.putImage(10, 0, g.captureImage(0, 0, 1, 9));
+         g.putImage(2, 8, g.captureImage(0, 0, 7, 0));
+       },
+       {{0, 0, 12, 10}}},
+      {"a clear takes in the rest",
+       [&] {
+         g.putPixel(1, 2, Red);
+         g.clearScreen();
+       },
+       {WholeScreen}},
+      {"a full list", pixels(rowPixels), row},
+      // Past the most rectangles a new one joins the one it grows least.
+      {"past a full list",
+       [&] {
+         pixels(rowPixels)();
+         g.putPixel(83, 3, Red);
+       },
+       [&] {
+         std::vector<Rect> joined = row;
+         joined[2] = {80, 0, 84, 4};
+         return joined;
+       }()},
   };
+  static_assert(ChangedArea::MaxRects == 16, "the full-list cases draw 16 pixels apart");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     g.screen().takeChanged();
     c.draw();
-    EXPECT_EQ(g.screen().changed(), c.marked);
+    EXPECT_EQ(sortedRects(testing::rectsOf(g.screen().changed())), sortedRects(c.marked));
   }
 }
 
@@ -151,7 +214,8 @@ TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
     expected.putImage(c.x, c.y, part);
     EXPECT_TRUE(std::equal(g.screen().page(0), g.screen().page(0) + ScreenWidth * ScreenHeight,
                            expected.screen().page(0)));
-    EXPECT_EQ(g.screen().changed(), expected.screen().changed());
+    EXPECT_EQ(testing::rectsOf(g.screen().changed()),
+              testing::rectsOf(expected.screen().changed()));
   }
 }
 

@@ -106,8 +106,8 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
       const std::uint8_t* want = expected->graphics.screen().page(0);
       EXPECT_EQ(std::mismatch(page, page + noise.size(), want).first - page,
                 static_cast<std::ptrdiff_t>(noise.size()));
-      EXPECT_EQ(drawn->graphics.screen().changed(),
-                (Rect{0, 0, view == 0 ? 320 : 640, ScreenHeight}));
+      EXPECT_EQ(testing::rectsOf(drawn->graphics.screen().changed()),
+                (std::vector<Rect>{{0, 0, view == 0 ? 320 : 640, ScreenHeight}}));
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
-  EXPECT_EQ(framed.drawn[0], WholeScreen);
+  EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
   EXPECT_EQ(editor.state.zoomFirstRow, 49);

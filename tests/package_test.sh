@@ -24,7 +24,7 @@ done
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 arch="$(dpkg --print-architecture)"
-programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot)
+programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot mapedit-export mapedit-import)
 
 work="$(mktemp -d)"
 installed=no

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <span>
 #include <vector>
 
 #include "common/present.h"
@@ -98,6 +101,52 @@ TEST(ShownPage, BandsOfWhatDiffersFromTheShownPicture) {
   EXPECT_EQ(bands.back(), (Rect{14, 14, 39, 39}));
 }
 
+std::vector<Rect> bandsOf(std::span<const Rect> bands) {
+  return {bands.begin(), bands.end()};
+}
+
+// Each area is compared on its own, in turn: its bands never reach into another's rows, and
+// each area has its own MaxBands.
+TEST(ShownPage, BandsOfEachAreaInTurn) {
+  Screen screen = patternScreen();
+  ShownPage shown;
+  shown.showWhole(screen);
+  auto set = [&](int x, int y) { screen.page(0)[y * ScreenWidth + x] ^= 1; };
+  set(12, 30);
+  set(300, 31);  // the next row, in the next area
+  for (int y = 100; y < 140; y += 2) set(500, y);
+  const Rect areas[] = {{0, 100, 640, 200}, {0, 0, 100, 40}, {200, 0, 400, 40}};
+  const std::vector<Rect> bands = bandsOf(shown.update(screen, areas));
+  ASSERT_EQ(bands.size(), ShownPage::MaxBands + 2);
+  EXPECT_EQ(bands[ShownPage::MaxBands - 1], (Rect{500, 114, 501, 139}));
+  EXPECT_EQ(std::vector<Rect>(bands.end() - 2, bands.end()),
+            (std::vector<Rect>{{12, 30, 13, 31}, {300, 31, 301, 32}}));
+  EXPECT_TRUE(shown.update(screen, WholeScreen).empty());
+}
+
+// A row's band runs from its first differing pixel to its last, wherever they lie against the
+// area's edges and the eight-byte words it is compared in.
+TEST(ShownPage, ABandIsExactlyTheDifferingSpanOfItsRow) {
+  Screen screen = patternScreen();
+  ShownPage shown;
+  shown.showWhole(screen);
+  std::mt19937 random(21);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 3000; ++round) {
+    const int left = below(ScreenWidth);
+    const int right = left + 1 + below(ScreenWidth - left);
+    const int y = below(ScreenHeight);
+    std::set<int> xs;
+    if (round % 4 == 0) xs = {left, right - 1};  // the area's own edges
+    for (int k = below(3); k >= 0; --k) xs.insert(left + below(right - left));
+    for (int x : xs)
+      screen.page(0)[y * ScreenWidth + x] ^= static_cast<std::uint8_t>(1 + below(15));
+    SCOPED_TRACE(::testing::Message() << "row " << y << " from " << left << " to " << right);
+    ASSERT_EQ(bandsOf(shown.update(screen, Rect{left, y, right, y + 1})),
+              (std::vector<Rect>{{*xs.begin(), y, *xs.rbegin() + 1, y + 1}}));
+  }
+}
+
 // What a key in the edit screen makes the window convert: only the pixels it changed, and
 // nothing when it changed none.
 TEST(PresentTest, AKeyPressCostsWhatItChanged) {
@@ -128,6 +177,101 @@ TEST(PresentTest, AKeyPressCostsWhatItChanged) {
   EXPECT_FALSE(framed.drawn[4].empty()) << "the refused move redraws";
   EXPECT_TRUE(framed.frames[4].empty()) << "but changes nothing";
   EXPECT_EQ(framed.frames[6], (std::vector<Rect>{{470, 285, 477, 292}, {20, 475, 30, 480}}));
+}
+
+// Presses handed out as a window hands them: the events of one press all waiting at once, and
+// when they are used up the frame a window presents, into a picture of its own.
+class PresentingKeys : public KeySource {
+ public:
+  explicit PresentingKeys(std::vector<std::vector<InputEvent>> presses)
+      : presses_(std::move(presses)),
+        window_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight) {}
+
+  bool waitForInput(const Screen& screen) override {
+    if (frames == 0) {
+      screen.takeChanged();
+      shown_.showWhole(screen);
+      converter_.convert(screen, WholeScreen, window_.data(), ScreenWidth);
+    } else {
+      for (const Rect& band : shown_.update(screen, screen.takeChanged()))
+        converter_.convert(screen, band, window_.data() + band.top * ScreenWidth + band.left,
+                           ScreenWidth);
+    }
+    ++frames;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+      if (window_[static_cast<std::size_t>(i)] != PresentColours[screen.page(0)[i]]) {
+        if (wrongFrames++ == 0) firstWrong = {frames, i % ScreenWidth, i / ScreenWidth};
+        break;
+      }
+    if (press_ < presses_.size() && next_ == presses_[press_].size()) {
+      ++press_;
+      next_ = 0;
+    }
+    return inputWaiting();
+  }
+  bool inputWaiting() override {
+    return press_ < presses_.size() && next_ < presses_[press_].size();
+  }
+  InputEvent takeInput() override { return presses_[press_][next_++]; }
+
+  int frames = 0;
+  int wrongFrames = 0;
+  // The first frame that was wrong, and a pixel of it.
+  std::array<int, 3> firstWrong{};
+
+ private:
+  std::vector<std::vector<InputEvent>> presses_;
+  std::size_t press_ = 0;
+  std::size_t next_ = 0;
+  ShownPage shown_;
+  PixelConverter converter_;
+  std::vector<std::uint32_t> window_;
+};
+
+// Whatever the keys and clicks draw, in the edit screen, its zoom view and back, what the
+// window then shows is page 0, pixel for pixel.
+TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
+  std::mt19937 random(2112);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<std::vector<InputEvent>> presses;
+  const auto bytes = [](std::string_view keys) {
+    std::vector<InputEvent> press;
+    for (char c : keys) press.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
+    return press;
+  };
+  const std::string_view keys[] = {
+      testing::Up, testing::Down, testing::Left, testing::Right, "T",    "N",   "W", "O",
+      "G",         "D",           "Z",           "\x1a",         "\x19", "\x1b"};
+  using Kind = InputEvent::Kind;
+  const Kind pointers[] = {Kind::LeftClick, Kind::RightClick, Kind::WheelUp, Kind::WheelDown};
+  for (int i = 0; i < 1500; ++i) {
+    const int pick = below(10);
+    if (pick < 5) {
+      // Arrows most, as a user moves most; the Esc that leaves the screen least.
+      presses.push_back(bytes(keys[below(pick < 3 ? 4 : static_cast<int>(std::size(keys)) - 1)]));
+    } else if (pick < 7) {
+      presses.push_back(bytes(std::string(1, static_cast<char>(TerrainKeys[below(14)].key))));
+    } else if (pick < 9) {
+      presses.push_back(
+          {InputEvent::pointer(pointers[below(4)], below(ScreenWidth), below(ScreenHeight))});
+    } else {
+      presses.push_back(bytes(keys[std::size(keys) - 1 - below(2)]));
+    }
+  }
+  PresentingKeys window(presses);
+  Editor editor(window);
+  editor.startUp();
+  editor.state.dataLoaded = true;
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x)
+      editor.mapGrid.cell(x, y) = static_cast<std::uint8_t>(random());
+  try {
+    for (;;) editor.editScreen();
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_GT(window.frames, 1000);
+  EXPECT_EQ(window.wrongFrames, 0) << "first at frame " << window.firstWrong[0] << ", pixel "
+                                   << window.firstWrong[1] << "," << window.firstWrong[2];
 }
 
 }  // namespace

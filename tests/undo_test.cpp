@@ -58,7 +58,7 @@ TEST(Undo, EndsAsThoughTheStepWereNeverTaken) {
       {"a drop undone and redone", {Move + Undo + Redo}, {Move}},
       {"a refused edit is no step",
        {"U" + moveFromStart(FortressX, FortressY) + "F" + Undo},
-       {moveFromStart(FortressX, FortressY) + "FX"}},
+       {moveFromStart(FortressX, FortressY) + "F~"}},
       {"a take is no step; the cell stays held",
        {"U" + moveFromStart(FortressX, FortressY) + "G" + Undo},
        {moveFromStart(FortressX, FortressY) + "G"}},
@@ -93,7 +93,7 @@ TEST(Undo, AStepThatWouldChangeTheHeldCellIsRefused) {
   EXPECT_EQ(t->gameBlock.bytes, held.bytes);
   EXPECT_TRUE(t.state().holding);
   // Dropped somewhere else first, the drop and then the first drop can be undone.
-  t.edit("X" + to(12, 88, 14, 88) + "D" + Undo + Undo);
+  t.edit("~" + to(12, 88, 14, 88) + "D" + Undo + Undo);
   EXPECT_EQ(t.cell(FortressX, FortressY), 0x08);
   EXPECT_EQ(t.cell(12, 88), 0);
   EXPECT_EQ(t.cell(14, 88), 0);
@@ -148,25 +148,36 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
   }
 }
 
-TEST(UndoLog, AStepHoldsWhatChangedAndTheOldestGoesPastTheLimit) {
+TEST(UndoLog, AStepHoldsWhatWasWrittenAndTheOldestGoesPastTheLimit) {
   GameBlock block;
-  UndoLog log(block);
+  MapEdits edits(block);
+  UndoLog log(edits);
   EXPECT_FALSE(log.record());
-  block.bytes[7] = 1;
-  block.bytes[9000] = 2;
+  edits.setTerrain({1, 1}, 2);
+  edits.setTerrain({64, 96}, 3);
+  edits.setTerrain({2, 1}, 1);
+  edits.setTerrain({2, 1}, 0);  // back as it was
   ASSERT_TRUE(log.record());
   ASSERT_NE(log.undoStep(), nullptr);
   EXPECT_EQ(log.undoStep()->size(), 2u);
-  EXPECT_TRUE(stepTouches(*log.undoStep(), 9000));
-  EXPECT_FALSE(stepTouches(*log.undoStep(), 8));
+  EXPECT_TRUE(stepTouches(*log.undoStep(), mapCellOffset(64, 96)));
+  EXPECT_FALSE(stepTouches(*log.undoStep(), mapCellOffset(2, 1)));
+  EXPECT_FALSE(log.record()) << "nothing written since";
+  log.undo();
+  EXPECT_EQ(block.bytes[mapCellOffset(64, 96)], 0);
+  EXPECT_FALSE(log.record()) << "an undo is no new step";
+  log.redo();
+  EXPECT_EQ(block.bytes[mapCellOffset(64, 96)], 3);
   for (std::size_t i = 0; i < UndoLog::MaxSteps + 5; ++i) {
-    ++block.bytes[100];
+    edits.flipMark({5, 5}, MistMark);
     log.record();
   }
   EXPECT_EQ(log.undoCount(), UndoLog::MaxSteps);
+  edits.flipMark({5, 5}, MistMark);
   log.clear();
   EXPECT_EQ(log.undoStep(), nullptr);
-  EXPECT_EQ(block.bytes[7], 1) << "clear forgets the steps, not the changes";
+  EXPECT_FALSE(log.record()) << "clear forgets what was written too";
+  EXPECT_EQ(block.bytes[mapCellOffset(1, 1)], 2) << "clear forgets the steps, not the changes";
 }
 
 }  // namespace

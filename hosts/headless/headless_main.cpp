@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/editor_app.h"
+#include "common/child_processes.h"
 #include "common/command_line.h"
 #include "common/png_writer.h"
 #include "common/script_keys.h"
@@ -64,7 +65,9 @@ int main(int argc, char** argv) {
       return mapedit::UsageExitCode;
     }
 
+  mapedit::ChildProcesses emulators;
   auto editor = std::make_unique<mapedit::Editor>(*keys);
+  editor->playTest.launcher = &emulators;
   editor->snapshots.names = names;
   const int code = editor->run(std::cerr);
   if (!line.screenshot.empty()) {

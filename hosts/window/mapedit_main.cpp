@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/editor_app.h"
+#include "common/child_processes.h"
 #include "common/command_line.h"
 #include "hosts/window/window_host.h"
 
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     std::cerr << "BGI Error: Graphics not initialized (use InitGraph)\n";
     return 1;
   }
+  mapedit::ChildProcesses emulators;
   auto editor = std::make_unique<mapedit::Editor>(keys);
+  editor->playTest.launcher = &emulators;
   editor->snapshots.names = mapedit::snapshotNames(line);
   return editor->run(std::cerr);
 }

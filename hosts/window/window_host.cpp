@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
+#include "hosts/window/x_errors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -112,6 +113,9 @@ bool WindowKeys::open(const std::string& title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Before SDL opens the display: SDL chains to the handler it finds and puts it back when it
+  // closes the display, which is when X reports errors of SDL's wakeups.
+  letStaleWakeupsPass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
@@ -296,7 +300,8 @@ void WindowKeys::present(const Screen& screen) {
   }
   const std::span<const Rect> bands = shown_.update(screen, screen.takeChanged());
   if (bands.empty()) return;
-  std::array<SDL_Rect, ShownPage::MaxBands> rects{};
+  // Only the first `count` are filled, and handed over.
+  std::array<SDL_Rect, ChangedArea::MaxRects * ShownPage::MaxBands> rects;
   int count = 0;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   for (const Rect& band : bands) {

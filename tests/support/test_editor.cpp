@@ -22,7 +22,7 @@ std::string repeat(std::string_view keys, int n) {
 }
 
 bool FramedKeys::waitForInput(const Screen& screen) {
-  drawn.push_back(screen.changed());
+  drawn.push_back(rectsOf(screen.changed()));
   if (frames.empty()) {
     shown_.showWhole(screen);
     screen.takeChanged();

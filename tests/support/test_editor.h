@@ -22,6 +22,11 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
 
 namespace mapedit::testing {
 
+// The rectangles of a changed area, in its order.
+inline std::vector<Rect> rectsOf(const ChangedArea& area) {
+  return {area.begin(), area.end()};
+}
+
 // A fresh editor driven by scripted key bytes.
 struct TestEditor {
   ScriptKeys keys;
@@ -45,9 +50,9 @@ class FramedKeys : public KeySource {
   bool inputWaiting() override { return false; }
   InputEvent takeInput() override { return InputEvent::key(bytes_[next_++]); }
 
-  // At each wait: the part of page 0 drawn on, and the bands a window converts of it (the
+  // At each wait: the parts of page 0 drawn on, and the bands a window converts of them (the
   // whole screen at first).
-  std::vector<Rect> drawn;
+  std::vector<std::vector<Rect>> drawn;
   std::vector<std::vector<Rect>> frames;
 
  private:

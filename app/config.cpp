@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/config.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace mapedit {
+
+namespace {
+
+// Far more than any hand-written settings; a larger file is read no further.
+constexpr std::size_t MaxConfigSize = 64 << 10;
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+Config Config::parse(std::string_view text) {
+  Config config;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t equals = line.find('=');
+    if (line.starts_with('#') || equals == std::string_view::npos) continue;
+    const std::string_view key = trimmed(line.substr(0, equals));
+    if (!key.empty()) config.values_[std::string(key)] = trimmed(line.substr(equals + 1));
+  }
+  return config;
+}
+
+std::string Config::path(const char* xdgConfigHome, const char* home) {
+  std::string base = xdgConfigHome ? xdgConfigHome : "";
+  if (!base.starts_with('/')) base = std::string(home ? home : "") + "/.config";
+  return base + "/mapedit/mapedit.conf";
+}
+
+Config Config::read() {
+  const std::string name = path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  // Anything but a plain file (a pipe would block) sets nothing.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return {};
+  std::ifstream file(name, std::ios::binary);
+  std::string text;
+  char buffer[4096];
+  while (file && text.size() < MaxConfigSize) {
+    file.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(file.gcount()));
+  }
+  return parse(text.substr(0, MaxConfigSize));
+}
+
+std::string Config::value(std::string_view key) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? "" : found->second;
+}
+
+}  // namespace mapedit

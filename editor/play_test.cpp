@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/play_test.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "editor/command_words.h"
+#include "gamedata/program_end.h"
+
+namespace mapedit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Debian's Fuse programs, in the order they are tried.
+constexpr std::string_view FusePrograms[] = {"fuse-sdl", "fuse-gtk", "fuse"};
+constexpr std::string_view OriginalRoms[] = {"/usr/share/spectrum-roms/48.rom",
+                                             "/usr/share/fuse/48.rom"};
+constexpr std::string_view ReplacementRom = "/usr/share/spectrum-roms/opense.rom";
+constexpr std::string_view FileMark = "{}";
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool onPath(std::string_view program) {
+  const std::string path = environment("PATH");
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find(':', start), path.size());
+    const std::string folder = path.substr(start, end - start);
+    const std::string file = (folder.empty() ? "." : folder) + "/" + std::string(program);
+    if (::access(file.c_str(), X_OK) == 0 && !fs::is_directory(file)) return true;
+    if (end == path.size()) return false;
+    start = end + 1;
+  }
+}
+
+bool isFuse(const std::string& program) {
+  const std::string name = fs::path(program).filename().string();
+  for (std::string_view fuse : FusePrograms)
+    if (name == fuse) return true;
+  return false;
+}
+
+// The emulator's command line, or empty when none is set or found.
+std::string emulatorLine(const std::function<std::string()>& configured) {
+  if (std::string line = environment("MAPEDIT_EMULATOR"); !line.empty()) return line;
+  if (configured)
+    if (std::string line = configured(); !line.empty()) return line;
+  for (std::string_view program : FusePrograms)
+    if (onPath(program)) return std::string(program);
+  return "";
+}
+
+// The folder the private folders go in: the user's runtime folder, else the temporary one.
+std::string baseFolder() {
+  if (std::string runtime = environment("XDG_RUNTIME_DIR"); !runtime.empty()) return runtime;
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  return error ? "/tmp" : temporary.string();
+}
+
+// INPUT's name without its folder and ending, OUTPUT's ending (INPUT's when it has none).
+std::string copyName(const SnapshotNames& names) {
+  const fs::path input(names.input);
+  std::string ending = fs::path(names.output).extension().string();
+  if (ending.empty()) ending = input.extension().string();
+  return input.stem().string() + "-playtest" + ending;
+}
+
+std::string launchMessage(const LaunchResult& result) {
+  switch (result.kind) {
+    case LaunchResult::Kind::Started:
+      return std::string(EmulatorStartedText);
+    case LaunchResult::Kind::Failed:
+      return std::string(EmulatorFailedText) + std::to_string(result.code);
+    case LaunchResult::Kind::NotStarted:
+      break;
+  }
+  return std::string(EmulatorNotStartedText);
+}
+
+}  // namespace
+
+class PlayTest::Folders {
+ public:
+  // A new folder only the user may enter.
+  int create(std::string& folder) {
+    std::string name = baseFolder() + "/mapedit-playtest-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+      folder = baseFolder() + "/mapedit-playtest";
+      return errno;
+    }
+    const std::lock_guard lock(mutex_);
+    folder = name;
+    folders_.insert(name);
+    return 0;
+  }
+
+  void remove(const std::string& folder) {
+    const std::lock_guard lock(mutex_);
+    if (folders_.erase(folder) == 0) return;
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
+
+  void removeAll() {
+    const std::lock_guard lock(mutex_);
+    std::error_code error;
+    for (const std::string& folder : folders_) fs::remove_all(folder, error);
+    folders_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> folders_;
+};
+
+FuseRoms installedFuseRoms() {
+  FuseRoms roms;
+  std::error_code error;
+  for (std::string_view rom : OriginalRoms)
+    if (fs::is_regular_file(rom, error)) roms.originalInstalled = true;
+  if (fs::is_regular_file(ReplacementRom, error)) roms.replacement = ReplacementRom;
+  return roms;
+}
+
+std::optional<std::vector<std::string>> emulatorWords(std::string_view line,
+                                                      const std::string& file,
+                                                      const FuseRoms& roms) {
+  std::optional<std::vector<std::string>> words = splitCommandWords(line);
+  if (!words || words->empty()) return std::nullopt;
+  bool fileGiven = false;
+  bool romGiven = false;
+  for (std::string& word : *words) {
+    if (word.starts_with("--rom-48")) romGiven = true;
+    for (std::size_t at = word.find(FileMark); at != std::string::npos;
+         at = word.find(FileMark, at + file.size())) {
+      word.replace(at, FileMark.size(), file);
+      fileGiven = true;
+    }
+  }
+  if (!fileGiven) words->push_back(file);
+  if (isFuse(words->front()) && !romGiven && !roms.originalInstalled && !roms.replacement.empty())
+    words->insert(words->begin() + 1, {"--rom-48", roms.replacement});
+  return words;
+}
+
+PlayTest::PlayTest() : folders_(std::make_shared<Folders>()) {}
+
+PlayTest::~PlayTest() {
+  folders_->removeAll();
+}
+
+std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapshots) {
+  if (!launcher) return std::string(NeedsDesktopText);
+  const std::string line = emulatorLine(configuredEmulator);
+  if (line.empty()) return std::string(NoEmulatorText);
+
+  std::string folder;
+  if (const int error = folders_->create(folder); error != 0)
+    return FileError{snapshots.files->reportedNumber(error), "create " + folder}.report();
+  SnapshotStore copy = snapshots;
+  copy.names.output = folder + "/" + copyName(snapshots.names);
+  const std::optional<std::vector<std::string>> words =
+      emulatorWords(line, copy.names.output, installedFuseRoms());
+  if (!words) {
+    folders_->remove(folder);
+    return std::string(BadEmulatorLineText);
+  }
+  try {
+    copy.save(block);
+  } catch (const FileError& error) {
+    folders_->remove(folder);
+    return error.report();
+  } catch (const SnapshotRefused& refusal) {
+    folders_->remove(folder);
+    return refusal.message;
+  }
+  const LaunchResult result =
+      launcher->launch(*words, [folders = folders_, folder] { folders->remove(folder); });
+  if (result.kind == LaunchResult::Kind::NotStarted) folders_->remove(folder);
+  return launchMessage(result);
+}
+
+}  // namespace mapedit

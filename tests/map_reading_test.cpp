@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Map files as a careless hand or a broken script leaves them: every one is read, or refused with
+// one line naming the file, and whatever is read goes through the rules without harm.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "editor/map_edits.h"
+#include "gamedata/game_block.h"
+#include "tests/support/test_editor.h"
+#include "tools/export/map_export.h"
+#include "tools/import/map_import.h"
+#include "tools/import/map_reading.h"
+
+namespace mapedit {
+namespace {
+
+constexpr std::size_t BlockStart = 23576;  // in a 48K SNA
+
+GameBlock demoBlock() {
+  const std::string path = ::testing::TempDir() + "/map_reading_demo.sna";
+  const std::string command =
+      "'" MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot' '" + path + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<std::uint8_t> file = testing::readFile(path);
+  GameBlock block;
+  if (file.size() >= BlockStart + GameBlockSize)
+    std::copy_n(file.begin() + BlockStart, GameBlockSize, block.bytes.begin());
+  return block;
+}
+
+// A few damages of the kinds that matter to a reader: a byte changed to one that means
+// something in these files, a run cut out or doubled, the end cut off.
+std::string mangled(std::string text, std::mt19937& random) {
+  constexpr std::string_view Telling = "0123456789,-.\"<>/=[]{}:\n x";
+  const auto at = [&](std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size == 0 ? 0 : size - 1)(random);
+  };
+  const int damages = std::uniform_int_distribution<int>(1, 4)(random);
+  for (int i = 0; i < damages && !text.empty(); ++i) {
+    const std::size_t where = at(text.size());
+    const std::size_t length = std::min<std::size_t>(at(64) + 1, text.size() - where);
+    switch (random() % 4) {
+      case 0:
+        text[where] = Telling[at(Telling.size())];
+        break;
+      case 1:
+        text.erase(where, length);
+        break;
+      case 2:
+        text.insert(where, text.substr(where, length));
+        break;
+      default:
+        text.resize(where);
+        break;
+    }
+  }
+  return text;
+}
+
+TEST(MapReading, DamagedFilesAreReadOrRefusedWithOneLine) {
+  const GameBlock block = demoBlock();
+  struct Kind {
+    std::string name;
+    std::string text;
+    int rounds;  // fewer of the JSON, the slowest to read
+  };
+  const Kind kinds[] = {
+      {"map.tmx", tmxText(block, 5, "map-tiles.tsx", "demo.sna"), 300},
+      {"map.csv", csvText(block), 300},
+      {"map.json", jsonText(block, "demo.sna"), 80},
+  };
+  std::mt19937 random(2024);
+  for (const Kind& kind : kinds) {
+    int read = 0;
+    for (int round = 0; round < kind.rounds; ++round) {
+      const std::string text = mangled(kind.text, random);
+      SCOPED_TRACE(kind.name + ", round " + std::to_string(round));
+      try {
+        MapProposal proposal;
+        if (kind.name.ends_with(".tmx")) proposal = readTmx(text, kind.name, block);
+        if (kind.name.ends_with(".csv")) proposal = readCsv(text, kind.name);
+        if (kind.name.ends_with(".json")) proposal = readJson(text, kind.name, block);
+        ++read;
+        GameBlock edited = block;
+        MapEdits edits(edited);
+        const ImportReport report = applyProposal(proposal, edits);
+        EXPECT_EQ(report.cellsApplied + report.cellsRefused, report.cellsDiffering);
+      } catch (const MapFileTrouble& trouble) {
+        EXPECT_TRUE(trouble.message.starts_with(kind.name + ": ")) << trouble.message;
+        EXPECT_EQ(trouble.message.find('\n'), std::string::npos) << trouble.message;
+      }
+    }
+    // Damage that leaves a file readable (a cell's digit changed) must get through too.
+    EXPECT_GT(read, 0) << kind.name;
+  }
+}
+
+}  // namespace
+}  // namespace mapedit

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/config.h"
+#include "common/child_processes.h"
+#include "editor/command_words.h"
+#include "editor/play_test.h"
+#include "tests/edit_fixture.h"
+#include "tests/support/test_editor.h"
+
+namespace mapedit {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandWords, SplitAsAShellSplitsWithoutExpandingAnything) {
+  struct Case {
+    std::string_view line;
+    std::optional<Words> words;
+  };
+  const Case cases[] = {
+      {"  fuse-sdl\t--no-sound  ", Words{"fuse-sdl", "--no-sound"}},
+      {"emu 'two words' \"a \\\"b\\\" \\$c \\d\"", Words{"emu", "two words", "a \"b\" $c \\d"}},
+      {"emu '' \"\" x\\ y a'b'\"c\"", Words{"emu", "", "", "x y", "abc"}},
+      {"emu \"a\\\nb\" c\\\nd '\\\n'", Words{"emu", "ab", "cd", "\\\n"}},
+      {"emu $(touch x) `y` ; | > *", Words{"emu", "$(touch", "x)", "`y`", ";", "|", ">", "*"}},
+      {"emu 'it\\'s", Words{"emu", "it\\s"}},
+      {"emu \"open", std::nullopt},
+      {"emu trailing\\", std::nullopt},
+      {"", Words{}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(splitCommandWords(c.line), c.words) << c.line;
+}
+
+TEST(EmulatorWords, PutTheFileWhereTheLineSaysAndFuseGetsAFreeRom) {
+  const FuseRoms none{false, ""};
+  const FuseRoms freeOnly{false, "/roms/free.rom"};
+  const FuseRoms original{true, "/roms/free.rom"};
+  const std::string file = "/run/a b/$x;'-playtest.sna";
+  struct Case {
+    std::string_view line;
+    FuseRoms roms;
+    std::optional<Words> words;
+  };
+  const Case cases[] = {
+      {"emu --fast", freeOnly, Words{"emu", "--fast", file}},
+      {"emu --snapshot={} -x", freeOnly, Words{"emu", "--snapshot=" + file, "-x"}},
+      {"emu {} {}", none, Words{"emu", file, file}},
+      {"fuse-sdl", freeOnly, Words{"fuse-sdl", "--rom-48", "/roms/free.rom", file}},
+      {"/usr/bin/fuse --no-sound {}", freeOnly,
+       Words{"/usr/bin/fuse", "--rom-48", "/roms/free.rom", "--no-sound", file}},
+      {"fuse-gtk", original, Words{"fuse-gtk", file}},
+      {"fuse-sdl", none, Words{"fuse-sdl", file}},
+      {"fuse-sdl --rom-48 mine.rom", freeOnly, Words{"fuse-sdl", "--rom-48", "mine.rom", file}},
+      {"fusebox", freeOnly, Words{"fusebox", file}},
+      {"emu 'open", freeOnly, std::nullopt},
+      {"   ", freeOnly, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(emulatorWords(c.line, file, c.roms), c.words) << c.line;
+}
+
+TEST(Config, ReadsKeyValueLines) {
+  const Config config = Config::parse(
+      "# the emulator\n"
+      "  emulator =  fuse-sdl --no-sound {}  \r\n"
+      "no equals sign here\n"
+      " = no key\n"
+      "empty =\n"
+      "other=a=b\n"
+      "#emulator = commented out\n"
+      "other = later wins");
+  EXPECT_EQ(config.value("emulator"), "fuse-sdl --no-sound {}");
+  EXPECT_EQ(config.value("other"), "later wins");
+  EXPECT_EQ(config.value("empty"), "");
+  EXPECT_EQ(config.value("missing"), "");
+
+  EXPECT_EQ(Config::path("/x/conf", "/home/u"), "/x/conf/mapedit/mapedit.conf");
+  EXPECT_EQ(Config::path(nullptr, "/home/u"), "/home/u/.config/mapedit/mapedit.conf");
+  EXPECT_EQ(Config::path("", "/home/u"), "/home/u/.config/mapedit/mapedit.conf");
+  EXPECT_EQ(Config::path("relative", "/home/u"), "/home/u/.config/mapedit/mapedit.conf");
+}
+
+TEST(Config, ReadsTheUsersFile) {
+  const std::string home = testing::makeTempFolder();
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  EXPECT_EQ(Config::read().value("emulator"), "");
+  std::filesystem::create_directory(home + "/mapedit");
+  std::ofstream(home + "/mapedit/mapedit.conf") << "emulator = emu {}\n";
+  EXPECT_EQ(Config::read().value("emulator"), "emu {}");
+  std::filesystem::remove_all(home);
+}
+
+bool processGone(pid_t pid) {
+  return !std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
+// Up to five seconds for `done`.
+template <class Done>
+bool eventually(Done done) {
+  for (int i = 0; i < 500 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+// A loaded editor's block and names, a private runtime folder, and emulators made of small
+// scripts that note their process id and arguments in the record folder.
+struct PlayTestFixture : ::testing::Test {
+  std::string folder = testing::makeTempFolder();
+  std::string runtime = folder + "/runtime";
+  std::string record = folder + "/record";
+  ChildProcesses children;
+  GameBlock block;
+  SnapshotStore snapshots;
+  std::string path = std::getenv("PATH");
+
+  void SetUp() override {
+    std::filesystem::create_directory(runtime);
+    std::filesystem::create_directory(record);
+    ::chmod(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::unsetenv("MAPEDIT_EMULATOR");
+    ASSERT_EQ(testing::runProgram(folder, "bin/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+    snapshots.names = {folder + "/d1.sna", folder + "/d2.sna"};
+    snapshots.load(block);
+    block.bytes[mapCellOffset(5, 95)] ^= 0x03;
+    script("copy.sh",
+           "echo $$ >\"$R/pid\"; for a; do echo \"$a\"; done >\"$R/args\"; cp \"$1\" \"$R/copy\"");
+    script("fail.sh", "echo $$ >\"$R/pid\"; exit 3");
+    script("stay.sh", "echo $$ >\"$R/pid\"; exec sleep 30");
+    ::setenv("R", record.c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(folder);
+  }
+
+  void script(const std::string& name, const std::string& body) {
+    std::ofstream(folder + "/" + name) << "#!/bin/sh\n" << body << "\n";
+    ::chmod((folder + "/" + name).c_str(), 0755);
+  }
+  pid_t recordedPid() {
+    eventually([&] {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(record + "/pid", error);
+      return !error && size > 0;
+    });
+    std::ifstream in(record + "/pid");
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+  }
+  bool runtimeEmpty() { return testing::entriesOf(runtime).empty(); }
+};
+
+TEST_F(PlayTestFixture, StartsTheEmulatorOnACopyAsSWouldWriteIt) {
+  ::setenv("MAPEDIT_EMULATOR", (folder + "/copy.sh").c_str(), 1);
+  PlayTest playTest;
+  playTest.launcher = &children;
+  EXPECT_EQ(playTest.start(block, snapshots), EmulatorStartedText);
+  EXPECT_TRUE(eventually([&] { return processGone(recordedPid()); })) << "not reaped";
+  EXPECT_TRUE(eventually([&] { return runtimeEmpty(); })) << "the copy stayed";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/d2.sna"));
+
+  snapshots.save(block);
+  EXPECT_EQ(testing::readFile(record + "/copy"), testing::readFile(folder + "/d2.sna"));
+  std::ifstream args(record + "/args");
+  std::string copyName;
+  std::getline(args, copyName);
+  EXPECT_TRUE(copyName.starts_with(runtime + "/mapedit-playtest-")) << copyName;
+  EXPECT_TRUE(copyName.ends_with("/d1-playtest.sna")) << copyName;
+}
+
+TEST_F(PlayTestFixture, SaysWhatWentWrongAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::string emulator;  // MAPEDIT_EMULATOR; empty leaves it unset
+    std::string configured;
+    std::string runtimeDir;
+    std::string message;
+  };
+  const std::string missing = folder + "/no/such/folder";
+  const Case cases[] = {
+      {"none set or found", "", "", runtime, std::string(NoEmulatorText)},
+      {"fails at once", folder + "/fail.sh", "", runtime, std::string(EmulatorFailedText) + "3"},
+      {"not there", folder + "/nothing.sh", "", runtime, std::string(EmulatorNotStartedText)},
+      {"open quote", "", folder + "/copy.sh 'x", runtime, std::string(BadEmulatorLineText)},
+      {"no private folder", "", folder + "/copy.sh", missing,
+       "Runtime error 2 at create " + missing + "/mapedit-playtest."},
+  };
+  // Nothing on the PATH: no Fuse to fall back on.
+  ::setenv("PATH", (folder + "/record").c_str(), 1);
+  for (const Case& c : cases) {
+    if (c.emulator.empty())
+      ::unsetenv("MAPEDIT_EMULATOR");
+    else
+      ::setenv("MAPEDIT_EMULATOR", c.emulator.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", c.runtimeDir.c_str(), 1);
+    PlayTest playTest;
+    playTest.launcher = &children;
+    playTest.configuredEmulator = [&] { return c.configured; };
+    EXPECT_EQ(playTest.start(block, snapshots), c.message) << c.name;
+    EXPECT_TRUE(runtimeEmpty()) << c.name;
+  }
+  EXPECT_TRUE(eventually([&] { return processGone(recordedPid()); })) << "not reaped";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/d2.sna"));
+}
+
+TEST_F(PlayTestFixture, EmulatorsStillRunningLoseTheirCopyWhenTheEditorEnds) {
+  ::setenv("MAPEDIT_EMULATOR", (folder + "/stay.sh").c_str(), 1);
+  pid_t first = 0;
+  {
+    PlayTest playTest;
+    playTest.launcher = &children;
+    EXPECT_EQ(playTest.start(block, snapshots), EmulatorStartedText);
+    first = recordedPid();
+    std::filesystem::remove(record + "/pid");
+    // A second play-test while the first runs starts another.
+    EXPECT_EQ(playTest.start(block, snapshots), EmulatorStartedText);
+    EXPECT_EQ(testing::entriesOf(runtime).size(), 2u);
+  }
+  const pid_t second = recordedPid();
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(runtimeEmpty());
+  for (const pid_t pid : {first, second}) {
+    EXPECT_FALSE(processGone(pid)) << "the emulator was ended with the editor";
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(eventually([&] { return processGone(pid); })) << "not reaped";
+  }
+}
+
+TEST(PlayTest, NeedsAHostWithProcesses) {
+  PlayTest playTest;
+  EXPECT_EQ(playTest.start(GameBlock{}, SnapshotStore{}), NeedsDesktopText);
+}
+
+}  // namespace
+}  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+// The message stays until the next key, which is then handled as usual; the screen ends as
+// though the play-test had not been.
+TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
+  testing::EditFixture shown, dismissed, without;
+  shown.edit("X");
+  EXPECT_GT(shown.count(LightMagenta, 327, 305, 638, 479), 0);
+  dismissed.edit("X" + std::string(testing::Right));
+  without.edit(testing::Right);
+  int differ = 0;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) differ += dismissed.pixel(x, y) != without.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(dismissed.state().cursorX, without.state().cursorX);
+
+  testing::EditFixture menu;
+  menu.keys.add("X");
+  try {
+    menu->mainMenu();
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_GT(menu.count(LightRed, 0, 278, 639, 296), 0);
+}
+
+}  // namespace
+}  // namespace mapedit

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// mapedit-export [--size small|large] INPUT OUTPUT: the map of a snapshot as a Tiled map (.tmx,
+// with its tileset and the tiles' picture beside it), as cell bytes (.csv) or as one JSON
+// document (.json). Exit codes as mapedit-map's: 0, the editor's own when the input cannot be
+// read or is refused, 64 for a wrong command line, 1 when a file cannot be written.
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/editor_app.h"
+#include "common/command_line.h"
+#include "common/map_files.h"
+#include "common/png_writer.h"
+#include "common/script_keys.h"
+#include "gamedata/output_file.h"
+#include "gamedata/program_end.h"
+#include "tools/export/map_export.h"
+
+namespace {
+
+using namespace mapedit;
+
+struct ExportCommandLine {
+  CommandLine::Action action = CommandLine::Action::Run;
+  std::string input;
+  std::string output;
+  MapPictureSize size = MapPictureSize::Small;
+};
+
+ExportCommandLine parseExportCommandLine(int argc, const char* const* argv) {
+  ExportCommandLine line;
+  std::vector<std::string> files;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && takeCommonOption(arg, options, line.action)) {
+      if (line.action != CommandLine::Action::Run) return line;
+    } else if (options && arg == "--size" && i + 1 < argc &&
+               (argv[i + 1] == std::string_view("small") ||
+                argv[i + 1] == std::string_view("large"))) {
+      line.size =
+          argv[++i] == std::string_view("small") ? MapPictureSize::Small : MapPictureSize::Large;
+    } else if ((options && arg.starts_with('-')) || arg.empty() || files.size() == 2) {
+      line.action = CommandLine::Action::Usage;
+      return line;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.size() != 2 || mapFileKindOf(files[1]) == MapFileKind::None) {
+    line.action = CommandLine::Action::Usage;
+    return line;
+  }
+  line.input = files[0];
+  line.output = files[1];
+  return line;
+}
+
+const char* const UsageLine =
+    "usage: mapedit-export [--size small|large] INPUT OUTPUT.tmx|OUTPUT.csv|OUTPUT.json";
+
+std::string helpText() {
+  return std::string(UsageLine) +
+         "\n\n"
+         "Writes the map of a snapshot for other programs, in the format OUTPUT's ending names.\n"
+         "\n"
+         "  INPUT          a snapshot the editor loads: SNA, Z80, SZX or any other format\n"
+         "                 libspectrum reads\n"
+         "  OUTPUT.tmx     a map for the Tiled map editor: layers terrain, tunnels and mist,\n"
+         "                 the characters as an object layer; its tileset OUTPUT-tiles.tsx\n"
+         "                 and the tiles' picture OUTPUT-tiles.png are written beside it\n"
+         "  OUTPUT.csv     96 lines of 64 cell bytes, in decimal\n"
+         "  OUTPUT.json    the cells, the characters and INPUT's name as one JSON document\n"
+         "  --size small   tiles of 5 pixels, as the edit screen's map (the default)\n"
+         "  --size large   tiles of 10 pixels, as the zoom view's\n"
+         "  --help         show this text\n"
+         "  --version      show the version\n";
+}
+
+void writeText(const std::string& name, std::string_view text) {
+  OutputFile file(systemFileLayer(), name);
+  file.create();
+  file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  file.commit();
+}
+
+std::string fileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ExportCommandLine line = parseExportCommandLine(argc, argv);
+  if (const auto code = answerWithoutRunning(line.action, "mapedit-export", UsageLine, helpText(),
+                                             std::cout, std::cerr))
+    return *code;
+
+  const MapFileKind kind = mapFileKindOf(line.output);
+  std::vector<std::string> outputs = {line.output};
+  const TilesetNames tileset = tilesetNamesFor(line.output);
+  if (kind == MapFileKind::Tmx) outputs.insert(outputs.end(), {tileset.tsx, tileset.png});
+  for (const std::string& output : outputs)
+    if (namesSameFile(output, line.input)) {
+      std::cerr << "mapedit-export: " << output << " would be written over the snapshot "
+                << line.input << '\n';
+      return UsageExitCode;
+    }
+
+  // The editor itself loads the snapshot and draws the tiles.
+  ScriptKeys noKeys;
+  auto editor = std::make_unique<Editor>(noKeys);
+  editor->startUp();
+  editor->snapshots.names.input = line.input;
+  editor->snapshots.notices = &std::cerr;
+  try {
+    editor->loadSnapshot();
+  } catch (...) {
+    return reportProgramEnd(std::cerr);
+  }
+
+  const GameBlock& block = editor->gameBlock;
+  try {
+    if (kind == MapFileKind::Csv) {
+      writeText(line.output, csvText(block));
+    } else if (kind == MapFileKind::Json) {
+      writeText(line.output, jsonText(block, line.input));
+    } else {
+      // The picture first and the map last, so that a map never names tiles that are not there.
+      const Image tiles = tilesetImage(editor->sprites, line.size);
+      std::string error;
+      if (!writeTransparentPng(tiles.pixels.data(), tiles.width, tiles.height,
+                               static_cast<std::size_t>(tiles.width), DefaultPngCompression,
+                               tileset.png, error)) {
+        std::cerr << "mapedit-export: " << error << '\n';
+        return 1;
+      }
+      const int size = tileSizeOf(line.size);
+      writeText(tileset.tsx, tsxText(size, fileNameOf(tileset.png)));
+      writeText(line.output, tmxText(block, size, fileNameOf(tileset.tsx), line.input));
+    }
+  } catch (const FileError& error) {
+    // The location names the step and the file: "create map.tmx".
+    std::cerr << "mapedit-export: cannot " << error.location << ": "
+              << std::strerror(error.errorNumber) << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// mapedit-import [--skip-refused] INPUT MAPFILE [OUTPUT]: applies the cells of a map file
+// (.tmx, .csv or .json) that differ from INPUT's map, each as the editor's keys would and only
+// where its rules allow, and writes the result as the editor would save it. Exits as
+// mapedit-diff does: 0 written (or nothing to write), 1 refused (nothing written), 2 trouble.
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/command_line.h"
+#include "common/map_files.h"
+#include "editor/map_edits.h"
+#include "gamedata/game_model.h"
+#include "gamedata/input_file.h"
+#include "gamedata/program_end.h"
+#include "gamedata/snapshot_formats.h"
+#include "tools/import/map_import.h"
+#include "tools/import/map_reading.h"
+
+namespace {
+
+using namespace mapedit;
+
+constexpr int WrittenExitCode = 0;
+constexpr int RefusedExitCode = 1;
+constexpr int TroubleExitCode = 2;
+
+struct ImportCommandLine {
+  CommandLine::Action action = CommandLine::Action::Run;
+  bool skipRefused = false;
+  std::vector<std::string> files;  // INPUT MAPFILE [OUTPUT]
+};
+
+ImportCommandLine parseImportCommandLine(int argc, const char* const* argv) {
+  ImportCommandLine line;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && takeCommonOption(arg, options, line.action)) {
+      if (line.action != CommandLine::Action::Run) return line;
+    } else if (options && arg == "--skip-refused") {
+      line.skipRefused = true;
+    } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 3) {
+      line.action = CommandLine::Action::Usage;
+      return line;
+    } else {
+      line.files.emplace_back(arg);
+    }
+  }
+  if (line.files.size() < 2 || mapFileKindOf(line.files[1]) == MapFileKind::None)
+    line.action = CommandLine::Action::Usage;
+  return line;
+}
+
+const char* const UsageLine =
+    "usage: mapedit-import [--skip-refused] INPUT MAPFILE.tmx|.csv|.json [OUTPUT]";
+
+std::string helpText() {
+  return std::string(UsageLine) +
+         "\n\n"
+         "Applies the cells of a map file that differ from INPUT's map, each as the editor's\n"
+         "keys would set it and only where the editor's rules allow it, and writes a copy of\n"
+         "INPUT with the edited map, as the editor saves.\n"
+         "\n"
+         "  INPUT           a snapshot the editor loads: SNA, Z80, SZX or any other format\n"
+         "                  libspectrum reads\n"
+         "  MAPFILE         a Tiled map as mapedit-export writes it and Tiled saves it (layers\n"
+         "                  in CSV, Base64, zlib or gzip), or a .csv or .json as mapedit-export\n"
+         "                  writes them\n"
+         "  OUTPUT          the snapshot written (default INPUT's name with \"-edited\" before\n"
+         "                  its ending)\n"
+         "  --skip-refused  write the cells the rules allow even when others are refused\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n"
+         "\n"
+         "Exit status: 0 when OUTPUT was written or nothing differs, 1 when a cell or a\n"
+         "character was refused and nothing written, 2 on trouble.\n";
+}
+
+std::string troubleOf(const FileError& error) {
+  // The location names the step and the file: "open d1.sna".
+  return "cannot " + error.location + ": " + std::strerror(error.errorNumber);
+}
+
+int trouble(const std::string& line) {
+  std::cerr << "mapedit-import: " << line << '\n';
+  return TroubleExitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ImportCommandLine line = parseImportCommandLine(argc, argv);
+  if (line.action == CommandLine::Action::Usage) {
+    std::cerr << UsageLine << '\n';
+    return TroubleExitCode;
+  }
+  if (const auto code = answerWithoutRunning(line.action, "mapedit-import", UsageLine, helpText(),
+                                             std::cout, std::cerr))
+    return *code;
+  const std::string& input = line.files[0];
+  const std::string& mapFile = line.files[1];
+  const std::string output = line.files.size() > 2 ? line.files[2] : editedName(input);
+  if (namesSameFile(output, mapFile))
+    return trouble(output + " would be written over the map file " + mapFile);
+
+  // The editor's own load, rules and save.
+  auto model = std::make_unique<GameModel>();
+  model->snapshots.names = {input, output};
+  model->snapshots.notices = &std::cerr;
+  MapProposal proposal;
+  try {
+    model->loadSnapshot();
+    InputFile file(*model->snapshots.files, mapFile);
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = file.readAll(MapFileLimit);
+    } catch (const SnapshotRefused&) {
+      return trouble(mapFile + ": larger than any map file is");
+    }
+    file.close();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    switch (mapFileKindOf(mapFile)) {
+      case MapFileKind::Tmx:
+        proposal = readTmx(text, mapFile, model->gameBlock);
+        break;
+      case MapFileKind::Csv:
+        proposal = readCsv(text, mapFile);
+        break;
+      default:
+        proposal = readJson(text, mapFile, model->gameBlock);
+        break;
+    }
+  } catch (const FileError& error) {
+    return trouble(troubleOf(error));
+  } catch (const SnapshotRefused& refused) {
+    return trouble(refused.message);
+  } catch (const MapFileTrouble& bad) {
+    return trouble(bad.message);
+  }
+
+  MapEdits edits(model->gameBlock);
+  const ImportReport report = applyProposal(proposal, edits);
+  for (const std::string& refusal : report.refusals) std::cout << refusal << '\n';
+  const bool write = report.anyApplied() && (!report.anyRefused() || line.skipRefused);
+  if (write) {
+    try {
+      model->saveSnapshot();
+    } catch (const FileError& error) {
+      std::cout << summaryLine(report, "") << std::flush;
+      return trouble(troubleOf(error));
+    } catch (const SnapshotRefused& refused) {
+      std::cout << summaryLine(report, "") << std::flush;
+      return trouble(refused.message);
+    }
+  }
+  std::cout << summaryLine(report, write ? output : "") << std::flush;
+  if (!write && report.anyRefused()) return RefusedExitCode;
+  return WrittenExitCode;
+}

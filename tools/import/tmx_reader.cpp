@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A Tiled map as mapedit-export writes it and as Tiled saves it again: the layers in CSV,
+// base64, base64 with zlib or gzip, or as tile elements; the characters' points.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/map_files.h"
+#include "tools/import/layer_data.h"
+#include "tools/import/map_reading.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr std::size_t CellCount = MapColumns * MapRows;
+
+class TmxReader {
+ public:
+  TmxReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+  [[noreturn]] void trouble(const std::string& what) const {
+    throw MapFileTrouble{name_ + ": " + what};
+  }
+
+  pugi::xml_node parse() {
+    const pugi::xml_parse_result result = document_.load_buffer(text_.data(), text_.size());
+    if (!result) {
+      const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
+      const auto line =
+          1 + std::count(text_.begin(), text_.begin() + std::min(offset, text_.size()), '\n');
+      trouble("line " + std::to_string(line) + ": " + result.description());
+    }
+    const pugi::xml_node map = document_.child("map");
+    if (!map) trouble("no Tiled map: its first element is not <map>");
+    return map;
+  }
+
+  // A whole number attribute; `fallback` when it is missing.
+  long number(pugi::xml_node node, const char* attribute, long fallback) const {
+    const pugi::xml_attribute found = node.attribute(attribute);
+    if (!found) return fallback;
+    const std::string_view value = found.value();
+    long n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size())
+      trouble("<" + std::string(node.name()) + "> " + attribute + " \"" + found.value() +
+              "\" is no whole number");
+    return n;
+  }
+
+  void checkMap(pugi::xml_node map) {
+    const std::string orientation = map.attribute("orientation").value();
+    if (orientation != "orthogonal")
+      trouble("an " + (orientation.empty() ? std::string("unknown") : orientation) +
+              " map: mapedit's is orthogonal");
+    if (number(map, "infinite", 0) != 0) trouble("an infinite map: mapedit's is 64 x 96 tiles");
+    const long width = number(map, "width", 0), height = number(map, "height", 0);
+    if (width != MapColumns || height != MapRows)
+      trouble("the map is " + std::to_string(width) + " x " + std::to_string(height) +
+              " tiles, not 64 x 96");
+    tileWidth_ = number(map, "tilewidth", 0);
+    tileHeight_ = number(map, "tileheight", 0);
+    if (tileWidth_ <= 0 || tileHeight_ <= 0) trouble("the map has no tile size");
+    // mapedit's tileset is the map's first; its tiles run up to the next one's.
+    for (pugi::xml_node tileset : map.children("tileset")) {
+      const long first = number(tileset, "firstgid", 0);
+      if (first <= 0) trouble("a <tileset> without a firstgid");
+      firstGids_.push_back(first);
+    }
+    if (firstGids_.empty()) trouble("the map has no tileset");
+    ourFirstGid_ = *std::min_element(firstGids_.begin(), firstGids_.end());
+    nextFirstGid_ = ourFirstGid_ + TileCount;
+    for (long first : firstGids_)
+      if (first > ourFirstGid_) nextFirstGid_ = std::min(nextFirstGid_, first);
+  }
+
+  // The map's elements called `element` with the given name, in groups too.
+  std::vector<pugi::xml_node> named(pugi::xml_node map, const char* element,
+                                    std::string_view name) {
+    std::vector<pugi::xml_node> found;
+    std::vector<pugi::xml_node> folders = {map};
+    while (!folders.empty()) {
+      const pugi::xml_node folder = folders.back();
+      folders.pop_back();
+      for (pugi::xml_node child : folder.children()) {
+        if (std::strcmp(child.name(), "group") == 0) folders.push_back(child);
+        if (std::strcmp(child.name(), element) == 0 && child.attribute("name").value() == name)
+          found.push_back(child);
+      }
+    }
+    return found;
+  }
+
+  pugi::xml_node layer(pugi::xml_node map, std::string_view name) {
+    const auto layers = named(map, "layer", name);
+    if (layers.empty()) trouble("no tile layer \"" + std::string(name) + "\"");
+    if (layers.size() > 1) trouble("two tile layers \"" + std::string(name) + "\"");
+    const pugi::xml_node found = layers.front();
+    if (number(found, "width", 0) != MapColumns || number(found, "height", 0) != MapRows)
+      trouble("layer " + std::string(name) + " is not 64 x 96 tiles");
+    return found;
+  }
+
+  // The layer's global ids, row after row.
+  std::vector<std::uint32_t> gids(pugi::xml_node layer, std::string_view name) {
+    const std::string where = "layer " + std::string(name) + ": ";
+    const pugi::xml_node data = layer.child("data");
+    if (!data) trouble(where + "no <data>");
+    if (data.child("chunk"))
+      trouble(where + "chunks of an infinite map: mapedit's is 64 x 96 tiles");
+    const std::string encoding = data.attribute("encoding").value();
+    const std::string compression = data.attribute("compression").value();
+    std::vector<std::uint32_t> ids;
+    ids.reserve(CellCount);
+    if (encoding.empty()) {
+      std::size_t count = 0;
+      for (pugi::xml_node tile : data.children("tile")) {
+        const long id = number(tile, "gid", 0);
+        if (id < 0 || id > 0xFFFFFFFFL)
+          trouble(where + "tile " + std::to_string(count + 1) + " has no tile id");
+        if (++count <= CellCount) ids.push_back(static_cast<std::uint32_t>(id));
+      }
+      if (count != CellCount) countTrouble(where, count);
+      return ids;
+    }
+    if (encoding == "csv") {
+      const std::string_view text = data.text().get();
+      std::size_t at = 0;
+      std::size_t count = 0;
+      while (at < text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        std::string_view field = text.substr(at, comma - at);
+        while (!field.empty() && std::strchr(" \t\r\n", field.front())) field.remove_prefix(1);
+        while (!field.empty() && std::strchr(" \t\r\n", field.back())) field.remove_suffix(1);
+        at = comma + 1;
+        // Tiled ends no row but the last with a comma; nothing after the last.
+        if (field.empty() && comma == text.size()) break;
+        std::uint32_t id = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
+        if (field.empty() || error != std::errc() || end != field.data() + field.size())
+          trouble(where + "tile " + std::to_string(count + 1) + " \"" +
+                  std::string(field.substr(0, 20)) + "\" is no tile id");
+        if (++count <= CellCount) ids.push_back(id);
+      }
+      if (count != CellCount) countTrouble(where, count);
+      return ids;
+    }
+    if (encoding != "base64") trouble(where + "an unknown encoding \"" + encoding + "\"");
+    if (!compression.empty() && compression != "zlib" && compression != "gzip")
+      trouble(where + "\"" + compression + "\" compression, which mapedit does not read: save " +
+              "the map with the tile layer format CSV, Base64, zlib or gzip");
+    auto bytes = base64Bytes(data.text().get());
+    if (!bytes) trouble(where + "its data are no base64");
+    constexpr std::size_t Size = CellCount * 4;
+    if (!compression.empty()) {
+      Unpacked unpacked = unpackLayer(*bytes, compression == "gzip", Size);
+      if (!unpacked.error.empty()) trouble(where + unpacked.error);
+      bytes = std::move(unpacked.bytes);
+    } else if (bytes->size() != Size) {
+      countTrouble(where, bytes->size() / 4);
+    }
+    for (std::size_t i = 0; i < CellCount; ++i) {
+      const std::uint8_t* b = &(*bytes)[4 * i];
+      ids.push_back(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                    static_cast<std::uint32_t>(b[2]) << 16 |
+                    static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    return ids;
+  }
+
+  [[noreturn]] void countTrouble(const std::string& where, std::size_t count) const {
+    trouble(where + std::to_string(count) + " tiles, not 64 x 96 = 6144");
+  }
+
+  // The tile id of mapedit's tileset at a cell of a layer, -1 for none; refused when it is
+  // flipped, of another tileset, or not one of `allowed`.
+  int tileAt(std::uint32_t gid, std::string_view layer, std::size_t cell, int lowest,
+             int highest) const {
+    if (gid == 0) return -1;
+    const std::string where = "layer " + std::string(layer) + ", cell " + cellText(cell) + ": ";
+    if (gid & TileFlagBits)
+      trouble(where + "a flipped or rotated tile: mapedit's tiles are never turned");
+    const long id = static_cast<long>(gid) - ourFirstGid_;
+    if (gid < static_cast<std::uint32_t>(ourFirstGid_) || static_cast<long>(gid) >= nextFirstGid_)
+      trouble(where + "tile " + std::to_string(gid) + " is none of mapedit's tiles");
+    if (id < lowest || id > highest)
+      trouble(where + "tile id " + std::to_string(id) + " does not belong in this layer");
+    return static_cast<int>(id);
+  }
+
+  void readCharacters(pugi::xml_node map, const GameBlock& block, MapProposal& proposal) {
+    const auto groups = named(map, "objectgroup", CharactersLayerName);
+    if (groups.size() > 1) trouble("two object layers \"characters\"");
+    if (groups.empty()) return;
+    std::vector<bool> seen(CharacterCount + 1);
+    for (pugi::xml_node object : groups.front().children("object")) {
+      MapProposal::Character character;
+      for (pugi::xml_node property : object.child("properties").children("property")) {
+        const std::string key = property.attribute("name").value();
+        std::optional<int>* field = key == "x"    ? &character.x
+                                    : key == "y"  ? &character.y
+                                    : key == "x2" ? &character.x2
+                                    : key == "y2" ? &character.y2
+                                                  : nullptr;
+        if (key == "number") character.number = static_cast<int>(number(property, "value", 0));
+        if (field) *field = static_cast<int>(number(property, "value", 0));
+      }
+      // Objects of the user's own, without a number, are none of the game's.
+      if (!object.child("properties").find_child_by_attribute("property", "name", "number"))
+        continue;
+      const int n = character.number;
+      if (n < 1 || n > CharacterCount)
+        trouble("characters: object " + std::string(object.attribute("id").value()) +
+                ": no character " + std::to_string(n));
+      if (seen[static_cast<std::size_t>(n)])
+        trouble("characters: character " + std::to_string(n) + " twice");
+      seen[static_cast<std::size_t>(n)] = true;
+      // The point stands in the character's cell: dragged to another, it moves the character.
+      const double x = object.attribute("x").as_double(NAN),
+                   y = object.attribute("y").as_double(NAN);
+      if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        trouble("characters: character " + std::to_string(n) + " has no position");
+      const std::size_t entry = static_cast<std::size_t>(n - 1);
+      const int cellX = static_cast<int>(std::floor(x / static_cast<double>(tileWidth_)));
+      const int cellY = static_cast<int>(std::floor(y / static_cast<double>(tileHeight_)));
+      if (cellX != block.bytes[PosXOffset + entry]) character.x = cellX;
+      if (cellY != block.bytes[PosYOffset + entry]) character.y = cellY;
+      proposal.characters.push_back(character);
+    }
+  }
+
+ private:
+  std::string_view text_;
+  const std::string& name_;
+  pugi::xml_document document_;
+  long tileWidth_ = 0, tileHeight_ = 0;
+  std::vector<long> firstGids_;
+  long ourFirstGid_ = 1, nextFirstGid_ = 1;
+};
+
+}  // namespace
+
+std::string cellText(std::size_t index) {
+  return std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns);
+}
+
+MapProposal readTmx(std::string_view text, const std::string& name, const GameBlock& block) {
+  TmxReader reader(text, name);
+  const pugi::xml_node map = reader.parse();
+  reader.checkMap(map);
+  const auto terrain = reader.gids(reader.layer(map, TerrainLayerName), TerrainLayerName);
+  const auto tunnels = reader.gids(reader.layer(map, TunnelsLayerName), TunnelsLayerName);
+  const auto mist = reader.gids(reader.layer(map, MistLayerName), MistLayerName);
+  MapProposal proposal;
+  for (std::size_t i = 0; i < CellCount; ++i) {
+    const int code = reader.tileAt(terrain[i], TerrainLayerName, i, 0, TerrainTileCount - 1);
+    if (code < 0) reader.trouble("layer terrain, cell " + cellText(i) + ": no tile");
+    const bool tunnel =
+        reader.tileAt(tunnels[i], TunnelsLayerName, i, TunnelTile, HiddenTunnelTile) >= 0;
+    const bool misty = reader.tileAt(mist[i], MistLayerName, i, MistTile, MistTile) >= 0;
+    // Bits 4 and 5 are the game's own; the map does not show them.
+    const std::uint8_t kept =
+        block.bytes[MapBlockOffset + i] & ~(TerrainMask | TunnelMark | MistMark);
+    proposal.cells[i] =
+        static_cast<std::uint8_t>(kept | code | (tunnel ? TunnelMark : 0) | (misty ? MistMark : 0));
+  }
+  reader.readCharacters(map, block, proposal);
+  return proposal;
+}
+
+}  // namespace mapedit
