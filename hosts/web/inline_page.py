@@ -30,7 +30,7 @@ def main(index, script_dir, favicon, output):
     html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', lambda m: style(m), html)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
-    html = re.sub(r'<!--[^>]*-->\n<link rel="preload"[^>]*>\n', "", html)
+    html = re.sub(r'<!--[^>]*-->\n<script>window.mapeditProgram[^<]*</script>\n', "", html)
     icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
     html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
     output.write_text(html, encoding="utf-8")

@@ -244,11 +244,22 @@
     async load(createModule) {
       // The store opens while the program starts: the first frame waits for neither.
       this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
-      this.module = await createModule({
+      const settings = {
         mapeditHost: this,
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
-      });
+      };
+      // The program the page began to compile before its scripts ran (none in the single file).
+      const program = window.mapeditProgram;
+      if (program) {
+        settings.instantiateWasm = (imports, receive) => {
+          program.then((compiled) => WebAssembly.instantiate(compiled, imports)
+            .then((instance) => receive(instance, compiled)))
+            .catch((failure) => this.failed(failure));
+          return {};
+        };
+      }
+      this.module = await createModule(settings);
       const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
       // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
       this.colours = new Uint32Array(16);
@@ -260,6 +271,12 @@
       this.start();
       this.store = await this.opening;
       if (this.store) await this.offerToGoOn();
+    }
+
+    failed(failure) {
+      const error = this.doc.getElementById('error');
+      error.textContent = 'mapedit could not start: ' + failure;
+      error.hidden = false;
     }
 
     start() {
@@ -568,9 +585,5 @@
 
   const host = new PageHost(document);
   window.mapeditHost = host;
-  host.load(window.createMapedit).catch((failure) => {
-    const error = document.getElementById('error');
-    error.textContent = 'mapedit could not start: ' + failure;
-    error.hidden = false;
-  });
+  host.load(window.createMapedit).catch((failure) => host.failed(failure));
 })();
