@@ -38,7 +38,7 @@ async function reloaded(page) {
   await settled(page);
 }
 
-test('after a first load the page reloads and runs with the server gone', async () => {
+test('after a first load the page can be installed, and reloads and runs with the server gone', async () => {
   const server = await serveSite();
   const { context, page, downloads } = await freshPage(server.url, 'offline');
   await page.evaluate(async () => {
@@ -46,6 +46,10 @@ test('after a first load the page reloads and runs with the server gone', async 
     if (!navigator.serviceWorker.controller)
       await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
   });
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  // A context of its own is an incognito one, where nothing installs: all else must hold.
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
   await server.close();
   await reloaded(page);
   assert.equal(await page.evaluate(() => window.mapeditHost.screen), 0, 'the title screen');
