@@ -31,15 +31,19 @@ void removeUnfinished(const std::string& path) {
 }
 
 // Out of line, so that no loop of it shares a frame with the jump point.
-[[gnu::noinline]] std::vector<png_byte> rowBuffer(int width, int depth) {
-  return std::vector<png_byte>((static_cast<std::size_t>(width) * depth + 7) / 8);
+[[gnu::noinline]] std::vector<png_byte> rowBuffer(int width, int bitsPerPixel) {
+  return std::vector<png_byte>((static_cast<std::size_t>(width) * bitsPerPixel + 7) / 8);
 }
 
-// A palette picture of the 16 colours at 4 bits a pixel, or at 8 with TransparentIndex as a
-// 17th, see-through entry.
-bool writePalettePng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
-                     int compression, int depth, const std::string& path, std::string& error) {
-  const bool transparent = depth == 8;
+// The pictures written: the 16 colours at 4 bits a pixel; the same and TransparentIndex as a
+// 17th, see-through entry at 8; red, green and blue at 8 bits each.
+enum class PngKind { Palette, TransparentPalette, Rgb };
+
+// fillRow(y, row) puts row y into `row` as libpng takes it.
+template <typename FillRow>
+bool writePng(PngKind kind, int width, int height, int compression, const std::string& path,
+              std::string& error, FillRow fillRow) {
+  const int depth = kind == PngKind::Palette ? 4 : 8;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);
@@ -55,7 +59,7 @@ bool writePalettePng(const std::uint8_t* pixels, int width, int height, std::siz
     return false;
   }
   // Made before the jump point, so that nothing needs freeing after a jump.
-  std::vector<png_byte> row = rowBuffer(width, depth);
+  std::vector<png_byte> row = rowBuffer(width, kind == PngKind::Rgb ? 3 * depth : depth);
   errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     const int number = errno;
@@ -66,34 +70,28 @@ bool writePalettePng(const std::uint8_t* pixels, int width, int height, std::siz
     return false;
   }
   png_init_io(png, file.get());
-  // Palette pictures pack best unfiltered.
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+               kind == PngKind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, compression);
-  png_color colours[TransparentIndex + 1] = {};
-  for (int i = 0; i < 16; ++i) colours[i] = {Palette[i].r, Palette[i].g, Palette[i].b};
-  png_set_PLTE(png, info, colours, transparent ? TransparentIndex + 1 : 16);
-  if (transparent) {
-    // Every entry opaque but the last.
-    png_byte alpha[TransparentIndex + 1];
-    std::fill(std::begin(alpha), std::end(alpha), png_byte{255});
-    alpha[TransparentIndex] = 0;
-    png_set_tRNS(png, info, alpha, TransparentIndex + 1, nullptr);
+  if (kind != PngKind::Rgb) {
+    // Palette pictures pack best unfiltered.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    const bool transparent = kind == PngKind::TransparentPalette;
+    png_color colours[TransparentIndex + 1] = {};
+    for (int i = 0; i < 16; ++i) colours[i] = {Palette[i].r, Palette[i].g, Palette[i].b};
+    png_set_PLTE(png, info, colours, transparent ? TransparentIndex + 1 : 16);
+    if (transparent) {
+      // Every entry opaque but the last.
+      png_byte alpha[TransparentIndex + 1];
+      std::fill(std::begin(alpha), std::end(alpha), png_byte{255});
+      alpha[TransparentIndex] = 0;
+      png_set_tRNS(png, info, alpha, TransparentIndex + 1, nullptr);
+    }
   }
   png_write_info(png, info);
-  const std::size_t pairs = static_cast<std::size_t>(width) / 2;
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
-    if (transparent) {
-      for (std::size_t i = 0; i < row.size(); ++i)
-        row[i] = std::min<png_byte>(line[i], TransparentIndex);
-    } else {
-      for (std::size_t i = 0; i < pairs; ++i)
-        row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
-      if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
-    }
+    fillRow(y, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -111,13 +109,32 @@ bool writePalettePng(const std::uint8_t* pixels, int width, int height, std::siz
 
 bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                      int compression, const std::string& path, std::string& error) {
-  return writePalettePng(pixels, width, height, pitch, compression, 4, path, error);
+  const std::size_t pairs = static_cast<std::size_t>(width) / 2;
+  return writePng(
+      PngKind::Palette, width, height, compression, path, error, [&](int y, png_byte* row) {
+        const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
+        for (std::size_t i = 0; i < pairs; ++i)
+          row[i] = static_cast<png_byte>((line[2 * i] & 15) << 4 | (line[2 * i + 1] & 15));
+        if (width % 2 != 0) row[pairs] = static_cast<png_byte>((line[2 * pairs] & 15) << 4);
+      });
 }
 
 bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                          int compression, const std::string& path, std::string& error) {
-  // A 17th colour takes eight bits a pixel.
-  return writePalettePng(pixels, width, height, pitch, compression, 8, path, error);
+  return writePng(PngKind::TransparentPalette, width, height, compression, path, error,
+                  [&](int y, png_byte* row) {
+                    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * pitch;
+                    for (int x = 0; x < width; ++x)
+                      row[x] = std::min<png_byte>(line[x], TransparentIndex);
+                  });
+}
+
+bool writeRgbPng(const std::uint8_t* pixels, int width, int height, int compression,
+                 const std::string& path, std::string& error) {
+  const std::size_t pitch = static_cast<std::size_t>(width) * 3;
+  return writePng(PngKind::Rgb, width, height, compression, path, error, [&](int y, png_byte* row) {
+    std::copy_n(pixels + static_cast<std::size_t>(y) * pitch, pitch, row);
+  });
 }
 
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error) {

@@ -26,6 +26,11 @@ inline constexpr std::uint8_t TransparentIndex = 16;
 bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                          int compression, const std::string& path, std::string& error);
 
+// Writes width x height pixels of three bytes each, red, green and blue (row y at
+// pixels + y * width * 3), as an 8-bit RGB PNG. Returns false as writeIndexedPng does.
+bool writeRgbPng(const std::uint8_t* pixels, int width, int height, int compression,
+                 const std::string& path, std::string& error);
+
 // Writes page `n` so, at zlib's fastest level.
 bool writePagePng(const Screen& screen, int n, const std::string& path, std::string& error);
 

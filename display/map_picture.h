@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "display/graphics.h"
 #include "display/views.h"
 
@@ -16,5 +19,17 @@ Image drawMapPicture(Views& views, MapPictureSize size);
 
 // Each pixel of `image` as a square of factor x factor pixels.
 Image scaledImage(const Image& image, int factor);
+
+// A picture in 24-bit colour: three bytes a pixel (red, green, blue), row by row.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// `image` shrunk to fit a square of `side` pixels, smaller than its longer side, its
+// proportions kept (each side rounded, at least 1 pixel): each pixel is the mean colour of the
+// part of `image` it covers, each pixel there counted by how much of it lies inside.
+RgbImage shrunkToFit(const Image& image, int side);
 
 }  // namespace mapedit

@@ -1,27 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// make-icon: the desktop icon, made at build time from the editor's own Fortress sprite.
+// make-icon SIZE OUTPUT.png: the desktop icon of one size, made at build time from the editor's
+// own Fortress sprite (4 times, 40 pixels, on 48; 25 times, 250 pixels, on 256).
 #include <png.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "common/app_icon.h"
+#include "common/program_icon.h"
 #include "gamedata/program_end.h"
 
 namespace {
 
-constexpr int SmallestIcon = 16;
-constexpr int LargestIcon = 1024;
-
 bool parseSize(std::string_view text, int& size) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-  return error == std::errc() && end == text.data() + text.size() && size >= SmallestIcon &&
-         size <= LargestIcon;
+  return error == std::errc() && end == text.data() + text.size() &&
+         size >= mapedit::SmallestProgramIcon && size <= mapedit::LargestProgramIcon;
 }
 
 }  // namespace
@@ -29,11 +25,11 @@ bool parseSize(std::string_view text, int& size) {
 int main(int argc, char** argv) {
   int size = 0;
   if (argc != 3 || !parseSize(argv[1], size)) {
-    std::fprintf(stderr, "usage: make-icon SIZE OUTPUT.png  (SIZE %d..%d)\n", SmallestIcon,
-                 LargestIcon);
+    std::fprintf(stderr, "usage: make-icon SIZE OUTPUT.png  (SIZE %d..%d)\n",
+                 mapedit::SmallestProgramIcon, mapedit::LargestProgramIcon);
     return mapedit::UsageExitCode;
   }
-  const std::vector<std::uint8_t> rgba = mapedit::appIconPixels(size);
+  const std::vector<std::uint8_t> rgba = mapedit::programIconPixels(size);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);

@@ -10,7 +10,8 @@ missing=0
 while IFS= read -r -d '' file; do
   case "$file" in
     *.cpp | *.h | *.c | *.h.in | *.js | *.mjs | *.sh | *.py | *.cmake | */CMakeLists.txt | \
-      CMakeLists.txt | *.html | *.css | *.scd | *.supp | *.ignore | *.desktop | .ci/run) ;;
+      CMakeLists.txt | *.html | *.css | *.scd | *.supp | *.ignore | *.desktop | *.xml | \
+      *.thumbnailer | *.lintian-overrides | .ci/run) ;;
     *) continue ;;
   esac
   [ -f "$file" ] || continue

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
+#include "display/palette.h"
 #include "tests/support/test_editor.h"
 #include "tools/map/map_command_line.h"
 
@@ -26,6 +28,22 @@ Picture readPicture(const std::string& path) {
   picture.pixels = testing::readPngIndices(path, picture.width, picture.height);
   fs::remove(path);
   return picture;
+}
+
+// A 24-bit colour PNG, three bytes a pixel; empty when the file is no such picture.
+std::vector<std::uint8_t> readRgbPicture(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::uint8_t> pixels;
+  if (png_image_begin_read_from_file(&image, path.c_str()) && image.format == PNG_FORMAT_RGB) {
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
+  }
+  png_image_free(&image);
+  fs::remove(path);
+  return pixels;
 }
 
 // The display flags as mapedit-map's options and as the edit screen's keys.
@@ -129,6 +147,75 @@ TEST_F(MapTool, ScaleBlowsEachPixelUp) {
   }
 }
 
+// A picture that fits the square is blown up by the largest whole factor, up to the largest
+// scale, and stays a palette picture.
+TEST_F(MapTool, FitBlowsUpWhatFits) {
+  struct Case {
+    const char* size;
+    int fit;
+    int factor;
+  };
+  for (const Case c : {Case{"small", 480, 1}, Case{"small", 1000, 2}, Case{"large", 3000, 3},
+                       Case{"large", MaxMapFit, MaxMapScale}}) {
+    SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.fit));
+    const Picture fitted = map({"--size", c.size, "--fit", std::to_string(c.fit)});
+    const Picture scaled = map({"--size", c.size, "--scale", std::to_string(c.factor)});
+    EXPECT_EQ(fitted.width, scaled.width);
+    EXPECT_EQ(fitted.height, scaled.height);
+    EXPECT_TRUE(fitted.pixels == scaled.pixels);
+  }
+}
+
+// A larger one is shrunk to the largest size of its proportions that fits: at a fifth (or a
+// tenth) of the map each pixel is the rounded mean colour of one cell.
+TEST_F(MapTool, FitShrinksWhatIsLarger) {
+  struct Case {
+    const char* size;
+    int fit;
+    int width;
+    int height;
+    int cell;  // the map's pixels a side of one picture pixel, when whole
+  };
+  const Case cases[] = {
+      {"small", 96, 64, 96, SmallCellSize},
+      {"large", 96, 64, 96, LargeCellSize},
+      {"small", 128, 85, 128, 0},
+      {"large", 256, 171, 256, 0},
+      {"small", 1, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.fit));
+    const auto result = testing::runProgram(
+        folder, "bin/mapedit-map",
+        {"--mist", "--fit", std::to_string(c.fit), "--size", c.size, "d1.sna", "map.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = readRgbPicture(folder + "/map.png", width, height);
+    ASSERT_FALSE(rgb.empty()) << "no 24-bit colour PNG";
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    if (c.cell == 0) continue;
+    const Picture full = map({"--mist", "--size", c.size});
+    const int area = c.cell * c.cell;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        int sums[3] = {0, 0, 0};
+        for (int dy = 0; dy < c.cell; ++dy)
+          for (int dx = 0; dx < c.cell; ++dx) {
+            const Rgb colour = Palette[full.at(x * c.cell + dx, y * c.cell + dy)];
+            sums[0] += colour.r;
+            sums[1] += colour.g;
+            sums[2] += colour.b;
+          }
+        for (int k = 0; k < 3; ++k)
+          wrong += rgb[static_cast<std::size_t>((y * width + x) * 3 + k)] !=
+                   (2 * sums[k] + area) / (2 * area);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Snapshots made elsewhere, in the formats libspectrum reads, load as the editor loads them.
 TEST_F(MapTool, ReadsWhatTheEditorReads) {
   const fs::path shared = fs::path(MAPEDIT_SOURCE_DIR) / "../shared/sna";
@@ -168,6 +255,11 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
       {{"--scale", "2x", "d1.sna", "map.png"}, 64, usage},
       {{"--scale", "", "d1.sna", "map.png"}, 64, usage},
       {{"--tunnel", "d1.sna", "map.png"}, 64, usage},
+      {{"--fit", "0", "d1.sna", "map.png"}, 64, usage},
+      {{"--fit", std::to_string(MaxMapFit + 1), "d1.sna", "map.png"}, 64, usage},
+      {{"--fit", "128px", "d1.sna", "map.png"}, 64, usage},
+      {{"d1.sna", "map.png", "--fit"}, 64, usage},
+      {{"--fit", "128", "--scale", "2", "d1.sna", "map.png"}, 64, usage},
       {{"d1.sna", "", "map.png"}, 64, usage},
       {{"missing.sna", "map.png"}, -1, ""},
       {{"folder", "map.png"}, -1, ""},
@@ -183,6 +275,14 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
        1,
        "mapedit-map: no/such/map.png: No such file or directory\n"},
       {{"--size", "large", "--scale", "3", "d1.sna", "map.png"},
+       1,
+       "mapedit-map: map.png: File too large\n",
+       "ulimit -f 8;"},
+      {{"--size", "large", "--fit", "2000", "d1.sna", "map.png"},
+       1,
+       "mapedit-map: map.png: File too large\n",
+       "ulimit -f 8;"},
+      {{"--fit", "300", "d1.sna", "map.png"},
        1,
        "mapedit-map: map.png: File too large\n",
        "ulimit -f 8;"},

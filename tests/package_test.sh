@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a user gets it: made by cpack from this build folder, checked by lintian,
+# The Debian packages as a user gets them: made by cpack from this build folder and made again,
+# byte for byte, by a second build of the same sources in a temporary folder; checked by lintian;
 # installed with dpkg -i (as root, when no mapedit package is installed already; else unpacked
-# with dpkg -x), its programs, man pages, desktop entry and icons used from the installed files,
-# and removed again without a trace. Skipped in a sanitized build, whose programs are no
-# package's.
+# with dpkg -x), their programs, debug symbols, man pages, desktop entry, file types, previews
+# and icons used from the installed files, and removed again without a trace. Skipped in a
+# sanitized build, whose programs are no package's.
 set -euo pipefail
 
 # One package test at a time on a machine: each may install and remove the one mapedit package.
@@ -14,22 +15,25 @@ if [ -z "${MAPEDIT_PACKAGE_TEST_LOCKED:-}" ] && command -v flock >/dev/null; the
 fi
 
 build="$(cd "${1:-.}" && pwd)"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+source_dir="$(cd "${2:-$(cached mapedit_SOURCE_DIR)}" && pwd)"
 if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate man scdoc convert file; do
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate man scdoc \
+  convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+version="$(cached CMAKE_PROJECT_VERSION)"
 arch="$(dpkg --print-architecture)"
 programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot mapedit-export mapedit-import)
 
 work="$(mktemp -d)"
 installed=no
 cleanup() {
-  if [ "$installed" = yes ]; then dpkg --purge mapedit >/dev/null || true; fi
+  if [ "$installed" = yes ]; then dpkg --purge mapedit-dbgsym mapedit >/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,17 +46,22 @@ fail() {
 }
 ok() { [ "$failures" -gt 0 ] || echo "ok: $*"; }
 
-# --- The package and its fields. ---------------------------------------------------------------
-cpack -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake" >cpack.log ||
+# --- The packages and their fields. -------------------------------------------------------------
+cpack -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake" >cpack.log 2>&1 ||
   { cat cpack.log; exit 1; }
 deb="$work/cpack/mapedit_${version}_${arch}.deb"
-[ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$work/cpack")"; exit 1; }
+ddeb="$work/cpack/mapedit-dbgsym_${version}_${arch}.ddeb"
+for package in "$deb" "$ddeb"; do
+  [ -f "$package" ] || { fail "no $(basename "$package"): $(ls "$work/cpack")"; exit 1; }
+done
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = mapedit ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ "$(field Maintainer)" = "The mapedit team <me@example.org>" ] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Suggests)" = "fuse-emulator-sdl | fuse-emulator-gtk, opense-basic" ] ||
+  fail "Suggests: $(field Suggests)"
 # The libraries the programs link, as dpkg-shlibdeps found them.
 for dependency in libc6 libstdc++6 libpng16-16 libspectrum8 libsdl2-2.0-0; do
   field Depends | grep -q "\b$dependency (>=" || fail "Depends lacks $dependency: $(field Depends)"
@@ -60,29 +69,114 @@ done
 # A synopsis, and a long description of more than one paragraph.
 [ -n "$(field Description | head -1)" ] && [ "$(field Description | grep -c '^ \.$')" -ge 1 ] ||
   fail "Description: $(field Description)"
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" = "./control ./md5sums " ] ||
+  fail "control files: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
+[ "$(dpkg-deb -f "$ddeb" Package)" = mapedit-dbgsym ] &&
+  [ "$(dpkg-deb -f "$ddeb" Depends)" = "mapedit (= $version)" ] &&
+  [ "$(dpkg-deb -f "$ddeb" Section)" = debug ] || fail "the dbgsym package: $(dpkg-deb -f "$ddeb")"
+for package in "$deb" "$ddeb"; do
+  ar t "$package" | grep -qx data.tar.xz || fail "$(basename "$package"): $(ar t "$package" | tr '\n' ' ')"
+done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >contents
+dpkg-deb -c "$ddeb" | awk '{print $6}' | sed 's|^\./|/|' >dbgsym-contents
 # Nothing a test or benchmark needs, nor the build-time icon maker.
 if grep -E 'test|bench|gtest|make-icon|\.a$|include/' contents; then fail "the package holds the above"; fi
-ok "the package's name and fields"
+ok "the packages' names and fields"
 
-# Errors and warnings fail; informational tags do not.
-if ! lintian --fail-on error,warning "$deb" >lintian.log 2>&1; then
-  cat lintian.log
+# Every file owned by root, dated by the newest changelog entry, and in name order.
+released="$(TZ=UTC date -d "@$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)" \
+  '+%Y-%m-%d %H:%M')"
+for package in "$deb" "$ddeb"; do
+  TZ=UTC dpkg-deb -c "$package" >listing
+  awk -v released="$released" '$2 != "root/root" || ($4 " " $5) != released' listing >strays
+  [ ! -s strays ] || fail "$(basename "$package"): not root's or not of $released: $(head -3 strays)"
+  # Name order as a tree: a folder's files before the names that sort after the folder's.
+  awk '{print $6}' listing | tr '/' '\001' | LC_ALL=C sort -c 2>/dev/null ||
+    fail "$(basename "$package"): the files are not in name order"
+done
+# Neither the source nor the build folder is named in what the programs or their symbols hold.
+dpkg-deb -x "$deb" unpacked
+dpkg-deb -x "$ddeb" unpacked
+if grep -rlF -e "$source_dir" -e "$build" unpacked >named; then fail "these name the build: $(cat named)"; fi
+rm -rf unpacked
+ok "owned by root, dated by the changelog, sorted, no build folder"
+
+# The same sources built again in a folder of their own, later and without the tests: the same
+# packages to the byte. The sources are copied as the commit and the work on it have them, with
+# new file times.
+jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
+mkdir -p second/src
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' name; do [ -f "$name" ] && printf '%s\0' "$name"; done |
+    xargs -0 cp --parents -t "$work/second/src")
+else
+  tar -C "$source_dir" --exclude='./build*' -cf - . | tar -C second/src -xf -
+fi
+{
+  env -u SOURCE_DATE_EPOCH cmake -S second/src -B second/build -G "$(cached CMAKE_GENERATOR)" \
+    -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+    -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" -DMAPEDIT_LIBSPECTRUM="$(cached MAPEDIT_LIBSPECTRUM)" \
+    -DMAPEDIT_TESTS=OFF &&
+    env -u SOURCE_DATE_EPOCH cmake --build second/build --parallel "$jobs" &&
+    env -u SOURCE_DATE_EPOCH cpack -G DEB -B "$work/second/cpack" --config second/build/CPackConfig.cmake
+} >second.log 2>&1 || { tail -30 second.log; exit 1; }
+for package in "$deb" "$ddeb"; do
+  again="second/cpack/$(basename "$package")"
+  first_sum="$(sha256sum <"$package")"
+  [ -f "$again" ] && [ "$(sha256sum <"$again")" = "$first_sum" ] && continue
+  fail "$(basename "$package") differs when built in another folder"
+  mkdir -p "differs/1" "differs/2"
+  dpkg-deb -R "$package" differs/1 && dpkg-deb -R "$again" differs/2 && diff -rq differs/1 differs/2 || true
+done
+ok "built again elsewhere: the same packages"
+
+# lintian at its most particular is silent, but for the tags the package's overrides name, each
+# with the reason why beside it.
+if ! lintian --pedantic --display-info "$deb" "$ddeb" >lintian.log 2>lintian.err || [ -s lintian.log ]; then
+  cat lintian.log lintian.err
   fail "lintian"
 fi
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/mapedit >overrides
+awk '/^$/ { said = 0 } /^#/ { said = 1 } /^[^#]/ && !said' overrides >unsaid
+[ ! -s unsaid ] || fail "lintian overrides without a reason: $(cat unsaid)"
 ok "lintian"
 
 # --- Installed. --------------------------------------------------------------------------------
+# dpkg waits for no one: while another install holds its lock, try again.
+dpkg_waiting() {
+  local tries=0
+  until dpkg "$@" >dpkg.log 2>&1; do
+    grep -q 'lock' dpkg.log && [ "$tries" -lt 150 ] || { cat dpkg.log; return 1; }
+    tries=$((tries + 1))
+    sleep 2
+  done
+}
 if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f='${Status}' mapedit 2>/dev/null | grep -q installed; then
   installed=yes
-  dpkg -i "$deb" >dpkg.log 2>&1 || { cat dpkg.log; exit 1; }
+  dpkg_waiting -i "$deb" "$ddeb" || exit 1
   root=""
 else
   echo "installing with dpkg -x into $work/root (not root, or mapedit is installed already)"
   dpkg -x "$deb" "$work/root"
+  dpkg -x "$ddeb" "$work/root"
   root="$work/root"
 fi
 bin="$root/usr/bin"
+
+# The programs go stripped; gdb finds their symbols in the dbgsym package by their build ids.
+for program in "${programs[@]}"; do
+  readelf -S --wide "$bin/$program" | grep -q '\.debug_info' && fail "$program holds its debug information"
+  id="$(readelf -n "$bin/$program" | sed -n 's/^ *Build ID: //p')"
+  [ -f "$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "no debug file for $program ($id)"
+done
+debug_files=()
+[ -z "$root" ] || debug_files=(-iex "set debug-file-directory $root/usr/lib/debug")
+gdb -nx -batch "${debug_files[@]}" -ex 'info functions editScreen' "$bin/mapedit" >gdb.log 2>&1
+grep -q '^File \./editor/edit_screen\.cpp:$' gdb.log && grep -q 'EditScreen::editScreen()' gdb.log ||
+  { cat gdb.log; fail "gdb finds no editScreen in mapedit"; }
+ok "debug symbols"
 
 for program in "${programs[@]}"; do
   [ -x "$bin/$program" ] || fail "$program is not installed"
@@ -99,10 +193,12 @@ done
 grep -q "^KEYS" mapedit.txt && grep -q "^MOUSE" mapedit.txt || fail "mapedit(1) lacks its keys or mouse"
 ok "the programs and their man pages"
 
-# The installed README's pictures and links find their files beside it.
+# The installed README's pictures and links find their files beside it, gzipped as Debian keeps
+# its documents or as they are.
 doc="$root/usr/share/doc/mapedit"
-for link in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u); do
-  [ -f "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+[ ! -e "$doc/README.md" ] || fail "the README is not gzipped"
+for link in $(zcat "$doc/README.md.gz" | grep -o '](docs/[^)]*)' | sed 's/^](//; s/)$//' | sort -u); do
+  [ -f "$doc/$link" ] || [ -f "$doc/$link.gz" ] || fail "the installed README links to $link, which is not installed"
 done
 ok "the installed README's links"
 
@@ -174,23 +270,120 @@ while read -r size factor margin; do
   for column in 2 6; do
     [ "$(pixel $((margin + column * factor)) $row)" = "$yellow" ] || fail "$size: row two, $column"
   done
+  # Crisp: no colour but the sprite's two and the transparent ground.
+  [ "$(convert "$icon" -format '%k' info:)" -le 3 ] || fail "$size: blended colours"
 done <<'EOF'
+16 1 3
+22 2 1
+24 2 2
+32 3 1
 48 4 4
+64 6 2
+128 12 4
 256 25 3
 EOF
 ok "the desktop entry and the icons"
 
+# --- File types and previews. ------------------------------------------------------------------
+# As a desktop without a session of its own sees them; unpacked, through the package's files
+# only, as dpkg's triggers would have made them.
+export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID XDG_DATA_DIRS
+applications="$root/usr/share/applications"
+if [ -n "$root" ]; then
+  export XDG_DATA_DIRS="$root/usr/share"
+  update-mime-database "$root/usr/share/mime"
+  update-desktop-database "$applications"
+fi
+mkdir types
+shared="$source_dir/../shared/sna"
+if [ -f "$shared/gospeccy_hello.sna" ] && [ -f "$shared/gospeccy_hello.z80" ]; then
+  cp "$shared/gospeccy_hello.sna" "$shared/gospeccy_hello.z80" types/
+else
+  # SNA and Z80 have no signature: their endings name them.
+  "$bin/mapedit-demo-snapshot" types/gospeccy_hello.sna
+  cp types/gospeccy_hello.sna types/gospeccy_hello.z80
+fi
+# An SZX is known by its signature even without its ending.
+printf 'ZXST\001\004\000\000' >types/saved-state
+while read -r name type; do
+  got="$(xdg-mime query filetype "types/$name")"
+  [ "$got" = "$type" ] || fail "the type of $name is $got"
+  grep -q "^$type=\(.*;\)\?mapedit\.desktop;" "$applications/mimeinfo.cache" ||
+    fail "mapedit is not offered for $type: $(grep "^$type=" "$applications/mimeinfo.cache")"
+done <<'EOF'
+gospeccy_hello.sna application/x-spectrum-sna
+gospeccy_hello.z80 application/x-spectrum-z80
+saved-state application/x-spectrum-szx
+EOF
+# The default for its types, unless another program claims them.
+others="$(grep -l '^MimeType=.*application/x-spectrum-z80;' "$applications"/*.desktop |
+  grep -v '/mapedit\.desktop$' || true)"
+if [ -z "$others" ]; then
+  got="$(xdg-mime query default application/x-spectrum-z80)"
+  [ "$got" = mapedit.desktop ] || fail "the default for Z80 snapshots is $got"
+else
+  echo "not the default for Z80 snapshots, which $others claims"
+fi
+ok "file types"
+
+# The thumbnailer's command as a file manager runs it: each field replaced by its one word.
+thumbnailer="$root/usr/share/thumbnailers/mapedit.thumbnailer"
+for type in sna z80 szx; do
+  grep -q "^MimeType=.*application/x-spectrum-$type;" "$thumbnailer" || fail "no previews of $type"
+done
+thumbnail() {
+  local word words=() run=()
+  read -ra words <<<"$(sed -n 's/^Exec=//p' "$thumbnailer")"
+  for word in "${words[@]}"; do
+    case "$word" in
+      %i) run+=("$1") ;;
+      %o) run+=("$2") ;;
+      %s) run+=("$3") ;;
+      %u) run+=("file://$1") ;;
+      *) run+=("$word") ;;
+    esac
+  done
+  PATH="$bin:$PATH" "${run[@]}"
+}
+mkdir previews
+cp d2.sna "previews/the map.sna"
+thumbnail "$work/previews/the map.sna" "$work/previews/map.png" 128 || fail "the thumbnailer: exit $?"
+width="$(convert previews/map.png -format '%w' info:)"
+height="$(convert previews/map.png -format '%h' info:)"
+[ "$width" -le 128 ] && [ "$height" -eq 128 ] || fail "the preview is $width x $height"
+# The whole map as mapedit-map draws it, each pixel of the preview the mean of its part.
+"$bin/mapedit-map" d2.sna full.png
+convert full.png -scale "${width}x${height}!" -depth 8 PNG24:scaled.png
+[ "$(compare -metric AE -fuzz 1% previews/map.png scaled.png null: 2>&1)" = 0 ] ||
+  fail "the preview is not the map scaled"
+if [ -f "$shared/gospeccy_hello.tap" ]; then
+  cp "$shared/gospeccy_hello.tap" types/tape.tap
+else
+  # A header block: a program named "hello".
+  printf '\023\000\000\000hello     \012\000\000\000\012\000\046' >types/tape.tap
+fi
+rm previews/map.png
+code=0
+thumbnail "$work/types/tape.tap" "$work/previews/tape.png" 128 2>tape.err || code=$?
+[ "$code" -ne 0 ] || fail "a preview of a tape image"
+[ -z "$(ls previews | grep -v '^the map\.sna$')" ] || fail "a tape image left $(ls previews)"
+ok "previews"
+
 # --- Removed. ----------------------------------------------------------------------------------
 if [ "$installed" = yes ]; then
-  dpkg -r mapedit >dpkg.log 2>&1 || { cat dpkg.log; fail "dpkg -r"; }
-  dpkg --purge mapedit >>dpkg.log 2>&1 || { cat dpkg.log; fail "dpkg --purge"; }
+  dpkg_waiting -r mapedit-dbgsym mapedit || fail "dpkg -r"
+  dpkg_waiting --purge mapedit-dbgsym mapedit || fail "dpkg --purge"
   installed=no
-  ! dpkg-query -W -f='${Status}' mapedit 2>/dev/null | grep -q installed || fail "still installed"
+  for package in mapedit mapedit-dbgsym; do
+    ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed || fail "$package still installed"
+  done
   while read -r path; do
-    [ -d "$path" ] && continue
-    [ ! -e "$path" ] || fail "$path remains"
-  done <contents
+    [ -d "$path" ] && [ ! -L "$path" ] && continue
+    [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path remains"
+  done < <(cat contents dbgsym-contents)
   [ ! -e /usr/share/doc/mapedit ] || fail "/usr/share/doc/mapedit remains"
+  ! grep -q 'mapedit\.desktop' /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still offers mapedit"
   ok "removed"
 fi
 

@@ -62,8 +62,9 @@ fi
 
 # --- An X server on a free display. ----------------------------------------------------------
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed, no X server to test in"; exit 77; }
-for tool in xdotool import convert compare python3; do
-  command -v $tool >/dev/null || { echo "FAIL: $tool is missing (xdotool, imagemagick, python3)"; exit 1; }
+for tool in xdotool xprop import convert compare python3; do
+  command -v $tool >/dev/null ||
+    { echo "FAIL: $tool is missing (xdotool, x11-utils, imagemagick, python3)"; exit 1; }
 done
 display=
 for n in $(seq 90 140); do
@@ -220,6 +221,19 @@ if start_window "$folder"; then
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
   [ "$geometry" = 1280x960 ] && pass "the window opens at 1280x960 on a 1280x1024 screen" ||
     fail "the window opens at $geometry on a 1280x1024 screen, not 1280x960"
+  # The window's icon is the desktop's: 64 x 64 as ARGB, as make-icon draws that size.
+  if xprop -id "$window" -notype 32c _NET_WM_ICON | python3 -c '
+import subprocess, sys
+values = [int(v) for v in sys.stdin.read().split("=", 1)[1].replace(",", " ").split()]
+rgba = subprocess.run(["convert", sys.argv[1], "-depth", "8", "RGBA:-"], capture_output=True,
+                      check=True).stdout
+argb = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+        for i in range(0, len(rgba), 4)]
+sys.exit(values != [64, 64] + argb)' "$build/packaging/icons/64x64/mapedit.png"; then
+    pass "the window's icon is the Fortress icon"
+  else
+    fail "the window's icon: $(xprop -id "$window" _NET_WM_ICON | cut -c 1-80)"
+  fi
   window_matches_headless title ''
   # Alt+Enter gives no key byte (one would redraw the title with another pattern); twice
   # there and back leaves the picture in place.

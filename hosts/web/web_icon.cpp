@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_icon.h"
+#include "common/program_icon.h"
 
 namespace {
 
@@ -58,11 +58,12 @@ std::vector<std::uint8_t> png(const std::vector<std::uint8_t>& rgba, int size) {
 
 int main(int argc, char** argv) {
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-  if (size < 16 || size > 1024) {
-    std::fprintf(stderr, "usage: web-icon SIZE OUTPUT.png  (SIZE 16..1024)\n");
+  if (size < mapedit::SmallestProgramIcon || size > mapedit::LargestProgramIcon) {
+    std::fprintf(stderr, "usage: web-icon SIZE OUTPUT.png  (SIZE %d..%d)\n",
+                 mapedit::SmallestProgramIcon, mapedit::LargestProgramIcon);
     return 64;
   }
-  const std::vector<std::uint8_t> bytes = png(mapedit::appIconPixels(size), size);
+  const std::vector<std::uint8_t> bytes = png(mapedit::programIconPixels(size), size);
   std::FILE* file = std::fopen(argv[2], "wb");
   if (bytes.empty() || !file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
       std::fclose(file) != 0) {

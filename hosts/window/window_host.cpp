@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/present.h"
+#include "common/program_icon.h"
 #include "display/graphics.h"
 
 namespace mapedit {
@@ -88,6 +89,19 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
 
 constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
 
+// The desktop's icon, at a size that halves to a crisp 32 x 32 for a small task bar.
+constexpr int WindowIconSize = 64;
+
+void setIcon(SDL_Window* window) {
+  std::vector<std::uint8_t> pixels = programIconPixels(WindowIconSize);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WindowIconSize, WindowIconSize, 32,
+                                         WindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 Placement placement(const SDL_Surface& surface) {
   return placementIn(surface.w, surface.h);
 }
@@ -130,6 +144,7 @@ bool WindowKeys::open(const std::string& title) {
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
+  setIcon(window_);
   // The frame is known only once the window is on the screen.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {

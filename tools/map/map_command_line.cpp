@@ -16,14 +16,14 @@ std::optional<MapPictureSize> sizeNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// A whole number 1 .. MaxMapScale in plain digits.
-std::optional<int> scaleOf(std::string_view text) {
-  int scale = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || scale < 1 ||
-      scale > MaxMapScale)
+// A whole number 1 .. largest in plain digits.
+std::optional<int> numberOf(std::string_view text, int largest) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 1 ||
+      number > largest)
     return std::nullopt;
-  return scale;
+  return number;
 }
 
 }  // namespace
@@ -36,6 +36,7 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
     return line;
   };
   bool options = true;
+  bool scaled = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -46,9 +47,14 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
       if (!size) return wrong();
       line.size = *size;
     } else if (options && arg == "--scale") {
-      const auto scale = hasValue ? scaleOf(argv[++i]) : std::nullopt;
+      const auto scale = hasValue ? numberOf(argv[++i], MaxMapScale) : std::nullopt;
       if (!scale) return wrong();
       line.scale = *scale;
+      scaled = true;
+    } else if (options && arg == "--fit") {
+      const auto fit = hasValue ? numberOf(argv[++i], MaxMapFit) : std::nullopt;
+      if (!fit) return wrong();
+      line.fit = *fit;
     } else if (options && arg == "--tunnels") {
       line.tunnels = true;
     } else if (options && arg == "--mist") {
@@ -59,7 +65,8 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
       files.emplace_back(arg);
     }
   }
-  if (files.size() != 2) return wrong();
+  // Both choose the picture's size.
+  if (files.size() != 2 || (scaled && line.fit != 0)) return wrong();
   line.input = files[0];
   line.output = files[1];
   return line;
@@ -67,7 +74,7 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
 
 std::string mapUsageLine() {
   return "usage: mapedit-map [--size small|large] [--scale 1.." + std::to_string(MaxMapScale) +
-         "] [--tunnels] [--mist] INPUT OUTPUT.png";
+         " | --fit N] [--tunnels] [--mist] INPUT OUTPUT.png";
 }
 
 std::string mapHelpText() {
@@ -77,12 +84,20 @@ std::string mapHelpText() {
          "\n"
          "  INPUT           a snapshot the editor loads: SNA, Z80, SZX or any other format\n"
          "                  libspectrum reads\n"
-         "  OUTPUT.png      the picture, a 16-colour palette PNG\n"
+         "  OUTPUT.png      the picture, a 16-colour palette PNG (but see --fit)\n"
          "  --size small    the edit screen's map, 5-pixel cells: 320 x 480 (the default)\n"
          "  --size large    the zoom view's cells, 10 pixels: 640 x 960\n"
          "  --scale N       each pixel as N x N pixels, N from 1 (the default) to " +
          std::to_string(MaxMapScale) +
          "\n"
+         "  --fit N         the picture scaled to fit N x N pixels, N from 1 to " +
+         std::to_string(MaxMapFit) +
+         ":\n"
+         "                  blown up by the largest whole factor that fits (up to " +
+         std::to_string(MaxMapScale) +
+         ") or,\n"
+         "                  when larger, shrunk, each pixel the mean of those it covers\n"
+         "                  (then a 24-bit colour PNG); for file managers' previews\n"
          "  --tunnels       tunnels shown, as \"T\" shows them\n"
          "  --mist          mist shown, as \"N\" shows it\n"
          "  --help          show this text\n"

@@ -11,6 +11,9 @@ namespace mapedit {
 // The largest --scale of mapedit-map: a large map at 8 is 5120 x 7680 pixels, 39 MB in
 // memory at a byte a pixel, and bigger than any screen shows whole.
 inline constexpr int MaxMapScale = 8;
+// The largest --fit N. The pictures stay within their largest scale whatever N, so the bound
+// only keeps N a sensible number: a square well beyond the largest of them, 5120 x 7680.
+inline constexpr int MaxMapFit = 16384;
 
 // What mapedit-map was asked to draw.
 struct MapCommandLine {
@@ -19,6 +22,8 @@ struct MapCommandLine {
   std::string output;
   MapPictureSize size = MapPictureSize::Small;
   int scale = 1;
+  // --fit N: the picture scaled to fit N x N pixels; 0 when not asked.
+  int fit = 0;
   bool tunnels = false;
   bool mist = false;
 };

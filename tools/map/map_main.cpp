@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-map INPUT OUTPUT.png: the whole map of a snapshot as the editor draws it, small or
-// large, scaled, written as a palette PNG. Exit codes: 0, the editor's own when the input
-// cannot be read or is refused, 64 for a wrong command line, 1 when the PNG cannot be written.
+// large, scaled or fitted to a square, written as a PNG. Exit codes: 0, the editor's own when the
+// input cannot be read or is refused, 64 for a wrong command line, 1 when the PNG cannot be
+// written.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,14 +41,26 @@ int main(int argc, char** argv) {
   }
   editor->state.showTunnels = line.tunnels;
   editor->state.showMist = line.mist;
-  const Image picture = scaledImage(drawMapPicture(*editor, line.size), line.scale);
+  const Image drawn = drawMapPicture(*editor, line.size);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
   // does, for a tenth of a second more at the largest scale.
   std::string error;
-  if (!writeIndexedPng(picture.pixels.data(), picture.width, picture.height,
-                       static_cast<std::size_t>(picture.width), DefaultPngCompression, line.output,
-                       error)) {
+  bool written = false;
+  const int longer = std::max(drawn.width, drawn.height);
+  if (line.fit > 0 && longer > line.fit) {
+    // Shrunk, the colours of a pixel's part of the map mix, which no palette holds.
+    const RgbImage picture = shrunkToFit(drawn, line.fit);
+    written = writeRgbPng(picture.pixels.data(), picture.width, picture.height,
+                          DefaultPngCompression, line.output, error);
+  } else {
+    const int factor = line.fit > 0 ? std::min(MaxMapScale, line.fit / longer) : line.scale;
+    const Image picture = scaledImage(drawn, factor);
+    written = writeIndexedPng(picture.pixels.data(), picture.width, picture.height,
+                              static_cast<std::size_t>(picture.width), DefaultPngCompression,
+                              line.output, error);
+  }
+  if (!written) {
     std::cerr << "mapedit-map: " << error << '\n';
     return 1;
   }

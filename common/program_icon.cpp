@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/app_icon.h"
+#include "common/program_icon.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "app/editor_app.h"
 #include "common/script_keys.h"
+#include "display/map_picture.h"
 #include "display/palette.h"
+#include "gamedata/game_block.h"
 
 namespace mapedit {
 
@@ -22,15 +24,15 @@ Image fortressSprite() {
 
 }  // namespace
 
-std::vector<std::uint8_t> appIconPixels(int size) {
+std::vector<std::uint8_t> programIconPixels(int size) {
   const Image sprite = fortressSprite();
-  const int factor = size / std::max(sprite.width, sprite.height);
-  const int left = (size - factor * sprite.width) / 2;
-  const int top = (size - factor * sprite.height) / 2;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size) * 4, 0);
-  for (int y = 0; y < factor * sprite.height; ++y)
-    for (int x = 0; x < factor * sprite.width; ++x) {
-      const Rgb colour = Palette[sprite.at(x / factor, y / factor) & 15];
+  const Image blownUp = scaledImage(sprite, size / std::max(sprite.width, sprite.height));
+  const int left = (size - blownUp.width) / 2;
+  const int top = (size - blownUp.height) / 2;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+  for (int y = 0; y < blownUp.height; ++y)
+    for (int x = 0; x < blownUp.width; ++x) {
+      const Rgb colour = Palette[blownUp.at(x, y) & 15];
       std::uint8_t* p = &rgba[(static_cast<std::size_t>(top + y) * size + left + x) * 4];
       p[0] = colour.r;
       p[1] = colour.g;
