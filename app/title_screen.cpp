@@ -99,7 +99,7 @@ std::uint8_t Editor::readMenuKey() {
   for (;;) {
     const InputEvent input = graphics.readInput();
     if (input.isKey()) return input.byte;
-    if (input.kind != InputEvent::Kind::LeftClick) continue;
+    if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
     for (const MenuLine& line : MenuLines)
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)

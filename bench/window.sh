@@ -98,6 +98,25 @@ wait_idle "$window_pid"
 window_after=$(cpu_ns "$window_pid")
 x_after=$(cpu_ns "$xvfb_pid")
 window_peak=$(awk '/^VmHWM/ { print $2 }' /proc/"$window_pid"/status)
+
+echo "== a drag of 1000 motion events in about a second, painting Hills"
+# Scale 2: screen pixel (x, y) is window pixel (2x, 2y). The legend's Hills line picks the brush.
+xdotool mousemove --window "$window" 801 121 click 1
+python3 -c 'import math
+for k in range(1000):
+    x = 10 + (k * 7) % 600
+    y = 20 + int(880 * k / 1000)
+    print("mousemove --window WINDOW %d %d sleep 0.001" % (x, y))' | sed "s/WINDOW/$window/" >drag.xdo
+wait_idle "$window_pid"
+drag_before=$(cpu_ns "$window_pid")
+start_ns=$(date +%s%N)
+xdotool mousemove --window "$window" 10 20 mousedown 1 $(cat drag.xdo) mouseup 1
+end_ns=$(date +%s%N)
+drag_at_end=$(cpu_ns "$window_pid")
+wait_idle "$window_pid"
+drag_after=$(cpu_ns "$window_pid")
+awk -v d=$((drag_at_end - drag_before)) -v t=$((end_ns - start_ns)) -v r=$((drag_after - drag_at_end)) \
+  'BEGIN { printf "drag: %.0f ms of the window CPU in %.0f ms (%.1f %%); %.2f ms of work left after the last event\n", d / 1e6, t / 1e6, 100 * d / t, r / 1e6 }'
 xdotool key Escape q
 wait "$window_pid"
 window_pid=

@@ -75,7 +75,8 @@ std::string helpText(bool headless) {
   if (headless)
     text +=
         "  --keys FILE        key bytes to type, one byte a key (default: standard input)\n"
-        "  --events FILE      key bytes and mouse events to give, one a line (see the README)\n"
+        "  --events FILE      key bytes and mouse events to give, one a line: text, key,\n"
+        "                     press/move/release/click BUTTON X Y [shift ctrl alt], wheel\n"
         "  --screenshot FILE  write the screen at the end as a PNG\n";
   text +=
       "  --help             show this text\n"

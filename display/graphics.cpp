@@ -254,7 +254,7 @@ std::uint8_t Graphics::readKey() {
 }
 
 InputEvent Graphics::readInput() {
-  waitForKey();
+  waitForInput();
   return *std::exchange(ahead_, std::nullopt);
 }
 
@@ -266,10 +266,18 @@ bool Graphics::keyPressed() {
   return false;
 }
 
-void Graphics::waitForKey() {
+void Graphics::waitForInput() {
   if (fetchInput()) return;
   if (!keys_.waitForInput(screen_)) throw ProgramEnd{0};
   ahead_ = keys_.takeInput();
+}
+
+void Graphics::waitForKey() {
+  for (;;) {
+    waitForInput();
+    if (ahead_->kind != InputEvent::Kind::Move && ahead_->kind != InputEvent::Kind::Release) return;
+    ahead_.reset();
+  }
 }
 
 int Graphics::randomBelow(int n) {

@@ -143,8 +143,9 @@ class Graphics {
   InputEvent readInput();
   // Whether a key byte is waiting; pointer events ahead of it are passed over.
   bool keyPressed();
-  // Blocks until an event is waiting and leaves it in the stream. A click counts as much as a
-  // key, so that it can dismiss a message and then be handled as usual.
+  // Blocks until a key, a button press or the wheel is waiting and leaves it in the stream, so
+  // that a click can dismiss a message as a key does and then be handled as usual. Moves and
+  // releases before it are passed over.
   void waitForKey();
 
   static std::uint8_t toUpper(std::uint8_t byte) {
@@ -168,6 +169,8 @@ class Graphics {
 
   // Takes the next event from the source into ahead_, when one is waiting.
   bool fetchInput();
+  // Blocks until an event is in ahead_.
+  void waitForInput();
 
   KeySource& keys_;
   // An event taken from the source but not yet handed out.

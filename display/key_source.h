@@ -7,17 +7,37 @@ namespace mapedit {
 
 class Screen;
 
-// One thing the user did: a key byte, or a mouse button or wheel over a pixel of the screen.
+// One thing the user did: a key byte, or the pointer over a pixel of the screen: a mouse
+// button pressed or released, the pointer moved, the wheel turned. A click is a press and a
+// release at one place. Which buttons a move drags with follows from the presses before it.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, LeftClick, RightClick, WheelUp, WheelDown };
+  enum class Kind : std::uint8_t { Key, Press, Move, Release, WheelUp, WheelDown };
+  enum class Button : std::uint8_t { None, Left, Middle, Right };
+  // The modifier keys held, a bit each.
+  static constexpr std::uint8_t Shift = 1;
+  static constexpr std::uint8_t Ctrl = 2;
+  static constexpr std::uint8_t Alt = 4;
+
   Kind kind = Kind::Key;
   std::uint8_t byte = 0;  // Key only
   int x = 0;              // the others: the screen pixel under the pointer, 0..639 x 0..479
   int y = 0;
+  Button button = Button::None;  // Press and Release only
+  std::uint8_t modifiers = 0;    // not for Key
 
-  static InputEvent key(std::uint8_t byte) { return {Kind::Key, byte, 0, 0}; }
-  static InputEvent pointer(Kind kind, int x, int y) { return {kind, 0, x, y}; }
+  static InputEvent key(std::uint8_t byte) { return {Kind::Key, byte, 0, 0, Button::None, 0}; }
+  static InputEvent pointer(Kind kind, int x, int y, std::uint8_t modifiers = 0) {
+    return {kind, 0, x, y, Button::None, modifiers};
+  }
+  static InputEvent press(Button button, int x, int y, std::uint8_t modifiers = 0) {
+    return {Kind::Press, 0, x, y, button, modifiers};
+  }
+  static InputEvent release(Button button, int x, int y, std::uint8_t modifiers = 0) {
+    return {Kind::Release, 0, x, y, button, modifiers};
+  }
   bool isKey() const { return kind == Kind::Key; }
+  bool isPress(Button b) const { return kind == Kind::Press && button == b; }
+  bool held(std::uint8_t modifier) const { return (modifiers & modifier) != 0; }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

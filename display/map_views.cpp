@@ -141,11 +141,12 @@ std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& pic
         return UpKey;
       case InputEvent::Kind::WheelDown:
         return DownKey;
-      case InputEvent::Kind::LeftClick:
-        if (!pickCells) break;
+      case InputEvent::Kind::Press:
+        if (!pickCells || input.button != InputEvent::Button::Left) break;
         picked = CellPosition{input.x / LargeCell + 1, state.zoomFirstRow + input.y / LargeCell};
         return EscKey;
-      case InputEvent::Kind::RightClick:
+      case InputEvent::Kind::Move:
+      case InputEvent::Kind::Release:
         break;
     }
   }

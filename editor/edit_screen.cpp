@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/edit_screen.h"
 
+#include <utility>
+
 namespace mapedit {
 
 namespace {
@@ -31,17 +33,32 @@ void EditScreen::editScreen() {
   drawInfoFrames();
   state.drawX = state.cursorX = StartColumn;
   state.drawY = state.cursorY = StartRow;
+  // The brush and the clipboard stay from the last visit; what was on the screen does not.
+  tools.drag.reset();
+  tools.selection.reset();
+  tools.selectionCorner.reset();
+  tools.hovering = false;
+  showToolMarks();
   showReadout();
   for (;;) {
     state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);
-      showReadout();
+      if (!tools.hovering) showReadout();
+      continue;
+    }
+    if (std::exchange(tools.hovering, false)) showReadout();
+    endDrag();
+    const std::uint8_t key = Graphics::toUpper(input.byte);
+    // The first ESC takes a selection away, the next leaves.
+    if (key == EscKey && (tools.selection || tools.selectionCorner)) {
+      tools.selectionCorner.reset();
+      showSelection(std::nullopt);
       continue;
     }
     // A key's pass ends by drawing the readout, so it is not drawn a second time here.
-    if (!editKey(Graphics::toUpper(input.byte))) return;
+    if (!editKey(key)) return;
   }
 }
 
@@ -59,8 +76,15 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
   if (key == PlayTestKey) playTestKey();
+  if (key == PickBrushKey) pickBrushAtCursor();
+  if (key == DropBrushKey) setBrush({});
+  if (key == SelectKey) markSelectionCorner();
+  if (key == CopyKey && tools.selection) tools.clipboard.copy(mapEdits, *tools.selection);
+  if (key == PasteKey) pasteClipboard();
   undoLog.record();
   redrawCell();
+  // What redraws the map or the panels draws over the brush's frame and the selection.
+  if (key == 'Z' || key == 'T' || key == 'N' || key == 'W' || key == 'O') showToolMarks();
   switch (key) {
     case 'H':
       --state.cursorY;
@@ -89,15 +113,6 @@ bool EditScreen::editKey(std::uint8_t key) {
   state.drawY = state.cursorY;
   showReadout();
   return key != EscKey;
-}
-
-void EditScreen::handlePointer(const InputEvent& input) {
-  const bool left = input.kind == InputEvent::Kind::LeftClick;
-  if (!left && input.kind != InputEvent::Kind::RightClick) return;
-  const std::optional<CellPosition> cell = smallMapCellAt(input.x, input.y);
-  if (!cell) return;
-  moveCursorTo(*cell);
-  if (!left) editKey(state.holding ? 'D' : 'G');
 }
 
 void EditScreen::moveCursorTo(const CellPosition& cell) {

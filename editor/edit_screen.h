@@ -9,6 +9,7 @@
 #include "display/views.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
+#include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
 
@@ -51,9 +52,19 @@ class EditScreen : public Views {
   void undoEdit();
   void redoEdit();
 
+  // Keys of the painting tools, bytes the edit screen gave no meaning before.
+  static constexpr std::uint8_t PickBrushKey = 'B';  // the terrain under the cursor
+  static constexpr std::uint8_t DropBrushKey = 8;    // Backspace
+  static constexpr std::uint8_t SelectKey = 'V';     // a corner of the selection at the cursor
+  static constexpr std::uint8_t CopyKey = 3;         // Ctrl+C
+  static constexpr std::uint8_t PasteKey = 22;       // Ctrl+V
+
   // Location readout.
   void showReadout();
+  // The readout of any cell, as the cursor's would read there, without the cursor.
+  void showReadoutOf(CellPosition at);
   void findCharacterAt();
+  void findCharacterAt(CellPosition at);
   void showLocationInfo();
   void appendRaceTitle();
 
@@ -83,6 +94,34 @@ class EditScreen : public Views {
   // arrow keys would take it.
   void moveCursorTo(const CellPosition& cell);
   void handlePointer(const InputEvent& input);
+  void pressPointer(const InputEvent& input);
+  void movePointer(const InputEvent& input);
+  void releasePointer(const InputEvent& input);
+  // A press on a line of the legend or of the help panel picks a brush; false elsewhere.
+  bool pickFromPanels(int x, int y);
+  void setBrush(const Brush& brush);
+  // The frame around a brush's line of the legend or the help panel.
+  static Rect brushFrame(const Brush& brush);
+  // The brush's frame and the selection's outline, over what was drawn without them.
+  void showToolMarks();
+  void pickBrushAtCursor();
+  // The cursor moves to a cell without a readout; the edit loop shows it.
+  void placeCursor(CellPosition at);
+  void paintAlong(Drag& drag, CellPosition to);
+  void redrawMapCell(CellPosition at);
+  void redrawArea(const CellArea& area);
+  void drawOutline(const CellArea& area, int colour);
+  void eraseOutline(const CellArea& area);
+  void showSelection(const std::optional<CellArea>& selection);
+  void markSelectionCorner();
+  void pasteClipboard();
+  // A key ends a drag where the pointer last was: a stroke is kept as one step, a rectangle
+  // not yet let go is dropped, so that the key's own edit is a step of its own.
+  void endDrag();
+  // Ends an edit of many cells: one undo step, and the refusal shown once.
+  void finishEdit(bool allowed);
+  // Shows the marks a mark brush paints, as "W" and "O" do.
+  void showMarksOf(const Brush& brush);
   // Puts back the bytes of an undo or redo step and redraws the cells it changed.
   void takeStep(const UndoStep* step, bool redo);
 
@@ -94,6 +133,8 @@ class EditScreen : public Views {
   MapEdits mapEdits{gameBlock};
   // Every change of the block made here, for undo and redo.
   UndoLog undoLog{mapEdits};
+  // The brush, the drag, the selection and the clipboard.
+  PaintTools tools;
   // The emulators started on private copies of the block.
   PlayTest playTest;
 };

@@ -19,6 +19,17 @@ struct ByteChange {
 };
 using ByteChanges = std::vector<ByteChange>;
 
+// A set of map cells, one bit each: bit x - 1 of rows[y - 1] is cell (x, y).
+struct CellMask {
+  static_assert(MapColumns == 64, "a row is one 64-bit word");
+  std::array<std::uint64_t, MapRows> rows{};
+
+  bool has(CellPosition at) const { return (rows[at.y - 1] >> (at.x - 1)) & 1; }
+  void add(CellPosition at) { rows[at.y - 1] |= std::uint64_t{1} << (at.x - 1); }
+  int count() const;
+  bool empty() const { return count() == 0; }
+};
+
 // The block and the rules of editing its map: which cell may take which terrain, get or lose a
 // mark, be taken or receive a dropped cell. Every edit of a map cell goes through here, and only
 // what the rules allow is written; what was written is recorded, so that the history need not
@@ -44,12 +55,20 @@ class MapEdits {
   bool mayTake(CellPosition at) const;
   // Only open land that is neither the fixed place nor a fixed character's receives a drop.
   bool mayReceiveDrop(CellPosition at) const;
+  // A pasted cell: the terrain and marks of `wanted`, the cell's own bits 4-5. Allowed when the
+  // keys could make it so: the terrain as a terrain key may change it, the tunnel mark as "W"
+  // may before or after that; a cell that is so already needs nothing.
+  bool mayPut(CellPosition at, std::uint8_t wanted) const;
 
   // The edits; each writes only when its rule allows, and says whether it did. The terrain
   // replaces bits 0-3 and keeps the rest; a mark is one of TunnelMark and MistMark.
   bool setTerrain(CellPosition at, std::uint8_t terrain);
   bool flipMark(CellPosition at, std::uint8_t mark);
   bool setMark(CellPosition at, std::uint8_t mark, bool on);
+  bool putCell(CellPosition at, std::uint8_t wanted);
+  // The same for every cell of a set, in row order; true when the rules allowed every one.
+  bool setTerrainOf(const CellMask& cells, std::uint8_t terrain);
+  bool setMarkOf(const CellMask& cells, std::uint8_t mark, bool on);
   // A drop of `held` (the byte taken from `source`) onto `target`: the two cells swap, and a
   // character 1..128 taken with the cell gets the target as both its recorded positions.
   bool drop(CellPosition source, CellPosition target, std::uint8_t held, std::uint8_t character);
@@ -63,6 +82,8 @@ class MapEdits {
   // Every byte changed since the last take, with what it held before, in the order first
   // written; a byte written back to what it held drops out.
   ByteChanges takeWritten();
+  // Makes room for that many more bytes written.
+  void expectWrites(std::size_t count) { written_.reserve(written_.size() + count); }
 
  private:
   void write(std::size_t offset, std::uint8_t value);
@@ -71,7 +92,8 @@ class MapEdits {
   GameBlock& block_;
   ByteChanges written_;
   // Where each block offset stands in written_, or -1.
-  std::array<std::int32_t, GameBlockSize> slot_;
+  std::array<std::int16_t, GameBlockSize> slot_;
+  static_assert(GameBlockSize <= 32767);
 };
 
 }  // namespace mapedit

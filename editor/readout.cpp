@@ -25,23 +25,31 @@ void cutText(std::string& text) {
 }  // namespace
 
 void EditScreen::showReadout() {
+  showReadoutOf(cursorCell());
+  if (!state.zoomActive) drawCursor();
+}
+
+void EditScreen::showReadoutOf(CellPosition at) {
   if (state.zoomActive) return;
-  state.cellValue = mapGrid.cell(state.cursorX, state.cursorY);
+  state.cellValue = mapGrid.cell(at.x, at.y);
   decodeCell();
-  findCharacterAt();
+  findCharacterAt(at);
   showLocationInfo();
   graphics.putImage(ColumnNumberX, NumberY, erase.eraseNumber);
-  graphics.drawText(ColumnNumberX, NumberY, std::to_string(state.cursorX - 1));
+  graphics.drawText(ColumnNumberX, NumberY, std::to_string(at.x - 1));
   graphics.putImage(RowNumberX, NumberY, erase.eraseNumber);
-  graphics.drawText(RowNumberX, NumberY, std::to_string(state.cursorY - 1));
-  drawCursor();
+  graphics.drawText(RowNumberX, NumberY, std::to_string(at.y - 1));
 }
 
 void EditScreen::findCharacterAt() {
+  findCharacterAt(cursorCell());
+}
+
+void EditScreen::findCharacterAt(CellPosition at) {
   state.charAtCursor = NoCharacter;
   state.isStronghold = isStrongholdIcon(state.iconIndex);
   if (!state.isStronghold) return;
-  state.charAtCursor = characterRecordedAt(gameBlock, state.cursorX, state.cursorY);
+  state.charAtCursor = characterRecordedAt(gameBlock, at.x, at.y);
   if (state.charAtCursor != NoCharacter)
     state.ownerIndex = characterTable.owner(state.charAtCursor);
 }

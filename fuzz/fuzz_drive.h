@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor_app.h"
@@ -43,6 +44,12 @@ inline constexpr std::size_t LoadChunks[] = {9219, 9219, 5138, 9219};
 inline constexpr const char* InputName = "d1.sna";
 inline constexpr const char* OutputName = "d2.sna";
 inline constexpr std::uint8_t Esc = 27;
+// In the edit screen this byte and the three after it are one pointer event (pointerEvent),
+// elsewhere it is a key byte like any other.
+inline constexpr std::uint8_t PointerPrefix = 0xF5;
+inline constexpr std::size_t PointerBytes = 3;
+// A byte that does nothing anywhere, given in place of "Q", which only the end may give.
+inline constexpr std::uint8_t NoKey = 0x7F;
 // What a run returns when a check stops it early.
 inline constexpr int CheckFailedCode = 99;
 
@@ -190,9 +197,21 @@ struct ModeMachine {
   Mode mode = Mode::Menu;
   Mode zoomReturn = Mode::Menu;
   bool loaded = false;
+  // A selection is shown in the edit screen, which the next ESC takes away.
+  bool selection = false;
+  // Bytes still to come of a pointer event.
+  std::size_t pointerBytes = 0;
 
   Action feed(std::uint8_t byte) {
     const std::uint8_t key = Graphics::toUpper(byte);
+    if (pointerBytes > 0) {
+      --pointerBytes;
+      return Action::None;
+    }
+    if (mode == Mode::Edit && byte == PointerPrefix) {
+      pointerBytes = PointerBytes;
+      return Action::None;
+    }
     switch (mode) {
       case Mode::Menu:
         if (key == 'Q') mode = Mode::Quit;
@@ -201,9 +220,11 @@ struct ModeMachine {
         if (key == 'S' && loaded) return Action::Save;
         if (key == 'Z' && loaded) zoomReturn = Mode::Menu, mode = Mode::Zoom;
         if (key == 'E') mode = loaded ? Mode::Edit : Mode::NoData;
+        selection = false;
         break;
       case Mode::Edit:
-        if (key == Esc) mode = Mode::Menu;
+        if (key == Esc && !std::exchange(selection, false)) mode = Mode::Menu;
+        if (key == 'V') selection = true;
         if (key == 'Z') zoomReturn = Mode::Edit, mode = Mode::Zoom;
         break;
       case Mode::Zoom:
@@ -219,20 +240,29 @@ struct ModeMachine {
   }
 };
 
-// The key stream a run gets: no "Q" reaches the main menu before the end, and the end is
-// ESC ESC "q". The first ESC leaves the zoom view or the edit screen (a refusal message leaves
-// the key to the edit loop), or is the byte that the " NO DATA !" screen reads; the second
-// leaves the edit screen that a zoom view returned to, or is ignored by the menu.
+// The key stream a run gets: no "Q" before the end (NoKey stands in for it), then room for a
+// pointer event cut short, and at the end ESC ESC ESC ESC "q". The ESCs leave the zoom view,
+// take a selection away and leave the edit screen (a refusal message leaves the key to the
+// edit loop), or are the byte that the " NO DATA !" screen reads; the menu ignores the rest.
 inline Bytes finishKeys(const Bytes& keys) {
   Bytes out;
-  ModeMachine machine;
-  for (std::uint8_t byte : keys) {
-    if (machine.mode == ModeMachine::Mode::Menu && Graphics::toUpper(byte) == 'Q') continue;
-    out.push_back(byte);
-    machine.feed(byte);
-  }
-  out.insert(out.end(), {Esc, Esc, 'q'});
+  for (std::uint8_t byte : keys) out.push_back(Graphics::toUpper(byte) == 'Q' ? NoKey : byte);
+  out.insert(out.end(), PointerBytes, 0);
+  out.insert(out.end(), {Esc, Esc, Esc, Esc, 'q'});
   return out;
+}
+
+// The pointer event of the three bytes after a PointerPrefix: a press, move, release or
+// press again of the left or middle button, with modifiers, anywhere on the screen.
+inline InputEvent pointerEvent(const std::uint8_t* bytes) {
+  using Kind = InputEvent::Kind;
+  static constexpr Kind Kinds[] = {Kind::Press, Kind::Move, Kind::Release, Kind::Press};
+  InputEvent event = InputEvent::pointer(Kinds[bytes[0] & 3], bytes[1] * ScreenWidth / 256,
+                                         bytes[2] * ScreenHeight / 256,
+                                         static_cast<std::uint8_t>((bytes[0] >> 3) & 7));
+  if (event.kind != Kind::Move)
+    event.button = (bytes[0] & 4) != 0 ? InputEvent::Button::Middle : InputEvent::Button::Left;
+  return event;
 }
 
 class Run;
@@ -304,17 +334,24 @@ class Run {
   // handed out, as though the pass of the key before had done it.
   std::function<void(Editor&, MemoryFiles&, int n)> tamper;
 
-  // Called before each key byte is handed out.
-  void beforeKey(std::uint8_t byte) {
+  // Called before each key byte is handed out; true when it starts a pointer event, whose
+  // bytes are then fed with feedPointerByte.
+  bool beforeKey(std::uint8_t byte) {
     if (tamper) tamper(*editor_, files_, keyCount_);
     observe();
     if (!failure_.empty()) throw ProgramEnd{CheckFailedCode};
     prevMode_ = machine_.mode;
+    // A selection is the editor's to say: a middle press makes one only where it lands.
+    if (machine_.mode == ModeMachine::Mode::Edit)
+      machine_.selection = editor_->tools.selection || editor_->tools.selectionCorner;
     prevAction_ = machine_.feed(byte);
     prevByte_ = byte;
+    prevPointer_ = machine_.pointerBytes == PointerBytes;
     prev_ = Seen{editor_->gameBlock.bytes, editor_->state};
     ++keyCount_;
+    return prevPointer_;
   }
+  void feedPointerByte(std::uint8_t byte) { machine_.feed(byte); }
 
  private:
   struct Seen {
@@ -364,10 +401,22 @@ class Run {
   // the history a step back or forward.
   void checkEditPass() {
     const auto& block = editor_->gameBlock.bytes;
+    // The passes of one drag are one step: from the first that changed the block to the end
+    // of the drag (its release, or a key).
+    const bool continues = prevPointer_ && dragStep_;
+    dragStep_ = false;
     if (prevByte_ == EditScreen::UndoKey || prevByte_ == EditScreen::RedoKey)
       return checkUndoPass();
-    checkChangePass();
+    if (prevByte_ == EditScreen::PasteKey || prevPointer_)
+      checkPaintPass();
+    else
+      checkChangePass();
+    dragStep_ = prevPointer_ && (continues || block != prev_.block) && editor_->tools.drag;
     if (!failure_.empty() || block == prev_.block) return;
+    if (continues) {
+      history_.back() = {block, strongholdDrift_};
+      return;
+    }
     history_.resize(historyAt_ + 1);
     history_.push_back({block, strongholdDrift_});
     ++historyAt_;
@@ -390,6 +439,28 @@ class Run {
       return fail("an undo or redo changed the held cell");
     historyAt_ = to;
     strongholdDrift_ = history_[to].drift;
+  }
+
+  // A paste or a pointer event may change any cells, each as the keys could: never a stronghold,
+  // never the fixed place's terrain, never bits 4-5, nothing off the map.
+  void checkPaintPass() {
+    const auto& block = editor_->gameBlock.bytes;
+    const auto keepsTunnel = [](std::uint8_t cell) {
+      const int terrain = cell & TerrainMask;
+      return terrain >= 4 && terrain <= 7;
+    };
+    for (std::size_t k = 0; k < GameBlockSize; ++k) {
+      const std::uint8_t before = prev_.block[k], after = block[k];
+      if (after == before) continue;
+      if (k < MapBlockOffset) return fail("a paint changed a byte off the map");
+      const bool terrainChanged = ((before ^ after) & TerrainMask) != 0;
+      if (terrainChanged && (strongholdCell(before) || strongholdCell(after)))
+        return fail("a paint overwrote or made a stronghold");
+      if ((before ^ after) & 0x30) return fail("a paint changed bits 4-5 of a cell");
+      if (k == FixedPlaceOffset && terrainChanged) return fail("the fixed place's terrain changed");
+      if (((before ^ after) & TunnelMark) && keepsTunnel(before) && keepsTunnel(after))
+        return fail("the tunnel mark of a Gate..Palace changed");
+    }
   }
 
   void checkChangePass() {
@@ -440,8 +511,14 @@ class Run {
       }
     }
     if (!was.holding && s.holding) {
+      // The character recorded on the cell, which is what the readout names once the key's
+      // pass has shown the cursor's (a hover, or a stroke's refusal, may leave another's).
+      const std::uint8_t character =
+          strongholdCell(prev_.block[cursor])
+              ? characterRecordedAt(editor_->gameBlock, was.cursorX, was.cursorY)
+              : NoCharacter;
       if (s.heldCell != prev_.block[cursor] || s.heldX + 1 != was.cursorX ||
-          s.heldY + 1 != was.cursorY || s.heldIndex != was.charAtCursor)
+          s.heldY + 1 != was.cursorY || s.heldIndex != character)
         return fail("the take did not record the cursor cell");
       if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex))
         return fail("took a fixed place or a fixed character's stronghold");
@@ -502,6 +579,9 @@ class Run {
   ModeMachine::Mode prevMode_ = ModeMachine::Mode::Menu;
   ModeMachine::Action prevAction_ = ModeMachine::Action::None;
   std::uint8_t prevByte_ = 0;
+  bool prevPointer_ = false;
+  // The last step of the history is the drag's under way.
+  bool dragStep_ = false;
   Seen prev_{};
   bool editedOnce_ = false;
   // Every block the edits made since the last load, and which of them the block is now.
@@ -521,9 +601,14 @@ class Run {
 
 inline InputEvent CheckedKeys::takeInput() {
   const std::uint8_t byte = keys_[next_];
-  run_->beforeKey(byte);
+  const bool pointer = run_->beforeKey(byte);
   ++next_;
-  return InputEvent::key(byte);
+  if (!pointer) return InputEvent::key(byte);
+  // finishKeys leaves room for the three bytes.
+  const std::uint8_t* bytes = keys_.data() + next_;
+  for (std::size_t k = 0; k < PointerBytes; ++k) run_->feedPointerByte(bytes[k]);
+  next_ += PointerBytes;
+  return pointerEvent(bytes);
 }
 
 // Random inputs, weighted toward what reaches deep into the editor.
@@ -639,6 +724,17 @@ class Generator {
       out.push_back(below(3) != 0 ? EditScreen::UndoKey : EditScreen::RedoKey);
     } else if (kind < 84) {
       out.push_back(Esc);
+    } else if (kind < 92) {
+      // Over the small map mostly (x below 320), else the legend and the help beside it.
+      const std::size_t x = below(8) != 0 ? below(128) : 128 + below(128);
+      const std::size_t y = below(256);
+      out.insert(out.end(), {PointerPrefix, byte(), static_cast<std::uint8_t>(x),
+                             static_cast<std::uint8_t>(y)});
+      if (below(3) == 0) {  // a legend line or a tool key next
+        static constexpr std::uint8_t Tools[] = {'B', 'V', EditScreen::CopyKey,
+                                                 EditScreen::PasteKey, EditScreen::DropBrushKey};
+        out.push_back(Tools[below(std::size(Tools))]);
+      }
     } else {
       out.push_back(byte());
     }

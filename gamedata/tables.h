@@ -48,6 +48,7 @@ inline constexpr std::array<int, 7> FixedCharacters = {1, 2, 5, 55, 110, 118, 12
 struct CellPosition {
   int x;
   int y;
+  friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 // The one cell whose terrain may not change and that may not be taken or dropped onto.
 inline constexpr CellPosition FixedPlace = {6, 92};

@@ -13,6 +13,10 @@ for keys in "$here"/docs/screenshots/*.keys; do
   name="$(basename "$keys" .keys)"
   (cd "$work" && "$build/bin/mapedit-headless" --keys "$keys" --screenshot "$here/docs/screenshots/$name.png")
 done
+for events in "$here"/docs/screenshots/*.events; do
+  name="$(basename "$events" .events)"
+  (cd "$work" && "$build/bin/mapedit-headless" --events "$events" --screenshot "$here/docs/screenshots/$name.png")
+done
 # The zoom view's icons, tunnels and mist shown: the most the map has to show.
 "$build/bin/mapedit-map" --size large --tunnels --mist "$work/d1.sna" "$here/docs/screenshots/map.png"
 # The same map exported for Tiled, drawn by Tiled's own renderer (tmxrasterizer, from Debian's

@@ -30,8 +30,12 @@ TEST(InputScript, ReadsKeysAndPointerEventsInOrder) {
   std::vector<InputEvent> expected = keyBytes(std::string_view("Le \0H\0H\x1b\x1a", 9));
   expected.push_back(InputEvent::key('\x19'));
   expected.push_back(InputEvent::key('g'));
-  expected.push_back(InputEvent::pointer(Kind::LeftClick, 0, 0));
-  expected.push_back(InputEvent::pointer(Kind::RightClick, 639, 479));
+  using Button = InputEvent::Button;
+  for (const InputEvent& press :
+       {InputEvent::press(Button::Left, 0, 0), InputEvent::press(Button::Right, 639, 479)}) {
+    expected.push_back(press);
+    expected.push_back(InputEvent::release(press.button, press.x, press.y));
+  }
   expected.push_back(InputEvent::pointer(Kind::WheelUp, 10, 20));
   expected.push_back(InputEvent::pointer(Kind::WheelDown, 1, 2));
   EXPECT_EQ(events, expected);
@@ -46,7 +50,8 @@ TEST(InputScript, AWrongLineIsNamed) {
       "key ab",
       "key ctrl+1",
       "click left 1",
-      "click middle 1 1",
+      "click up 1 1",
+      "press left 1 1 meta",
       "click left 640 0",
       "click left 0 480",
       "wheel left 1 1",

@@ -12,23 +12,38 @@ using testing::EditFixture;
 using testing::moveFromStart;
 using testing::repeat;
 using Kind = InputEvent::Kind;
+using Button = InputEvent::Button;
+
+// What a step does with the pointer: a click is a press and a release at one place.
+enum class Act { LeftClick, RightClick, WheelUp, WheelDown };
 
 constexpr int Free = 39;
 
-// A step of a script: key bytes, or one pointer event.
+// A step of a script: key bytes, or pointer events.
 struct Input {
   std::string keys;
-  std::optional<InputEvent> pointer;
+  std::vector<InputEvent> pointer;
 };
 Input keys(std::string bytes) {
-  return {std::move(bytes), std::nullopt};
+  return {std::move(bytes), {}};
 }
-Input event(Kind kind, int x, int y) {
-  return {"", InputEvent::pointer(kind, x, y)};
+Input event(Act act, int x, int y) {
+  switch (act) {
+    case Act::LeftClick:
+    case Act::RightClick: {
+      const Button button = act == Act::LeftClick ? Button::Left : Button::Right;
+      return {"", {InputEvent::press(button, x, y), InputEvent::release(button, x, y)}};
+    }
+    case Act::WheelUp:
+      return {"", {InputEvent::pointer(Kind::WheelUp, x, y)}};
+    case Act::WheelDown:
+      break;
+  }
+  return {"", {InputEvent::pointer(Kind::WheelDown, x, y)}};
 }
 // A click in the middle of a cell of the small map.
-Input onCell(Kind kind, int cx, int cy) {
-  return event(kind, 5 * (cx - 1) + 2, 5 * (cy - 1) + 2);
+Input onCell(Act act, int cx, int cy) {
+  return event(act, 5 * (cx - 1) + 2, 5 * (cy - 1) + 2);
 }
 
 // Plains with a Fortress at (10, 90) recorded for one character, and a City at (30, 40).
@@ -42,7 +57,7 @@ struct MouseFixture : EditFixture {
   void run(const std::vector<Input>& script, const std::function<void(Editor&)>& body) {
     for (const Input& input : script) {
       keys.add(input.keys);
-      if (input.pointer) keys.add(*input.pointer);
+      for (const InputEvent& event : input.pointer) keys.add(event);
     }
     try {
       body(*editor);
@@ -69,32 +84,32 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
     std::string withKeys;
   };
   const Case cases[] = {
-      {"a left click moves the cursor", {onCell(Kind::LeftClick, 20, 30)}, moveFromStart(20, 30)},
+      {"a left click moves the cursor", {onCell(Act::LeftClick, 20, 30)}, moveFromStart(20, 30)},
       {"on the map's last cell",
-       {event(Kind::LeftClick, 319, 479)},
+       {event(Act::LeftClick, 319, 479)},
        moveFromStart(MapColumns, MapRows)},
-      {"a right click takes", {onCell(Kind::RightClick, 10, 90)}, moveFromStart(10, 90) + "G"},
+      {"a right click takes", {onCell(Act::RightClick, 10, 90)}, moveFromStart(10, 90) + "G"},
       {"a second right click drops",
-       {onCell(Kind::RightClick, 10, 90), onCell(Kind::RightClick, 12, 88)},
+       {onCell(Act::RightClick, 10, 90), onCell(Act::RightClick, 12, 88)},
        moveFromStart(10, 90) + "G" + repeat(testing::Right, 2) + repeat(testing::Up, 2) + "D"},
       {"a left click keeps the held cell",
-       {onCell(Kind::RightClick, 10, 90), onCell(Kind::LeftClick, 1, 1)},
+       {onCell(Act::RightClick, 10, 90), onCell(Act::LeftClick, 1, 1)},
        moveFromStart(10, 90) + "G" + repeat(testing::Left, 9) + repeat(testing::Up, 89)},
       {"a refused drop shows the message, which the next click dismisses",
-       {onCell(Kind::RightClick, 10, 90), onCell(Kind::RightClick, 30, 40),
-        onCell(Kind::LeftClick, 31, 40)},
+       {onCell(Act::RightClick, 10, 90), onCell(Act::RightClick, 30, 40),
+        onCell(Act::LeftClick, 31, 40)},
        moveFromStart(10, 90) + "G" + repeat(testing::Right, 20) + repeat(testing::Up, 50) + "D" +
            std::string(testing::Right)},
       {"clicks off the map and the wheel do nothing",
-       {event(Kind::LeftClick, 320, 10), event(Kind::RightClick, 500, 300),
-        event(Kind::WheelUp, 10, 10), event(Kind::WheelDown, 10, 10)},
+       {event(Act::LeftClick, 320, 10), event(Act::RightClick, 500, 300),
+        event(Act::WheelUp, 10, 10), event(Act::WheelDown, 10, 10)},
        ""},
       {"a click in the zoom view leaves it on the cell",
-       {keys("Z"), event(Kind::LeftClick, 105, 203)},
+       {keys("Z"), event(Act::LeftClick, 105, 203)},
        "Z\x1b" + moveFromStart(11, 49 + 20)},
       {"the wheel turns the zoom view's bands; right clicks do nothing there",
-       {keys("Z"), event(Kind::WheelDown, 0, 0), event(Kind::WheelDown, 0, 0),
-        event(Kind::RightClick, 5, 5), event(Kind::WheelUp, 0, 0), event(Kind::LeftClick, 5, 5)},
+       {keys("Z"), event(Act::WheelDown, 0, 0), event(Act::WheelDown, 0, 0),
+        event(Act::RightClick, 5, 5), event(Act::WheelUp, 0, 0), event(Act::LeftClick, 5, 5)},
        "Z" + repeat(testing::Down, 2) + std::string(testing::Up) + "\x1b" + moveFromStart(1, 1)},
   };
   for (const Case& c : cases) {
@@ -113,7 +128,7 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
 
 TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
-  t.run({event(Kind::LeftClick, 105, 203), event(Kind::WheelUp, 0, 0)},
+  t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
         [](Editor& e) { e.zoomView(); });
   EXPECT_TRUE(t.state().zoomActive) << "still in the zoom view when the input ran out";
   EXPECT_EQ(t.state().zoomFirstRow, 33) << "the wheel went up from the last band";
@@ -132,10 +147,10 @@ TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     MouseFixture t;
-    t.run({event(Kind::RightClick, c.x, c.y), keys("\x01")},
+    t.run({event(Act::RightClick, c.x, c.y), keys("\x01")},
           [](Editor& e) { EXPECT_EQ(e.readMenuKey(), 1) << "a right click is no choice"; });
     MouseFixture u;
-    u.run({event(Kind::LeftClick, c.x, c.y), keys("\x01")},
+    u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")},
           [&](Editor& e) { EXPECT_EQ(e.readMenuKey(), c.key ? c.key : 1); });
   }
 }

@@ -243,7 +243,7 @@ TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
       testing::Up, testing::Down, testing::Left, testing::Right, "T",    "N",   "W", "O",
       "G",         "D",           "Z",           "\x1a",         "\x19", "\x1b"};
   using Kind = InputEvent::Kind;
-  const Kind pointers[] = {Kind::LeftClick, Kind::RightClick, Kind::WheelUp, Kind::WheelDown};
+  using Button = InputEvent::Button;
   for (int i = 0; i < 1500; ++i) {
     const int pick = below(10);
     if (pick < 5) {
@@ -252,8 +252,14 @@ TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
     } else if (pick < 7) {
       presses.push_back(bytes(std::string(1, static_cast<char>(TerrainKeys[below(14)].key))));
     } else if (pick < 9) {
-      presses.push_back(
-          {InputEvent::pointer(pointers[below(4)], below(ScreenWidth), below(ScreenHeight))});
+      // A left or right click, or a turn of the wheel.
+      const int x = below(ScreenWidth), y = below(ScreenHeight), what = below(4);
+      if (what < 2) {
+        const Button button = what == 0 ? Button::Left : Button::Right;
+        presses.push_back({InputEvent::press(button, x, y), InputEvent::release(button, x, y)});
+      } else {
+        presses.push_back({InputEvent::pointer(what == 2 ? Kind::WheelUp : Kind::WheelDown, x, y)});
+      }
     } else {
       presses.push_back(bytes(keys[std::size(keys) - 1 - below(2)]));
     }

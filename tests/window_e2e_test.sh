@@ -347,6 +347,54 @@ if start_window "$folder"; then
   cmp -s "$reference/d2.sna" "$tmp/d1.sna" && fail "mouse: the clicks changed nothing"
 fi
 
+# --- Painting with the mouse. ------------------------------------------------------------------
+# A brush from the legend, a drag, a rectangle with Shift and a flood with Ctrl, dragged with
+# xdotool at scale 2, against mapedit-headless given the same events.
+folder=$(new_folder paint)
+cat >"$tmp/paint.events" <<'EVENTS'
+key l e
+click left 400 60
+press left 22 452
+move 80 452
+move 80 400
+release left 80 400
+press left 150 300 shift
+move 200 350 shift
+release left 200 350 shift
+press left 100 100 ctrl
+release left 100 100 ctrl
+EVENTS
+# The window position of screen pixel (x, y) at scale 2.
+at() { echo $(($1 * 2 + 1)) $(($2 * 2 + 1)); }
+if start_window "$folder"; then
+  keys l e
+  xdotool mousemove --window "$window" $(at 400 60) click 1
+  xdotool mousemove --window "$window" $(at 22 452) mousedown 1 \
+    mousemove --window "$window" $(at 50 452) mousemove --window "$window" $(at 80 452) \
+    mousemove --window "$window" $(at 80 400) mouseup 1
+  xdotool keydown shift mousemove --window "$window" $(at 150 300) mousedown 1 \
+    mousemove --window "$window" $(at 200 350) mouseup 1 keyup shift
+  xdotool keydown ctrl mousemove --window "$window" $(at 100 100) click 1 keyup ctrl
+  reference=$(new_folder paint-headless)
+  (cd "$reference" && "$headless" --events "$tmp/paint.events" --screenshot "$tmp/paint.png") ||
+    fail "paint: mapedit-headless --events failed"
+  window_shows paint-screen "$tmp/paint.png"
+  keys Escape s q
+  wait_window
+  [ $exit_code -eq 0 ] && pass "paint: exit code 0" || fail "paint: exit code $exit_code"
+  printf 'key esc s q\n' >>"$tmp/paint.events"
+  (cd "$reference" && rm -f d2.sna && "$headless" --events "$tmp/paint.events") ||
+    fail "paint: mapedit-headless --events failed"
+  if [ -f "$folder/d2.sna" ] && cmp -s "$folder/d2.sna" "$reference/d2.sna"; then
+    pass "paint: d2.sna is byte for byte the headless one"
+  else
+    fail "paint: d2.sna is missing or differs from the headless one"
+  fi
+  cmp -s "$reference/d2.sna" "$tmp/d1.sna" && fail "paint: the strokes changed nothing"
+  # The pointer leaves every window that comes after, so that none reads out a cell under it.
+  xdotool mousemove 1279 1023
+fi
+
 # --- Keys without a character code. -----------------------------------------------------------
 # Home takes (as "G"), F10 drops ("D"), End flips the mist ("O"), PgUp gives Pit ("I"); the
 # keypad with NumLock off moves, with NumLock on gives its digit ("1": Tower); Alt+N gives 0

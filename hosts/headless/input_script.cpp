@@ -53,6 +53,21 @@ std::optional<int> numberIn(std::string_view word, int limit) {
   return value;
 }
 
+std::optional<InputEvent::Button> buttonNamed(std::string_view word) {
+  using Button = InputEvent::Button;
+  if (word == "left") return Button::Left;
+  if (word == "middle") return Button::Middle;
+  if (word == "right") return Button::Right;
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> modifierNamed(std::string_view word) {
+  if (word == "shift") return InputEvent::Shift;
+  if (word == "ctrl") return InputEvent::Ctrl;
+  if (word == "alt") return InputEvent::Alt;
+  return std::nullopt;
+}
+
 // Appends the bytes a `key` word stands for; false when it stands for none.
 bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
   if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0]))) {
@@ -96,20 +111,43 @@ std::optional<std::string> parseLine(std::string_view line, std::vector<InputEve
       if (!addKeyWord(words[i], events)) return "no such key: " + std::string(words[i]);
     return std::nullopt;
   }
-  if (command == "click" || command == "wheel") {
-    const bool click = command == "click";
-    const std::string_view first = click ? "left" : "up";
-    const std::string_view second = click ? "right" : "down";
-    if (words.size() != 4 || (words[1] != first && words[1] != second))
-      return std::string(command) + " takes " + std::string(first) + " or " + std::string(second) +
-             " and a screen position x y";
-    const auto x = numberIn(words[2], ScreenWidth);
-    const auto y = numberIn(words[3], ScreenHeight);
+  using Kind = InputEvent::Kind;
+  using Button = InputEvent::Button;
+  const bool pressOrRelease = command == "press" || command == "release" || command == "click";
+  if (pressOrRelease || command == "move" || command == "wheel") {
+    // The words before the position: a button, a direction or none.
+    std::size_t at = 1;
+    Button button = Button::None;
+    Kind kind = Kind::Move;
+    if (pressOrRelease) {
+      const auto named = at < words.size() ? buttonNamed(words[at]) : std::nullopt;
+      if (!named) return std::string(command) + " takes left, middle or right and x y";
+      button = *named;
+      kind = command == "release" ? Kind::Release : Kind::Press;
+      ++at;
+    } else if (command == "wheel") {
+      if (at >= words.size() || (words[at] != "up" && words[at] != "down"))
+        return "wheel takes up or down and x y";
+      kind = words[at] == "up" ? Kind::WheelUp : Kind::WheelDown;
+      ++at;
+    }
+    if (words.size() < at + 2) return std::string(command) + " needs a screen position x y";
+    const auto x = numberIn(words[at], ScreenWidth);
+    const auto y = numberIn(words[at + 1], ScreenHeight);
     if (!x || !y) return "the position must lie on the 640 x 480 screen";
-    using Kind = InputEvent::Kind;
-    const Kind kind = click ? (words[1] == first ? Kind::LeftClick : Kind::RightClick)
-                            : (words[1] == first ? Kind::WheelUp : Kind::WheelDown);
-    events.push_back(InputEvent::pointer(kind, *x, *y));
+    std::uint8_t modifiers = 0;
+    for (std::size_t i = at + 2; i < words.size(); ++i) {
+      const auto modifier = modifierNamed(words[i]);
+      if (!modifier) return "no such modifier: " + std::string(words[i]) + " (shift, ctrl, alt)";
+      modifiers |= *modifier;
+    }
+    InputEvent event = InputEvent::pointer(kind, *x, *y, modifiers);
+    event.button = button;
+    events.push_back(event);
+    if (command == "click") {
+      event.kind = Kind::Release;
+      events.push_back(event);
+    }
     return std::nullopt;
   }
   return "unknown event: " + std::string(command);

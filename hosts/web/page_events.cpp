@@ -8,9 +8,11 @@ namespace mapedit {
 namespace {
 
 constexpr InputEvent::Kind InputKinds[] = {
-    InputEvent::Kind::Key,     InputEvent::Kind::LeftClick, InputEvent::Kind::RightClick,
-    InputEvent::Kind::WheelUp, InputEvent::Kind::WheelDown,
+    InputEvent::Kind::Key,     InputEvent::Kind::Press,   InputEvent::Kind::Move,
+    InputEvent::Kind::Release, InputEvent::Kind::WheelUp, InputEvent::Kind::WheelDown,
 };
+constexpr InputEvent::Button Buttons[] = {InputEvent::Button::None, InputEvent::Button::Left,
+                                          InputEvent::Button::Middle, InputEvent::Button::Right};
 
 }  // namespace
 
@@ -26,7 +28,17 @@ std::optional<PageEvent> unpackPageEvent(int packed) {
   input.y = (packed >> 21) & 0x1FF;
   // The page clamps, but a pixel off the screen must never reach the editor.
   if (!input.isKey() && (input.x >= ScreenWidth || input.y >= ScreenHeight)) return std::nullopt;
-  if (input.isKey()) input.x = input.y = 0;
+  if (input.isKey()) {
+    input.x = input.y = 0;
+    return PageEvent{false, input};
+  }
+  // A pointer event's byte: the button in bits 0..1, the modifier bits above.
+  input.button = Buttons[input.byte & 3];
+  input.modifiers = static_cast<std::uint8_t>((input.byte >> 2) & 7);
+  input.byte = 0;
+  const bool pressOrRelease =
+      input.kind == InputEvent::Kind::Press || input.kind == InputEvent::Kind::Release;
+  if (pressOrRelease == (input.button == InputEvent::Button::None)) return std::nullopt;
   return PageEvent{false, input};
 }
 

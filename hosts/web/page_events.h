@@ -9,7 +9,9 @@
 namespace mapedit {
 
 // What the page sends the program, packed into one number so that it crosses from JavaScript
-// as it is: the kind in bits 0..2, a key byte in 3..10, a screen pixel in 11..20 and 21..29.
+// as it is: the kind in bits 0..2 (key, press, move, release, wheel up, wheel down), a key byte
+// in 3..10 (for the pointer: the button, none, left, middle or right, in 3..4 and Shift, Ctrl
+// and Alt in 5..7), a screen pixel in 11..20 and 21..29.
 // The page's own kind: a snapshot was chosen, whose name the page then gives.
 inline constexpr int FileChosenKind = 7;
 

@@ -24,7 +24,9 @@ EM_JS(void, announceEnd, (int code, const char* errors),
 // The control bytes that mean something to the editor; the page leaves every other Ctrl key
 // to the browser.
 constexpr std::uint32_t EditorControlBytes = std::uint32_t{1} << mapedit::EditScreen::UndoKey |
-                                             std::uint32_t{1} << mapedit::EditScreen::RedoKey;
+                                             std::uint32_t{1} << mapedit::EditScreen::RedoKey |
+                                             std::uint32_t{1} << mapedit::EditScreen::CopyKey |
+                                             std::uint32_t{1} << mapedit::EditScreen::PasteKey;
 
 }  // namespace
 

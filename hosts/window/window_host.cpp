@@ -211,15 +211,21 @@ void WindowKeys::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      modifiers_ = modifiersOf(event.key.keysym.mod);
       handleKeyDown(event);
       break;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
       handleButton(event);
+      break;
+    case SDL_MOUSEMOTION:
+      handleMotion(event);
       break;
     case SDL_MOUSEWHEEL:
       handleWheel(event);
       break;
     case SDL_KEYUP:
+      modifiers_ = modifiersOf(event.key.keysym.mod);
       dropText_ = false;
       break;
     case SDL_TEXTINPUT:
@@ -266,15 +272,52 @@ std::optional<ScreenPoint> WindowKeys::screenPointOf(int x, int y, bool nearest)
 void WindowKeys::handleButton(const SDL_Event& event) {
   // A touch screen sends its own mouse events as well, and taps would act twice.
   if (event.button.which == SDL_TOUCH_MOUSEID) return;
-  InputEvent::Kind kind;
-  if (event.button.button == SDL_BUTTON_LEFT)
-    kind = InputEvent::Kind::LeftClick;
-  else if (event.button.button == SDL_BUTTON_RIGHT)
-    kind = InputEvent::Kind::RightClick;
-  else
+  InputEvent::Button button;
+  switch (event.button.button) {
+    case SDL_BUTTON_LEFT:
+      button = InputEvent::Button::Left;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      button = InputEvent::Button::Middle;
+      break;
+    case SDL_BUTTON_RIGHT:
+      button = InputEvent::Button::Right;
+      break;
+    default:
+      return;
+  }
+  const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+  // A release over the black border still ends a drag, at the nearest pixel.
+  const auto point = screenPointOf(event.button.x, event.button.y, !press);
+  if (!point) return;
+  const std::uint8_t modifiers = modifiers_;
+  queue_.push_back(press ? InputEvent::press(button, point->x, point->y, modifiers)
+                         : InputEvent::release(button, point->x, point->y, modifiers));
+}
+
+void WindowKeys::handleMotion(const SDL_Event& event) {
+  if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+  const auto point = screenPointOf(event.motion.x, event.motion.y, true);
+  if (!point) return;
+  const InputEvent move =
+      InputEvent::pointer(InputEvent::Kind::Move, point->x, point->y, modifiers_);
+  // Moves that pile up count as the last: a fast drag never lags behind the pointer, and the
+  // stroke between the two places is painted whole.
+  if (!queue_.empty() && queue_.back().kind == InputEvent::Kind::Move &&
+      queue_.back().modifiers == move.modifiers) {
+    queue_.back() = move;
     return;
-  if (const auto point = screenPointOf(event.button.x, event.button.y, false))
-    queue_.push_back(InputEvent::pointer(kind, point->x, point->y));
+  }
+  if (!queue_.empty() && queue_.back() == move) return;
+  queue_.push_back(move);
+}
+
+std::uint8_t WindowKeys::modifiersOf(std::uint16_t held) {
+  std::uint8_t modifiers = 0;
+  if ((held & KMOD_SHIFT) != 0) modifiers |= InputEvent::Shift;
+  if ((held & KMOD_CTRL) != 0) modifiers |= InputEvent::Ctrl;
+  if ((held & KMOD_ALT) != 0) modifiers |= InputEvent::Alt;
+  return modifiers;
 }
 
 void WindowKeys::handleWheel(const SDL_Event& event) {

@@ -41,6 +41,9 @@ class WindowKeys : public KeySource {
   void handleKeyDown(const SDL_Event& event);
   void handleButton(const SDL_Event& event);
   void handleWheel(const SDL_Event& event);
+  void handleMotion(const SDL_Event& event);
+  // SDL's modifier keys as InputEvent modifier bits.
+  static std::uint8_t modifiersOf(std::uint16_t held);
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
@@ -60,6 +63,9 @@ class WindowKeys : public KeySource {
   bool closed_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
   bool dropText_ = false;
+  // The modifier keys held as of the last key event handled: SDL's own state runs ahead of the
+  // events still queued, and a quick Shift + drag would lose its Shift.
+  std::uint8_t modifiers_ = 0;
   // Set when the window needs its whole picture again (exposed, resized).
   bool repaint_ = true;
   int windowedWidth_ = 0;

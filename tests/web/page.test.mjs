@@ -49,7 +49,9 @@ const KeyTable = [
   ['Ctrl+Y, redo', 'y', 'KeyY', Ctrl, [25]],
   ['Alt+A', 'a', 'KeyA', Alt, [0, 30]],
   ['Alt+Z', 'z', 'KeyZ', Alt, [0, 44]],
-  ['Ctrl+C, the browser\'s copy', 'c', 'KeyC', Ctrl, null],
+  ['Ctrl+C, copy the selection', 'c', 'KeyC', Ctrl, [3]],
+  ['Ctrl+V, paste it', 'v', 'KeyV', Ctrl, [22]],
+  ['Ctrl+X, the browser\'s cut', 'x', 'KeyX', Ctrl, null],
   ['Ctrl+F, the browser\'s find', 'f', 'KeyF', Ctrl, null],
   ['Ctrl+Right', 'ArrowRight', 'ArrowRight', Ctrl, null],
   ['Cmd+Z', 'z', 'KeyZ', Meta, null],
@@ -115,6 +117,39 @@ test('a click moves the cursor, one on the black border does nothing', async () 
   await settled(page);
   await showsHeadless(page, runHeadless(demo, { events: 'text LE\nclick left 97 147\n' }).screen,
     'after the click');
+  await page.close();
+});
+
+test('a brush from the legend, a stroke, a Shift rectangle and a Ctrl flood paint as headless ' +
+     'paints them', async () => {
+  const page = await openPage(browser, server.url);
+  await choose(page, demo);
+  await type(page, 'LE');
+  const box = await page.$eval('#screen', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const at = (x, y) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
+  await page.mouse.click(...at(400, 60));
+  await page.mouse.move(...at(22, 452));
+  await page.mouse.down();
+  await page.mouse.move(...at(80, 452), { steps: 3 });
+  await page.mouse.move(...at(80, 400));
+  await page.mouse.up();
+  await page.keyboard.down('Shift');
+  await page.mouse.move(...at(150, 300));
+  await page.mouse.down();
+  await page.mouse.move(...at(200, 350));
+  await page.mouse.up();
+  await page.keyboard.up('Shift');
+  await page.keyboard.down('Control');
+  await page.mouse.click(...at(100, 100));
+  await page.keyboard.up('Control');
+  await settled(page);
+  const events = 'text LE\nclick left 400 60\npress left 22 452\nmove 80 452\nmove 80 400\n' +
+    'release left 80 400\npress left 150 300 shift\nrelease left 200 350 shift\n' +
+    'click left 100 100 ctrl\n';
+  await showsHeadless(page, runHeadless(demo, { events }).screen, 'after painting');
   await page.close();
 });
 

@@ -9,7 +9,11 @@
   const ScreenHeight = 480;
 
   // The kinds of event, as hosts/web/page_events.h unpacks them.
-  const Kind = { Key: 0, LeftClick: 1, RightClick: 2, WheelUp: 3, WheelDown: 4, FileChosen: 7 };
+  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, FileChosen: 7 };
+  // The editor's buttons (none 0, left 1, middle 2, right 3) by the browser's button number.
+  const Buttons = [1, 2, 3];
+  const LeftButton = 1;
+  const RightButton = 3;
   // The screens, as gamedata/editor_state.h numbers them.
   const Screen = { MainMenu: 0, NoData: 1, EditScreen: 2, ZoomView: 3 };
 
@@ -125,6 +129,8 @@
       this.goingOn = null;
       this.unsaved = false;
       this.press = null;
+      // The mouse buttons pressed on the picture and not yet let go, a bit for each.
+      this.buttonsDown = 0;
       // For the tests: what the last key gave, and the rectangles painted last.
       this.lastBytes = null;
       this.lastPrevented = false;
@@ -291,7 +297,9 @@
 
     push(packed) {
       if (!this.running) return;
-      this.withdrawOffer();
+      // The pointer passing over the picture, or letting go, does not take the offer away.
+      const kind = packed & 7;
+      if (kind !== Kind.Move && kind !== Kind.Release) this.withdrawOffer();
       if (this.waiter) {
         const wake = this.waiter;
         this.waiter = null;
@@ -440,12 +448,35 @@
       else if (this.stage.requestFullscreen) this.stage.requestFullscreen().catch(() => {});
     }
 
-    onButton(event) {
-      const kind = event.button === 0 ? Kind.LeftClick : event.button === 2 ? Kind.RightClick : -1;
-      if (kind < 0) return;
-      event.preventDefault();
+    // The pointer's byte: the button in bits 0..1, Shift, Ctrl and Alt above.
+    static pointerByte(event, button) {
+      return button | (event.shiftKey ? 4 : 0) | (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0);
+    }
+
+    onButton(event, press) {
+      const button = Buttons[event.button];
+      if (button === undefined) return;
+      if (press) event.preventDefault();
+      // A release off the picture still ends a drag, at the nearest pixel; one whose press was
+      // not on the picture (a click on the side panel) is none of the editor's.
+      const bit = 1 << button;
+      if (!press && !(this.buttonsDown & bit)) return;
+      const point = this.screenPointAt(event, !press);
+      if (!point) return;
+      if (press) this.buttonsDown |= bit;
+      else this.buttonsDown &= ~bit;
+      const kind = press ? Kind.Press : Kind.Release;
+      this.push(pack(kind, PageHost.pointerByte(event, button), point.x, point.y));
+    }
+
+    onMove(event) {
       const point = this.screenPointAt(event, false);
-      if (point) this.push(pack(kind, 0, point.x, point.y));
+      if (!point) return;
+      const packed = pack(Kind.Move, PageHost.pointerByte(event, 0), point.x, point.y);
+      // Moves that pile up count as the last, so that a drag never lags behind the pointer.
+      const last = this.queue.length - 1;
+      if (last >= 0 && (this.queue[last] & 7) === Kind.Move) this.queue[last] = packed;
+      else this.push(packed);
     }
 
     // A finger on the picture: a tap is a left click where it lifts, a long press a right click
@@ -457,7 +488,7 @@
       press.timer = setTimeout(() => {
         if (this.press !== press) return;
         press.long = true;
-        if (press.point) this.push(pack(Kind.RightClick, 0, press.point.x, press.point.y));
+        if (press.point) this.click(RightButton, press.point);
       }, LongPressMs);
       this.press = press;
     }
@@ -477,7 +508,13 @@
       this.press = null;
       clearTimeout(press.timer);
       if (cancelled || press.long || press.moved || !press.point) return;
-      this.push(pack(Kind.LeftClick, 0, press.point.x, press.point.y));
+      this.click(LeftButton, press.point);
+    }
+
+    // A press and a release of `button` at one screen pixel, as a mouse click gives.
+    click(button, point) {
+      this.push(pack(Kind.Press, button, point.x, point.y));
+      this.push(pack(Kind.Release, button, point.x, point.y));
     }
 
     onWheel(event) {
@@ -508,13 +545,16 @@
         event.preventDefault();
         event.returnValue = '';
       });
-      this.stage.addEventListener('pointerdown', (event) => {
-        if (event.pointerType === 'mouse') this.onButton(event);
-        else this.onTouchDown(event);
-      });
-      this.stage.addEventListener('pointermove', (event) => this.onTouchMove(event));
-      this.stage.addEventListener('pointerup', (event) => this.onTouchUp(event, false));
-      this.stage.addEventListener('pointercancel', (event) => this.onTouchUp(event, true));
+      this.stage.addEventListener('mousedown', (event) => this.onButton(event, true));
+      window.addEventListener('mouseup', (event) => this.onButton(event, false));
+      this.stage.addEventListener('mousemove', (event) => this.onMove(event));
+      // A finger (or a pen): its pointerdown is taken, so the browser sends no mouse events
+      // for it.
+      const touch = (event) => event.pointerType !== 'mouse';
+      this.stage.addEventListener('pointerdown', (event) => { if (touch(event)) this.onTouchDown(event); });
+      this.stage.addEventListener('pointermove', (event) => { if (touch(event)) this.onTouchMove(event); });
+      this.stage.addEventListener('pointerup', (event) => { if (touch(event)) this.onTouchUp(event, false); });
+      this.stage.addEventListener('pointercancel', (event) => { if (touch(event)) this.onTouchUp(event, true); });
       this.stage.addEventListener('contextmenu', (event) => event.preventDefault());
       // A tap target of its own: the browser's touch adjustment would otherwise move a tap
       // near the picture's edge onto the touch bar beside it.

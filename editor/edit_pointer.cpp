@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <utility>
+
+#include "editor/edit_screen.h"
+#include "editor/tools/flood.h"
+#include "editor/tools/stroke.h"
+
+namespace mapedit {
+
+namespace {
+
+using Button = InputEvent::Button;
+using Kind = InputEvent::Kind;
+
+// The legend line of terrain code c covers x LegendLeft..LegendRight, y 15c + 9 .. 15c + 22.
+constexpr int LegendLeft = 334;
+constexpr int LegendRight = 450;
+constexpr int LegendPitch = 15;
+constexpr int LegendTop = 9;
+constexpr int LegendLineHeight = 14;
+constexpr int TerrainCodes = 16;
+
+// The help lines of "W" and "O", which pick a mark brush.
+struct MarkLine {
+  int y;
+  std::uint8_t mark;
+};
+constexpr std::array<MarkLine, 2> MarkLines = {{{30, TunnelMark}, {40, MistMark}}};
+constexpr int HelpLeft = 460;
+constexpr int HelpRight = 638;
+
+// Colours neither the legend nor the map's cursor uses.
+constexpr int BrushFrameColour = LightGreen;
+constexpr int RectangleColour = LightGreen;
+constexpr int SelectionColour = LightCyan;
+constexpr int PanelX = 327;
+
+// The cell under a screen pixel, on the map or off it.
+CellPosition cellAtPixel(int x, int y) {
+  return {x / SmallCellSize + 1, y / SmallCellSize + 1};
+}
+
+bool onTheMap(CellPosition at) {
+  return at.x >= 1 && at.x <= MapColumns && at.y >= 1 && at.y <= MapRows;
+}
+
+}  // namespace
+
+void EditScreen::handlePointer(const InputEvent& input) {
+  if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
+    tools.hovering = false;
+    showReadout();
+  }
+  switch (input.kind) {
+    case Kind::Press:
+      pressPointer(input);
+      break;
+    case Kind::Move:
+      movePointer(input);
+      break;
+    case Kind::Release:
+      releasePointer(input);
+      break;
+    default:
+      break;
+  }
+}
+
+void EditScreen::pressPointer(const InputEvent& input) {
+  if (tools.drag) return;
+  const bool shift = input.held(InputEvent::Shift);
+  const bool ctrl = input.held(InputEvent::Ctrl);
+  if (input.button == Button::Left && pickFromPanels(input.x, input.y)) return;
+  const std::optional<CellPosition> cell = smallMapCellAt(input.x, input.y);
+  if (!cell) return;
+  Drag drag;
+  drag.button = input.button;
+  drag.from = drag.last = *cell;
+  drag.clear = input.held(InputEvent::Alt);
+  switch (input.button) {
+    case Button::Right:
+      moveCursorTo(*cell);
+      editKey(state.holding ? 'D' : 'G');
+      return;
+    case Button::Middle:
+      drag.kind = Drag::Kind::Select;
+      tools.selectionCorner.reset();
+      tools.drag = drag;
+      showSelection(CellArea::between(*cell, *cell));
+      return;
+    case Button::Left:
+      break;
+    case Button::None:
+      return;
+  }
+  if (!tools.brush.picked()) {
+    moveCursorTo(*cell);
+    return;
+  }
+  showMarksOf(tools.brush);
+  if (ctrl) {
+    const CellMask cells = shift ? cellsOfTerrain(gameBlock, mapEdits.cell(*cell) & TerrainMask)
+                                 : floodRegion(gameBlock, *cell);
+    const bool allowed = paint(mapEdits, cells, tools.brush, drag.clear);
+    drawFullMap();
+    showSelection(tools.selection);
+    placeCursor(*cell);
+    finishEdit(allowed);
+    return;
+  }
+  if (shift) {
+    drag.kind = Drag::Kind::Rectangle;
+    tools.drag = drag;
+    drawOutline(drag.area(), RectangleColour);
+    return;
+  }
+  drag.kind = Drag::Kind::Stroke;
+  drag.refused = !paint(mapEdits, *cell, tools.brush, drag.clear);
+  redrawMapCell(*cell);
+  placeCursor(*cell);
+  tools.drag = drag;
+}
+
+void EditScreen::movePointer(const InputEvent& input) {
+  const CellPosition at = cellAtPixel(input.x, input.y);
+  if (!tools.drag) {
+    // Hovering: the readout of the cell under the pointer, the cursor's off the map.
+    if (onTheMap(at) && (at.x != state.cursorX || at.y != state.cursorY)) {
+      tools.hovering = true;
+      showReadoutOf(at);
+    } else if (tools.hovering) {
+      tools.hovering = false;
+      showReadout();
+    }
+    return;
+  }
+  Drag& drag = *tools.drag;
+  if (drag.kind == Drag::Kind::Stroke) {
+    paintAlong(drag, at);
+    return;
+  }
+  const CellPosition corner = nearestOnMap(at);
+  if (corner == drag.last) return;
+  const CellArea before = drag.area();
+  drag.last = corner;
+  if (drag.kind == Drag::Kind::Select) {
+    showSelection(drag.area());
+    return;
+  }
+  eraseOutline(before);
+  showSelection(tools.selection);
+  drawOutline(drag.area(), RectangleColour);
+}
+
+void EditScreen::releasePointer(const InputEvent& input) {
+  if (!tools.drag || tools.drag->button != input.button) return;
+  Drag drag = *std::exchange(tools.drag, std::nullopt);
+  switch (drag.kind) {
+    case Drag::Kind::Stroke:
+      paintAlong(drag, cellAtPixel(input.x, input.y));
+      finishEdit(!drag.refused);
+      return;
+    case Drag::Kind::Select:
+      drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
+      showSelection(drag.area());
+      return;
+    case Drag::Kind::Rectangle: {
+      eraseOutline(drag.area());
+      drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
+      const CellArea area = drag.area();
+      const bool allowed = paint(mapEdits, area.mask(), tools.brush, drag.clear);
+      redrawArea(area);
+      showSelection(tools.selection);
+      finishEdit(allowed);
+      return;
+    }
+  }
+}
+
+void EditScreen::endDrag() {
+  if (!tools.drag) return;
+  const Drag drag = *std::exchange(tools.drag, std::nullopt);
+  if (drag.kind == Drag::Kind::Stroke) undoLog.record();
+  if (drag.kind == Drag::Kind::Rectangle) {
+    eraseOutline(drag.area());
+    showSelection(tools.selection);
+  }
+  if (drag.kind == Drag::Kind::Select) showSelection(drag.area());
+}
+
+void EditScreen::paintAlong(Drag& drag, CellPosition to) {
+  if (to == drag.last) return;
+  for (const CellPosition& at : cellsAlong(drag.last, to)) {
+    if (!onTheMap(at)) continue;
+    if (!paint(mapEdits, at, tools.brush, drag.clear)) drag.refused = true;
+    redrawMapCell(at);
+  }
+  drag.last = to;
+  if (onTheMap(to)) placeCursor(to);
+}
+
+void EditScreen::finishEdit(bool allowed) {
+  undoLog.record();
+  if (!allowed) showImpossible();
+}
+
+bool EditScreen::pickFromPanels(int x, int y) {
+  if (x >= LegendLeft && x <= LegendRight && y >= LegendTop) {
+    const int code = (y - LegendTop) / LegendPitch;
+    if (code < TerrainCodes && (y - LegendTop) % LegendPitch < LegendLineHeight) {
+      const auto terrain = static_cast<std::uint8_t>(code);
+      if (terrain == FortressCode || terrain == CityCode) {
+        showImpossible();
+        return true;
+      }
+      const Brush picked = Brush::terrain(terrain);
+      setBrush(tools.brush == picked ? Brush{} : picked);
+      return true;
+    }
+  }
+  if (x < HelpLeft || x > HelpRight) return false;
+  for (const MarkLine& line : MarkLines)
+    if (y >= line.y - 1 && y <= line.y + 8) {
+      const Brush picked = Brush::mark(line.mark);
+      setBrush(tools.brush == picked ? Brush{} : picked);
+      return true;
+    }
+  return false;
+}
+
+void EditScreen::setBrush(const Brush& brush) {
+  if (brush == tools.brush) return;
+  // The frame's pixels as the panels were built, then the frame around the picked line.
+  if (tools.brush.picked()) {
+    const Rect frame = brushFrame(tools.brush);
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x)
+        if (y == frame.top || y == frame.bottom - 1 || x == frame.left || x == frame.right - 1)
+          graphics.putPixel(x, y, panelImage.at(x - PanelX, y));
+  }
+  tools.brush = brush;
+  showToolMarks();
+}
+
+Rect EditScreen::brushFrame(const Brush& brush) {
+  if (brush.kind == Brush::Kind::Terrain) {
+    const int top = LegendTop + LegendPitch * brush.value - 1;
+    return {LegendLeft - 2, top, LegendRight + 4, top + LegendLineHeight + 2};
+  }
+  const int y = brush.value == TunnelMark ? MarkLines[0].y : MarkLines[1].y;
+  return {HelpLeft + 1, y - 1, HelpRight, y + 9};
+}
+
+void EditScreen::showToolMarks() {
+  if (tools.selection) drawOutline(*tools.selection, SelectionColour);
+  if (!tools.brush.picked()) return;
+  const Rect frame = brushFrame(tools.brush);
+  graphics.setColour(BrushFrameColour);
+  graphics.drawRectangle(frame.left, frame.top, frame.right - 1, frame.bottom - 1);
+  graphics.setColour(White);
+}
+
+void EditScreen::pickBrushAtCursor() {
+  const std::uint8_t terrain = mapEdits.cell(cursorCell()) & TerrainMask;
+  if (terrain == FortressCode || terrain == CityCode) {
+    showImpossible();
+    return;
+  }
+  setBrush(Brush::terrain(terrain));
+}
+
+void EditScreen::showMarksOf(const Brush& brush) {
+  if (brush.kind != Brush::Kind::Mark) return;
+  if (brush.value == TunnelMark && !state.showTunnels) flipShowTunnels();
+  if (brush.value == MistMark && !state.showMist) flipShowMist();
+}
+
+void EditScreen::placeCursor(CellPosition at) {
+  if (at.x == state.cursorX && at.y == state.cursorY) return;
+  redrawMapCell(cursorCell());
+  state.drawX = state.cursorX = static_cast<std::int16_t>(at.x);
+  state.drawY = state.cursorY = static_cast<std::int16_t>(at.y);
+}
+
+void EditScreen::redrawMapCell(CellPosition at) {
+  state.mistHere = false;
+  drawMapCell(mapGrid.cell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+}
+
+void EditScreen::redrawArea(const CellArea& area) {
+  for (int y = area.top; y <= area.bottom; ++y)
+    for (int x = area.left; x <= area.right; ++x) redrawMapCell({x, y});
+}
+
+void EditScreen::drawOutline(const CellArea& area, int colour) {
+  graphics.setColour(colour);
+  graphics.drawRectangle(SmallCellSize * (area.left - 1), SmallCellSize * (area.top - 1),
+                         SmallCellSize * area.right - 1, SmallCellSize * area.bottom - 1);
+  graphics.setColour(White);
+}
+
+void EditScreen::eraseOutline(const CellArea& area) {
+  redrawArea({area.left, area.top, area.right, area.top});
+  redrawArea({area.left, area.bottom, area.right, area.bottom});
+  redrawArea({area.left, area.top, area.left, area.bottom});
+  redrawArea({area.right, area.top, area.right, area.bottom});
+}
+
+void EditScreen::showSelection(const std::optional<CellArea>& selection) {
+  if (tools.selection && tools.selection != selection) eraseOutline(*tools.selection);
+  tools.selection = selection;
+  if (selection) drawOutline(*selection, SelectionColour);
+}
+
+void EditScreen::markSelectionCorner() {
+  const CellPosition at = cursorCell();
+  if (!tools.selectionCorner) {
+    tools.selectionCorner = at;
+    showSelection(CellArea::between(at, at));
+    return;
+  }
+  showSelection(CellArea::between(*std::exchange(tools.selectionCorner, std::nullopt), at));
+}
+
+void EditScreen::pasteClipboard() {
+  if (tools.clipboard.empty()) return;
+  const bool allowed = tools.clipboard.paste(mapEdits, cursorCell());
+  redrawArea(tools.clipboard.pasteArea(cursorCell()));
+  showSelection(tools.selection);
+  if (!allowed) showImpossible();
+}
+
+}  // namespace mapedit

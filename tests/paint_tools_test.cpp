@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/edit_fixture.h"
+
+namespace mapedit {
+namespace {
+
+using testing::EditFixture;
+using testing::moveFromStart;
+using testing::showsImpossible;
+using Button = InputEvent::Button;
+using Kind = InputEvent::Kind;
+
+constexpr std::uint8_t Hills = 3;
+constexpr std::uint8_t Forest = 2;
+constexpr int Free = 39;
+
+InputEvent pressAt(CellPosition c, std::uint8_t modifiers = 0, Button b = Button::Left) {
+  return InputEvent::press(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2, modifiers);
+}
+InputEvent moveTo(CellPosition c) {
+  return InputEvent::pointer(Kind::Move, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+InputEvent releaseAt(CellPosition c, Button b = Button::Left) {
+  return InputEvent::release(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+// A left click on the legend line of a terrain code.
+std::vector<InputEvent> pickTerrain(std::uint8_t code) {
+  const int y = 15 * code + 15;
+  return {InputEvent::press(Button::Left, 400, y), InputEvent::release(Button::Left, 400, y)};
+}
+
+// A map of Plains with a row of Forest, a Fortress at (10, 92) with a character on it, a fixed
+// character's City at (12, 92), the fixed place (6, 92) in the way.
+struct PaintFixture : EditFixture {
+  PaintFixture() {
+    for (int x = 1; x <= MapColumns; ++x) cell(x, 50) = Forest;
+    cell(10, 92) = FortressCode;
+    place(Free, 10, 92);
+    cell(12, 92) = CityCode;
+    place(FixedCharacters[0], 12, 92);
+    cell(20, 20) = 0x80 | Forest;  // a tunnel under Forest
+    editor->undoLog.clear();
+  }
+  void add(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) keys.add(e);
+  }
+  void run() { edit(""); }
+  std::uint8_t at(CellPosition c) { return cell(c.x, c.y); }
+};
+
+TEST(Paint, AStrokeLeavesWhatTheTerrainKeyLeavesOnEachCellItPasses) {
+  // A press, a fast move that skips cells and a diagonal: each passed cell once, in order.
+  const std::vector<CellPosition> path = {{4, 92},  {5, 92},  {6, 92},  {7, 92},  {8, 92},
+                                          {9, 92},  {10, 92}, {11, 92}, {12, 92}, {13, 92},
+                                          {14, 91}, {15, 90}, {16, 89}};
+  PaintFixture stroke;
+  stroke.add(pickTerrain(Hills));
+  stroke.add(
+      {pressAt(path.front()), moveTo({13, 92}), moveTo(path.back()), releaseAt(path.back())});
+  stroke.run();
+  EXPECT_TRUE(showsImpossible(stroke)) << "the refusals are shown once, at the end";
+  EXPECT_EQ(stroke.state().cursorX, path.back().x) << "the cursor follows the pointer";
+
+  PaintFixture keyed;
+  std::string keys;
+  CellPosition from{testing::StartX, testing::StartY};
+  for (const CellPosition& c : path) {
+    keys += testing::repeat(c.x > from.x ? testing::Right : testing::Left, std::abs(c.x - from.x));
+    keys += testing::repeat(c.y > from.y ? testing::Down : testing::Up, std::abs(c.y - from.y));
+    keys += "U";
+    from = c;
+  }
+  keyed.edit(keys);
+  EXPECT_EQ(stroke->gameBlock.bytes, keyed->gameBlock.bytes);
+  EXPECT_NE(stroke.at({8, 92}), 0) << "the stroke went on after the refusals";
+  EXPECT_EQ(stroke->undoLog.undoCount(), 1u) << "one step for the stroke";
+}
+
+// What a small model of the rules expects of Hills painted on each cell of a set.
+void expectPainted(PaintFixture& t, const std::set<std::pair<int, int>>& cells,
+                   const GameBlock& before) {
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x) {
+      const std::uint8_t was = before.bytes[mapCellOffset(x, y)];
+      const bool stronghold =
+          (was & TerrainMask) == FortressCode || (was & TerrainMask) == CityCode;
+      const bool fixed = x == FixedPlace.x && y == FixedPlace.y;
+      const bool paints = cells.count({x, y}) && !stronghold && !fixed;
+      const auto expected = paints ? static_cast<std::uint8_t>((was & 0xF0) | Hills) : was;
+      ASSERT_EQ(t.at({x, y}), expected) << "cell " << x << "," << y;
+    }
+}
+
+TEST(Paint, RectangleFloodAndReplaceCoverTheCellsAModelPicks) {
+  struct Case {
+    const char* what;
+    std::vector<InputEvent> events;
+    std::set<std::pair<int, int>> cells;
+  };
+  std::set<std::pair<int, int>> rectangle, plains, forest, forestRow;
+  for (int y = 88; y <= 93; ++y)
+    for (int x = 3; x <= 11; ++x) rectangle.insert({x, y});
+  for (int x = 1; x <= MapColumns; ++x) forest.insert({x, 50});
+  forest.insert({20, 20});
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x)
+      if (y != 50 && !(x == 20 && y == 20)) plains.insert({x, y});
+  forestRow = forest;
+  forestRow.erase({20, 20});
+  // Plains below the Forest row: cut off from the rows above it.
+  std::set<std::pair<int, int>> below;
+  for (const auto& c : plains)
+    if (c.second > 50) below.insert(c);
+  const Case cases[] = {
+      {"a rectangle, dragged from its bottom-right corner",
+       {pressAt({11, 93}, InputEvent::Shift), moveTo({2, 80}), moveTo({3, 88}), releaseAt({3, 88})},
+       rectangle},
+      {"a flood stops at the Forest row",
+       {pressAt({5, 60}, InputEvent::Ctrl), releaseAt({5, 60})},
+       below},
+      {"a flood of a row, marks ignored",
+       {pressAt({1, 50}, InputEvent::Ctrl), releaseAt({1, 50})},
+       forestRow},
+      {"a replace takes every Forest",
+       {pressAt({1, 50}, InputEvent::Ctrl | InputEvent::Shift), releaseAt({1, 50})},
+       forest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintFixture t;
+    const GameBlock before = t->gameBlock;
+    t.add(pickTerrain(Hills));
+    t.add(c.events);
+    t.run();
+    expectPainted(t, c.cells, before);
+    EXPECT_EQ(t->undoLog.undoCount(), 1u);
+  }
+}
+
+TEST(Paint, EachToolIsOneUndoStep) {
+  const CellPosition corner{3, 3};
+  const std::vector<std::vector<InputEvent>> tools = {
+      {pressAt({2, 2}), moveTo({9, 5}), moveTo({9, 9}), releaseAt({9, 9})},
+      {pressAt({2, 2}, InputEvent::Shift), moveTo({9, 9}), releaseAt({9, 9})},
+      {pressAt({2, 2}, InputEvent::Ctrl), releaseAt({2, 2})},
+      {pressAt({2, 50}, InputEvent::Ctrl | InputEvent::Shift), releaseAt({2, 50})},
+      // A selection across the Forest row, copied and pasted at the cursor.
+      {pressAt({1, 48}, 0, Button::Middle), moveTo({6, 52}), releaseAt({6, 52}, Button::Middle),
+       InputEvent::key(EditScreen::CopyKey), pressAt(corner), releaseAt(corner)},
+      // A mark brush from the help panel's "W" line, and the same with Alt: set, then cleared.
+      {InputEvent::press(Button::Left, 500, 32), InputEvent::release(Button::Left, 500, 32),
+       pressAt({2, 2}), moveTo({8, 2}), releaseAt({8, 2})},
+  };
+  for (std::size_t k = 0; k < tools.size(); ++k) {
+    SCOPED_TRACE("tool " + std::to_string(k));
+    PaintFixture t;
+    const GameBlock before = t->gameBlock;
+    if (k < 4) t.add(pickTerrain(Forest + 2 * (k == 3)));
+    t.add(tools[k]);
+    if (k == 4) {
+      t.keys.add(EditScreen::PasteKey);
+    }
+    t.run();
+    const GameBlock after = t->gameBlock;
+    ASSERT_NE(after.bytes, before.bytes) << "the tool changed something";
+    EXPECT_EQ(t->undoLog.undoCount(), 1u);
+    t.edit(std::string(1, char(EditScreen::UndoKey)));
+    EXPECT_EQ(t->gameBlock.bytes, before.bytes);
+    t.edit(std::string(1, char(EditScreen::RedoKey)));
+    EXPECT_EQ(t->gameBlock.bytes, after.bytes);
+  }
+}
+
+TEST(Paint, APasteDuplicatesNoStronghold) {
+  PaintFixture t;
+  const int strongholdsBefore = [&] {
+    int n = 0;
+    for (int y = 1; y <= MapRows; ++y)
+      for (int x = 1; x <= MapColumns; ++x) n += isStrongholdIcon((t.cell(x, y) & 15) + 1);
+    return n;
+  }();
+  // From a selection holding both strongholds, onto them and beside them.
+  t.add({pressAt({9, 91}, 0, Button::Middle), releaseAt({13, 93}, Button::Middle)});
+  t.keys.add(EditScreen::CopyKey);
+  t.add({pressAt({8, 91}), releaseAt({8, 91})});
+  t.keys.add(EditScreen::PasteKey);
+  t.add({pressAt({11, 90}), releaseAt({11, 90})});
+  t.keys.add(EditScreen::PasteKey);
+  t.run();
+  int strongholds = 0;
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x) strongholds += isStrongholdIcon((t.cell(x, y) & 15) + 1);
+  EXPECT_EQ(strongholds, strongholdsBefore);
+  for (int c : {Free, FixedCharacters[0]}) {
+    const int x = t->characterTable.posX(c) + 1, y = t->characterTable.posY(c) + 1;
+    EXPECT_TRUE(isStrongholdIcon((t.cell(x, y) & 15) + 1)) << "character " << c;
+  }
+}
+
+// The info frames and the numbers between them.
+bool sameReadout(const PaintFixture& a, const PaintFixture& b) {
+  for (int y = 255; y <= 320; ++y)
+    for (int x = 327; x <= 638; ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+  return true;
+}
+
+TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
+  const CellPosition fortress{10, 92};
+  PaintFixture hover, cursor, plain;
+  hover.add({moveTo(fortress)});
+  hover.run();
+  cursor.edit(moveFromStart(fortress.x, fortress.y));
+  EXPECT_TRUE(sameReadout(hover, cursor));
+  EXPECT_EQ(hover.state().cursorX, testing::StartX) << "hovering never moves the cursor";
+  EXPECT_EQ(hover->undoLog.undoCount(), 0u);
+
+  hover.edit("Q");  // a key that does nothing brings the cursor's readout back
+  plain.edit("Q");
+  EXPECT_TRUE(sameReadout(hover, plain));
+}
+
+TEST(Paint, TheLegendPicksAndDropsTheBrush) {
+  PaintFixture t, untouched;
+  t.add(pickTerrain(FortressCode));
+  t.run();
+  EXPECT_TRUE(showsImpossible(t)) << "no terrain key gives a stronghold";
+  EXPECT_FALSE(t->tools.brush.picked());
+
+  PaintFixture u;
+  u.add(pickTerrain(Hills));
+  u.run();
+  EXPECT_EQ(u->tools.brush, Brush::terrain(Hills));
+  EXPECT_EQ(u.pixel(332, 15 * Hills + 8), LightGreen) << "the picked line is framed";
+  u.add(pickTerrain(Hills));
+  u.run();
+  EXPECT_FALSE(u->tools.brush.picked()) << "a second click drops it";
+  untouched.run();
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x)
+      ASSERT_EQ(u.pixel(x, y), untouched.pixel(x, y)) << "the frame is gone at " << x << "," << y;
+
+  // The eyedropper takes the cursor's terrain; Backspace drops it.
+  PaintFixture e;
+  e.edit(moveFromStart(20, 50) + "B");
+  EXPECT_EQ(e->tools.brush, Brush::terrain(Forest));
+  e.edit("\b");
+  EXPECT_FALSE(e->tools.brush.picked());
+}
+
+TEST(Paint, EscTakesTheSelectionAwayBeforeItLeaves) {
+  PaintFixture t;
+  t.edit("V" + std::string(testing::Right) + "V\x1b");
+  EXPECT_FALSE(t->tools.selection);
+  EXPECT_FALSE(t.keys.inputWaiting());
+  bool left = false;
+  t.keys.add("\x1b");
+  try {
+    t->editScreen();
+    left = true;
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_TRUE(left) << "the second ESC leaves the edit screen";
+}
+
+}  // namespace
+}  // namespace mapedit
