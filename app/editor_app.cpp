@@ -23,6 +23,7 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
+    state.inFront = ScreenInFront::MainMenu;
     const InputEvent input = readMenuInput();
     if (input.isKey()) state.lastKey = Graphics::toUpper(input.byte);
     graphics.clearScreen();

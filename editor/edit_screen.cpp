@@ -24,6 +24,7 @@ void EditScreen::editScreen() {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
+    state.inFront = ScreenInFront::NoData;
     // The next key byte goes back; a file to open or a request to close is the menu's.
     while (!graphics.peekInput().isRequest())
       if (graphics.readInput().isKey()) break;
@@ -42,6 +43,7 @@ void EditScreen::editScreen() {
   showToolMarks();
   showReadout();
   for (;;) {
+    state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     // A drag ends before another file or a close is answered.
     if (input.isRequest()) endDrag();

@@ -51,6 +51,7 @@ bool WebKeys::waitForInput(const Screen& screen) {
   for (;;) {
     if (inputWaiting()) return true;
     present(screen);
+    if (watch) watch->waiting();
     handle(awaitPageEvent());
   }
 }

@@ -7,6 +7,7 @@
 #include "common/present.h"
 #include "display/key_source.h"
 #include "gamedata/snapshot_store.h"
+#include "hosts/web/page_watch.h"
 
 namespace mapedit {
 
@@ -15,6 +16,9 @@ namespace mapedit {
 // chosen on the page is a file to open, which the editor takes or leaves.
 class WebKeys : public KeySource {
  public:
+  // Told each time the program waits, once the screen is shown; none when null.
+  PageWatch* watch = nullptr;
+
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;

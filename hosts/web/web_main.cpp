@@ -12,6 +12,7 @@
 #include "app/editor_app.h"
 #include "display/palette.h"
 #include "hosts/web/page_file_layer.h"
+#include "hosts/web/page_watch.h"
 #include "hosts/web/web_keys.h"
 
 namespace {
@@ -40,8 +41,15 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   mapedit::WebKeys keys;
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->snapshots.names = mapedit::startingNames(input);
-  mapedit::PageFileLayer files(mapedit::systemFileLayer(),
-                               [](const std::string& path) { announceSaved(path.c_str()); });
+  mapedit::PageWatch watch(*editor);
+  keys.watch = &watch;
+  mapedit::PageFileLayer files(
+      mapedit::systemFileLayer(),
+      [&watch](const std::string& path) {
+        watch.saved();
+        announceSaved(path.c_str());
+      },
+      [&watch](const std::string& path) { watch.fileRead(path); });
   editor->setFileLayer(files);
   std::ostringstream errors;
   const int code = editor->run(errors);
