@@ -137,11 +137,15 @@ class Graphics {
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
-  // The next key byte; pointer events before it are passed over.
+  // The next key byte; pointer events and files to open before it are passed over, and a
+  // request to close ends the program.
   std::uint8_t readKey();
   // The next event, key or pointer, for a screen that gives clicks a meaning.
   InputEvent readInput();
-  // Whether a key byte is waiting; pointer events ahead of it are passed over.
+  // The next event, left in the stream.
+  const InputEvent& peekInput();
+  // Whether a key byte is waiting; pointer events ahead of it are passed over, but not a file
+  // to open or a request to close.
   bool keyPressed();
   // Blocks until a key, a button press or the wheel is waiting and leaves it in the stream, so
   // that a click can dismiss a message as a key does and then be handled as usual. Moves and
@@ -155,6 +159,8 @@ class Graphics {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  // The host behind the input, for what else it offers.
+  KeySource& host() { return keys_; }
 
  private:
   // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
