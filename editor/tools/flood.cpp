@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/tools/flood.h"
 
-#include <bit>
-#include <cstring>
+#include "editor/cell_words.h"
 
 namespace mapedit {
 
 namespace {
-
-constexpr std::uint64_t EachByte = 0x0101010101010101;
-
-// Bit i set for each of the eight cells (bytes) whose terrain is `terrain`.
-std::uint8_t terrainBits(std::uint64_t cells, std::uint64_t terrainInEachByte) {
-  const std::uint64_t differ = (cells & (0x0F * EachByte)) ^ terrainInEachByte;
-  // A byte is at most 0x0F here, so adding 0x7F carries into its top bit only when it is not
-  // zero, and never into the next byte.
-  const std::uint64_t same = ~(differ + 0x7F * EachByte) & (0x80 * EachByte);
-  // Gathers the eight top bits into one byte, the first cell's lowest.
-  return static_cast<std::uint8_t>(((same >> 7) * 0x0102040810204080) >> 56);
-}
 
 // The bits of `within` that `from` reaches by moving through `within` one bit at a time,
 // either way along the row.
@@ -43,10 +30,8 @@ CellMask cellsOfTerrain(const GameBlock& block, std::uint8_t terrain) {
   for (std::size_t y = 0; y < MapRows; ++y) {
     std::uint64_t row = 0;
     for (std::size_t k = 0; k < 8; ++k) {
-      std::uint64_t eight;
-      std::memcpy(&eight, map + y * MapColumns + 8 * k, sizeof eight);
-      if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-      row |= std::uint64_t{terrainBits(eight, wanted)} << (8 * k);
+      const std::uint64_t eight = loadCells(map + y * MapColumns + 8 * k);
+      row |= std::uint64_t{sameBytes(eight & (TerrainMask * EachByte), wanted)} << (8 * k);
     }
     cells.rows[y] = row;
   }
