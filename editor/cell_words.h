@@ -23,15 +23,19 @@ inline void storeCells(std::uint8_t* at, std::uint64_t eight) {
   std::memcpy(at, &eight, sizeof eight);
 }
 
-// Bit i set for each byte i that is the same in both words.
-inline std::uint8_t sameBytes(std::uint64_t a, std::uint64_t b) {
+// 0xFF in each byte that is the same in both words, 0 in the others.
+inline std::uint64_t sameByteMask(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t differ = a ^ b;
   // The top bit of each byte that is not zero; adding 0x7F to the low seven bits never
   // carries into the next byte.
   const std::uint64_t nonZero = (((differ & (0x7F * EachByte)) + 0x7F * EachByte) | differ);
-  const std::uint64_t same = ~nonZero & (0x80 * EachByte);
-  // Gathers the eight top bits into one byte, the first byte's lowest.
-  return static_cast<std::uint8_t>(((same >> 7) * 0x0102040810204080) >> 56);
+  return ((~nonZero & (0x80 * EachByte)) >> 7) * 0xFF;
+}
+
+// Bit i set for each byte i that is the same in both words.
+inline std::uint8_t sameBytes(std::uint64_t a, std::uint64_t b) {
+  // Gathers one bit of each byte into one byte, the first byte's lowest.
+  return static_cast<std::uint8_t>(((sameByteMask(a, b) & EachByte) * 0x0102040810204080) >> 56);
 }
 
 // 0xFF in each byte i whose bit i is set.

@@ -105,7 +105,7 @@ bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
   if (isStrongholdCode(terrain)) return cells.empty();
   // mayBecome for each cell, eight at a time: a fixed character's cell is a stronghold, so
   // strongholds and the fixed place are all it refuses.
-  const std::uint64_t code = (terrain & TerrainMask) * EachByte;
+  const auto code = static_cast<std::uint8_t>(terrain & TerrainMask);
   bool allowed = true;
   for (std::size_t y = 0; y < MapRows; ++y) {
     std::uint64_t bits = cells.rows[y];
@@ -117,19 +117,21 @@ bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
     }
     std::uint8_t row[MapColumns];
     std::memcpy(row, &block_.bytes[MapBlockOffset + y * MapColumns], MapColumns);
-    for (std::size_t k = 0; k < MapColumns / 8; ++k) {
-      auto picked = static_cast<std::uint8_t>(bits >> (8 * k));
-      if (picked == 0) continue;
-      std::uint64_t eight = loadCells(row + 8 * k);
-      const std::uint64_t terrains = eight & (TerrainMask * EachByte);
-      const auto strongholds = static_cast<std::uint8_t>(
-          sameBytes(terrains, FortressCode * EachByte) | sameBytes(terrains, CityCode * EachByte));
-      if (picked & strongholds) allowed = false;
-      picked &= static_cast<std::uint8_t>(~strongholds);
-      const std::uint64_t chosen = spreadBits(picked);
-      eight = (eight & ~chosen) | (((eight & (KeepHighBits * EachByte)) | code) & chosen);
-      storeCells(row + 8 * k, eight);
+    std::uint8_t wanted[MapColumns];
+    for (std::size_t k = 0; k < MapColumns / 8; ++k)
+      storeCells(wanted + 8 * k, spreadBits(static_cast<std::uint8_t>(bits >> (8 * k))));
+    // Byte by byte without branches, which the compiler can do sixteen at a time.
+    std::uint8_t refused = 0;
+    for (std::size_t x = 0; x < MapColumns; ++x) {
+      const std::uint8_t now = row[x];
+      const std::uint8_t kind = now & TerrainMask;
+      const std::uint8_t keep = (kind == FortressCode) | (kind == CityCode) ? 0xFF : 0;
+      refused |= wanted[x] & keep;
+      const auto chosen = static_cast<std::uint8_t>(wanted[x] & ~keep);
+      row[x] =
+          static_cast<std::uint8_t>((now & ~chosen) | (((now & KeepHighBits) | code) & chosen));
     }
+    if (refused) allowed = false;
     writeRow(y, row);
   }
   return allowed;
@@ -200,6 +202,7 @@ EditStep MapEdits::takeStep() {
   written_.clear();
   if (!rowsKept_) return step;
   rowsKept_ = false;
+  step.rows.reserve(static_cast<std::size_t>(std::count(rowKept_.begin(), rowKept_.end(), true)));
   for (std::size_t y = 0; y < MapRows; ++y) {
     if (!rowKept_[y]) continue;
     rowKept_[y] = false;
