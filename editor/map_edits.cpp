@@ -209,11 +209,7 @@ EditStep MapEdits::takeStep() {
     const std::uint8_t* before = &rowsBefore_[y * MapColumns];
     const std::uint8_t* after = &block_.bytes[MapBlockOffset + y * MapColumns];
     if (std::memcmp(before, after, MapColumns) == 0) continue;
-    RowChange change;
-    change.row = static_cast<std::uint8_t>(y);
-    std::memcpy(change.before.data(), before, MapColumns);
-    std::memcpy(change.after.data(), after, MapColumns);
-    step.rows.push_back(change);
+    step.rows.emplace_back(static_cast<std::uint8_t>(y), before, after);
   }
   return step;
 }

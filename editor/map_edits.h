@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gamedata/game_block.h"
@@ -21,6 +22,10 @@ using ByteChanges = std::vector<ByteChange>;
 
 // A map row as an edit of many cells found it and as it left it; row is 0-based.
 struct RowChange {
+  RowChange(std::uint8_t y, const std::uint8_t* was, const std::uint8_t* is) : row(y) {
+    std::memcpy(before.data(), was, before.size());
+    std::memcpy(after.data(), is, after.size());
+  }
   std::uint8_t row;
   std::array<std::uint8_t, MapColumns> before;
   std::array<std::uint8_t, MapColumns> after;

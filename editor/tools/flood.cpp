@@ -10,11 +10,12 @@ namespace {
 // The bits of `within` that `from` reaches by moving through `within` one bit at a time,
 // either way along the row.
 std::uint64_t fillAlongRow(std::uint64_t from, std::uint64_t within) {
-  std::uint64_t up = from, down = from;
-  std::uint64_t pathUp = within, pathDown = within;
+  from &= within;
+  // Upwards in one addition: the carry from the lowest bit of `from` in a run of `within`
+  // runs to the run's end and no further.
+  const std::uint64_t up = (((within + from) ^ within) | from) & within;
+  std::uint64_t down = from, pathDown = within;
   for (int shift = 1; shift < 64; shift *= 2) {
-    up |= pathUp & (up << shift);
-    pathUp &= pathUp << shift;
     down |= pathDown & (down >> shift);
     pathDown &= pathDown >> shift;
   }
