@@ -199,7 +199,8 @@ TEST(MapEdits, RecordsWhatItWroteAndNothingElse) {
 }
 
 // Every terrain with and without each mark along the fixed place's row and the next, and a
-// cell set of every other cell: an edit of the set must match the same edits one cell at a time.
+// cell set of two cells in three and the fixed place: an edit of the set must match the same edits
+// one cell at a time.
 TEST(MapEdits, ACellSetEditsAsItsCellsOneByOne) {
   Block model;
   CellMask cells;
@@ -207,7 +208,7 @@ TEST(MapEdits, ACellSetEditsAsItsCellsOneByOne) {
     for (int x = 1; x <= MapColumns; ++x) {
       model.cell({x, y}) =
           static_cast<std::uint8_t>((x + y) % 16 | (x % 4) << 4 | (x / 4 % 4) << 6);
-      if ((x + y) % 2 || x == FixedPlace.x) cells.add({x, y});
+      if (x % 3 || x == FixedPlace.x) cells.add({x, y});
     }
   const auto eachCell = [&](auto edit) {
     bool allowed = true;
