@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/config.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -68,10 +69,10 @@ int reportProgramEnd(std::ostream& errors) {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const FileError& error) {
-    errors << error.report() << '\n';
+    errors << escapedForLine(error.report()) << '\n';
     return error.errorNumber;
   } catch (const SnapshotRefused& refusal) {
-    errors << refusal.message << '\n';
+    errors << escapedForLine(refusal.message) << '\n';
     return refusal.exitCode;
   }
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
 
@@ -86,6 +87,15 @@ std::string helpText(bool headless) {
 
 std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
                                         std::ostream& errors) {
+  if (line.action == CommandLine::Action::Run && line.files.size() > 1) {
+    // Before anything runs, so that no session's edits meet a save that cannot be. (A name made
+    // from INPUT's is one the save writes, or INPUT is no snapshot and "L" says so.)
+    const std::string problem = outputNameProblem(line.files[1]);
+    if (!problem.empty()) {
+      errors << programName(headless) << ": " << escapedForLine(problem) << '\n';
+      return UsageExitCode;
+    }
+  }
   return answerWithoutRunning(line.action, programName(headless), usageLine(headless),
                               helpText(headless), out, errors);
 }

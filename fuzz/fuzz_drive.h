@@ -21,7 +21,9 @@
 
 #include "app/editor_app.h"
 #include "gamedata/file_layer.h"
+#include "gamedata/packed_file.h"
 #include "gamedata/program_end.h"
+#include "gamedata/snapshot_formats.h"
 #include "gamedata/tables.h"
 
 namespace mapedit::fuzz {
@@ -43,6 +45,18 @@ inline bool is128k(std::size_t size) {
 inline constexpr std::size_t LoadChunks[] = {9219, 9219, 5138, 9219};
 inline constexpr const char* InputName = "d1.sna";
 inline constexpr const char* OutputName = "d2.sna";
+// The inputs a run may have: the editor's own SNA path first, then files that libspectrum
+// reads, plain and packed. Each is saved under "d2" and the same endings.
+inline constexpr const char* InputNames[] = {"d1.sna",     "d1.z80",    "d1.szx",     "d1.z80.gz",
+                                             "d1.szx.bz2", "d1.sna.gz", "d1.z80.bz2", "d1.szx.gz"};
+inline std::string outputNameFor(const std::string& input) {
+  return "d2" + input.substr(2);
+}
+// The codes of a run that libspectrum's path may end with: refused at "L" or at "S".
+inline bool refusalCode(int code) {
+  return code == NotASnapshotExitCode || code == DamagedSnapshotExitCode ||
+         code == NoMapPageExitCode || code == CannotWriteExitCode;
+}
 inline constexpr std::uint8_t Esc = 27;
 // In the edit screen this byte and the three after it are one pointer event (pointerEvent),
 // elsewhere it is a key byte like any other.
@@ -93,6 +107,7 @@ class MemoryFiles : public FileLayer {
  public:
   std::map<std::string, Bytes> files;
   std::function<void(const Bytes&)> onSave;
+  std::string outputName = OutputName;
   std::string fault;
 
   int openForReading(const std::string& path, int& handle) override {
@@ -123,10 +138,16 @@ class MemoryFiles : public FileLayer {
     handle = open(path);
     return 0;
   }
-  int truncate(int handle) override {
+  int seek(int handle, std::size_t offset) override {
+    Open* file = find(handle, "seek");
+    if (!file) return EBADF;
+    file->at = offset;
+    return 0;
+  }
+  int truncate(int handle, std::size_t size) override {
     Open* file = find(handle, "truncate");
     if (!file) return EBADF;
-    files[file->path].clear();
+    files[file->path].resize(size);
     return 0;
   }
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override {
@@ -144,7 +165,10 @@ class MemoryFiles : public FileLayer {
     Open* file = find(handle, "write");
     if (!file) return EBADF;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    files[file->path].insert(files[file->path].end(), bytes, bytes + count);
+    Bytes& content = files[file->path];
+    if (content.size() < file->at + count) content.resize(file->at + count);
+    std::copy_n(bytes, count, content.begin() + static_cast<std::ptrdiff_t>(file->at));
+    file->at += count;
     written = count;
     return 0;
   }
@@ -161,7 +185,7 @@ class MemoryFiles : public FileLayer {
     Bytes bytes = std::move(files[from]);
     files.erase(from);
     files[to] = std::move(bytes);
-    if (to == OutputName && onSave) onSave(files[to]);
+    if (to == outputName && onSave) onSave(files[to]);
     return 0;
   }
   int remove(const std::string& path) override { return files.erase(path) ? 0 : ENOENT; }
@@ -292,12 +316,21 @@ class CheckedKeys : public KeySource {
 // returns an empty text.
 class Run {
  public:
-  Run(const Bytes& snapshot, const Bytes& keys)
-      : input_(snapshot), keys_(finishKeys(keys)), editor_(std::make_unique<Editor>(keys_)) {
+  Run(const Bytes& snapshot, const Bytes& keys, const std::string& inputName = InputName)
+      : input_(snapshot),
+        inputName_(inputName),
+        outputName_(outputNameFor(inputName)),
+        library_(inputName != InputName),
+        keys_(finishKeys(keys)),
+        editor_(std::make_unique<Editor>(keys_)) {
     keys_.attach(*this);
-    files_.files[InputName] = snapshot;
-    files_.onSave = [this](const Bytes& saved) { checkSave(saved); };
+    files_.files[inputName_] = snapshot;
+    files_.outputName = outputName_;
+    files_.onSave = [this](const Bytes& saved) {
+      library_ ? checkLibrarySave(saved) : checkSave(saved);
+    };
     editor_->setFileLayer(files_);
+    editor_->snapshots.names = {inputName_, outputName_};
     if (input_.size() >= SnapshotSize)
       inputStrongholds_ = countStrongholds(input_.data() + BlockFileOffset);
   }
@@ -310,23 +343,24 @@ class Run {
     } catch (const std::exception& e) {
       fail(std::string("exception out of run(): ") + e.what());
     }
-    if (failure_.empty()) observe();
+    // Refused: the program ended at the "L" or "S" that the keys had got to.
+    const bool refused = library_ && refusalCode(code);
+    if (failure_.empty() && !refused) observe();
     if (!failure_.empty()) return failure_;
+    if (refused) return checkRefusal(errors.str());
     if (code != 0) return "exit code " + std::to_string(code) + ": " + errors.str();
-    if (!errors.str().empty()) return "error report: " + errors.str();
+    if (!errors.str().empty() && !library_) return "error report: " + errors.str();
     if (keys_.askedPastEnd || keys_.remaining() != 0 || editor_->graphics.isOpen() ||
         machine_.mode != ModeMachine::Mode::Quit)
       return "the program did not end on the final \"q\" (" + std::to_string(keys_.remaining()) +
              " keys left)";
     if (!files_.fault.empty()) return "file layer: " + files_.fault;
     if (files_.openCount() != 0) return "a file is still open at the end";
-    for (const auto& [name, bytes] : files_.files)
-      if (name != InputName && name != OutputName) return "left a stray file " + name;
-    if (files_.files[InputName] != input_) return "d1.sna was changed";
-    return {};
+    return checkFiles();
   }
 
   int saves() const { return saves_; }
+  bool refusedAt() const { return refused_; }
   const MemoryFiles& files() const { return files_; }
   int keyCount() const { return keyCount_; }
 
@@ -383,7 +417,8 @@ class Run {
     if (keyCount_ == 0) return;
 
     if (prevAction_ == ModeMachine::Action::Load) {
-      if (block != loadedBlock(prev_.block, input_)) return fail("the load left another block");
+      if (!library_ && block != loadedBlock(prev_.block, input_))
+        return fail("the load left another block");
       if (!s.dataLoaded) return fail("dataLoaded clear after a load");
       strongholdDrift_ = 0;
       history_ = {{block, 0}};
@@ -571,7 +606,58 @@ class Run {
       return fail("d2.sna has another number of strongholds");
   }
 
+  std::string checkFiles() {
+    for (const auto& [name, bytes] : files_.files)
+      if (name != inputName_ && name != outputName_) return "left a stray file " + name;
+    if (files_.files[inputName_] != input_) return inputName_ + " was changed";
+    return {};
+  }
+
+  // One line naming the file, nothing left open or behind.
+  std::string checkRefusal(const std::string& errors) {
+    refused_ = true;
+    const bool named = errors.starts_with("Cannot load " + inputName_ + ": ") ||
+                       errors.starts_with("Cannot save " + outputName_ + ": ");
+    if (!named || errors.find('\n') != errors.size() - 1) return "refused with: " + errors;
+    if (files_.openCount() != 0) return "a file is still open after a refusal";
+    return checkFiles();
+  }
+
+  // What the library path saved reads back with the block as edited, and every other byte of
+  // RAM as the input had it.
+  void checkLibrarySave(const Bytes& saved) {
+    ++saves_;
+    const auto read = [](const Bytes& file, const std::string& name) {
+      const Packing packing = packingNamedBy(name);
+      Bytes plain = file;
+      if (packing != Packing::None) plain = unpack(packing, file, SnapshotSizeCap).bytes;
+      return std::make_unique<LibrarySnapshot>(plain, name, withoutPackingEnding(name));
+    };
+    try {
+      const auto back = read(saved, outputName_);
+      const auto was = read(input_, inputName_);
+      const auto& block = editor_->gameBlock.bytes;
+      if (!std::equal(block.begin(), block.end(), back->gameBlock()))
+        return fail(outputName_ + " does not hold the block");
+      for (int page = 0; page < RamPageCount; ++page) {
+        const std::uint8_t* a = was->ramPage(page);
+        const std::uint8_t* b = back->ramPage(page);
+        if (!a != !b) return fail(outputName_ + " has other RAM pages");
+        const std::size_t end =
+            page == back->gameBlockPage() ? RamPageSize - GameBlockSize : RamPageSize;
+        if (a && !std::equal(a, a + end, b))
+          return fail(outputName_ + " changed RAM page " + std::to_string(page));
+      }
+    } catch (const SnapshotRefused& refused) {
+      fail(outputName_ + " does not read back: " + refused.message);
+    }
+  }
+
   Bytes input_;
+  std::string inputName_;
+  std::string outputName_;
+  bool library_ = false;
+  bool refused_ = false;
   MemoryFiles files_;
   CheckedKeys keys_;
   std::unique_ptr<Editor> editor_;
@@ -616,7 +702,16 @@ class Generator {
  public:
   explicit Generator(std::uint64_t seed) : rng_(seed) {}
 
+  // A snapshot, and under inputName() the name it is to be read by: mostly the editor's own
+  // SNA path, else a Z80 or SZX file for libspectrum, with short pages, plain or packed, whole
+  // or cut short.
   Bytes snapshot() {
+    name_ = InputName;
+    return below(10) < 7 ? snaSnapshot() : librarySnapshot();
+  }
+  const std::string& inputName() const { return name_; }
+
+  Bytes snaSnapshot() {
     static constexpr std::size_t EdgeLengths[] = {0,     1,     9218,  9219,   9220,
                                                   18438, 23575, 23576, 32794,  32795,
                                                   32796, 49178, 49180, 131103, 147487};
@@ -665,6 +760,117 @@ class Generator {
   }
 
  private:
+  Bytes librarySnapshot() {
+    const bool szx = below(2) != 0;
+    const bool paged = below(3) == 0;
+    Bytes file = szx ? szxFile(paged) : z80File(paged);
+    for (int n = below(2) ? below(8) : 0; n > 0; --n) file[below(file.size())] = byte();
+    name_ = szx ? "d1.szx" : "d1.z80";
+    const int packing = below(4);
+    if (packing >= 2) {
+      const Packing how = packing == 2 ? Packing::Gzip : Packing::Bzip2;
+      Bytes packed;
+      pack(how, file, packed);
+      file = std::move(packed);
+      name_ += how == Packing::Gzip ? ".gz" : ".bz2";
+      if (below(4) == 0) file.resize(below(file.size() + 1));
+    }
+    return file;
+  }
+
+  // A RAM page: runs and any bytes, the block shaped as on the SNA path where it lies.
+  Bytes ramPage(bool blockPage) {
+    Bytes page(RamPageSize);
+    for (std::size_t at = 0; at < page.size();) {
+      const std::size_t run = std::min<std::size_t>(1 + below(300), page.size() - at);
+      const std::uint8_t value = byte();
+      const bool same = below(2) != 0;
+      for (std::size_t i = 0; i < run; ++i) page[at + i] = same ? value : byte();
+      at += run;
+    }
+    if (blockPage) shape(page.data() + (RamPageSize - GameBlockSize));
+    return page;
+  }
+
+  // Most pages whole, some cut short by any amount.
+  std::size_t pageLength() { return below(6) == 0 ? below(RamPageSize) : RamPageSize; }
+
+  // Z80 version 2 or 3 blocks: "ED ED count byte" for runs (and for any pair of ED), and a
+  // byte after a single ED is never the start of one.
+  static Bytes z80Packed(const Bytes& bytes) {
+    Bytes out;
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t run = 1;
+      while (at + run < bytes.size() && run < 255 && bytes[at + run] == bytes[at]) ++run;
+      if (run >= 5 || (bytes[at] == 0xED && run >= 2)) {
+        out.insert(out.end(), {0xED, 0xED, static_cast<std::uint8_t>(run), bytes[at]});
+        at += run;
+      } else {
+        out.push_back(bytes[at]);
+        if (bytes[at++] == 0xED && at < bytes.size()) out.push_back(bytes[at++]);
+      }
+    }
+    return out;
+  }
+
+  Bytes z80File(bool paged) {
+    Bytes file(30);
+    for (auto& b : file) b = byte();
+    file[6] = file[7] = 0;  // version 2 or 3
+    const bool v3 = below(2) != 0;
+    Bytes extra(v3 ? 54 : 23);
+    for (auto& b : extra) b = below(4) == 0 ? byte() : 0;
+    extra[2] = paged ? (v3 ? 4 : 3) : 0;
+    file.push_back(static_cast<std::uint8_t>(extra.size()));
+    file.push_back(0);
+    file.insert(file.end(), extra.begin(), extra.end());
+    std::vector<int> ids = {8, 4, 5};  // pages 5, 2 and 0
+    if (paged) ids = {3, 4, 5, 6, 7, 8, 9, 10};
+    for (int id : ids) {
+      const bool blockPage = id == (paged ? 5 : 4);
+      Bytes page = ramPage(blockPage);
+      Bytes data;
+      if (below(5) == 0) {
+        data = page;  // stored as it is, with the length 0xFFFF
+      } else {
+        page.resize(pageLength());
+        data = z80Packed(page);
+      }
+      const std::size_t length = data.size() == RamPageSize ? 0xFFFF : data.size();
+      file.insert(file.end(),
+                  {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                   static_cast<std::uint8_t>(id)});
+      file.insert(file.end(), data.begin(), data.end());
+    }
+    return file;
+  }
+
+  Bytes szxFile(bool paged) {
+    Bytes file = {'Z', 'X', 'S', 'T', 1, 4, static_cast<std::uint8_t>(paged ? 2 : 1), 0};
+    const auto chunk = [&file](const char* id, const Bytes& body) {
+      file.insert(file.end(), id, id + 4);
+      for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(body.size() >> (8 * i)));
+      file.insert(file.end(), body.begin(), body.end());
+    };
+    Bytes registers(37);
+    for (auto& b : registers) b = byte();
+    chunk("Z80R", registers);
+    if (paged) chunk("SPCR", {0, static_cast<std::uint8_t>(below(8)), 0, 0, 0, 0, 0, 0});
+    std::vector<int> pages = {5, 2, 0};
+    if (paged) pages = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int number : pages) {
+      Bytes page = ramPage(number == 2);
+      page.resize(pageLength());
+      const bool packed = below(4) != 0;
+      Bytes body = {static_cast<std::uint8_t>(packed), 0, static_cast<std::uint8_t>(number)};
+      Bytes data = page;
+      if (packed) pack(Packing::Zlib, page, data);
+      body.insert(body.end(), data.begin(), data.end());
+      chunk("RAMP", body);
+    }
+    return file;
+  }
+
   // Strongholds with characters on them near the edit screen's start cell, where the cursor
   // walks; every byte still takes any value somewhere.
   void shape(std::uint8_t* block) {
@@ -753,6 +959,7 @@ class Generator {
   std::uint8_t byte() { return static_cast<std::uint8_t>(rng_()); }
 
   std::mt19937_64 rng_;
+  std::string name_ = InputName;
 };
 
 }  // namespace mapedit::fuzz

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   for (unsigned long long n = 0; n < count; ++n) {
     mapedit::fuzz::Generator generate(first + n);
     const mapedit::fuzz::Bytes snapshot = generate.snapshot();
-    const mapedit::fuzz::Bytes bytes = mapedit::fuzz::joinInput(generate.keys(), snapshot);
+    const std::string name = generate.inputName();
+    const mapedit::fuzz::Bytes bytes = mapedit::fuzz::joinInput(generate.keys(), snapshot, name);
     const std::string path = folder + "/seed-" + std::to_string(first + n);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

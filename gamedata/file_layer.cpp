@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamedata/file_layer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <string_view>
 
@@ -19,12 +22,19 @@ namespace {
 // How many links deep a name may lead, as the system itself allows.
 constexpr int MaxLinkDepth = 40;
 
+// Temporary files start with this, and nothing else in a folder should.
+constexpr std::string_view TemporaryPrefix = ".mapedit-";
+// The longest name a folder entry may have.
+constexpr std::size_t MaxNameLength = 255;
+// A temporary file this much older than now is no save's that is still going on.
+constexpr std::time_t LeftoverSeconds = 60;
+
 constexpr std::string_view NameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string randomSuffix() {
   std::random_device random;
-  std::string suffix(6, 'X');
+  std::string suffix(TemporarySuffixLength, 'X');
   for (char& c : suffix) c = NameLetters[random() % NameLetters.size()];
   return suffix;
 }
@@ -56,6 +66,21 @@ int openChecked(const std::string& path, int flags, int& handle) {
   return 0;
 }
 
+std::string baseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The kernel's rule for links (fs.protected_symlinks = 1): in a sticky folder that everyone may
+// write to, follow a link only when its owner is the folder's owner or the one following it.
+int checkLinkMayBeFollowed(const std::string& link, const struct stat& linkInfo) {
+  struct stat folder {};
+  if (::stat(folderOf(link).c_str(), &folder) != 0) return errno;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  if (shared && linkInfo.st_uid != folder.st_uid && linkInfo.st_uid != ::geteuid()) return EACCES;
+  return 0;
+}
+
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -73,6 +98,14 @@ std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string temporaryName(const std::string& target, const std::string& suffix) {
+  std::string base = baseOf(target);
+  const std::size_t room = MaxNameLength - TemporaryPrefix.size() - 1 - TemporarySuffixLength;
+  if (base.size() > room) base.resize(room);
+  const std::string folder = folderOf(target);
+  return (folder == "/" ? "" : folder) + "/" + std::string(TemporaryPrefix) + base + "-" + suffix;
 }
 
 SystemFileLayer::SystemFileLayer() {
@@ -130,6 +163,7 @@ int SystemFileLayer::resolveLinks(const std::string& path, std::string& target) 
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(info.st_mode)) return 0;
+    if (const int error = checkLinkMayBeFollowed(target, info)) return error;
     std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
     if (n < 0) return errno;
@@ -152,6 +186,7 @@ int SystemFileLayer::status(const std::string& path, FileStatus& status) {
   status.mode = info.st_mode & 07777;
   status.owner = info.st_uid;
   status.group = info.st_gid;
+  status.size = static_cast<std::size_t>(info.st_size);
   return 0;
 }
 
@@ -182,7 +217,7 @@ int SystemFileLayer::createTemporary(const std::string& target, NewFile& file) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
 #endif
-  std::string path = target + ".XXXXXX";
+  std::string path = temporaryName(target, std::string(TemporarySuffixLength, 'X'));
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   // mkostemp makes the file private (0600); it should get the mode any new file gets here.
@@ -203,7 +238,7 @@ int SystemFileLayer::nameTemporary(NewFile& file, const std::string& target) {
   // A link never follows a symbolic link at its new name, so a name taken meanwhile only
   // means another try.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target + "." + randomSuffix();
+    std::string name = temporaryName(target, randomSuffix());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.path = std::move(name);
       return 0;
@@ -222,12 +257,38 @@ int SystemFileLayer::keepAttributes(int handle, const FileStatus& old) {
   return ::fchmod(handle, old.mode & 07777) != 0 ? errno : 0;
 }
 
-int SystemFileLayer::openInPlace(const std::string& path, int& handle) {
-  return openChecked(path, O_WRONLY, handle);
+void SystemFileLayer::removeLeftovers(const std::string& target) {
+  const std::string folder = folderOf(target);
+  const std::string sample = temporaryName(target, std::string(TemporarySuffixLength, 'X'));
+  const std::string prefix =
+      baseOf(sample).substr(0, baseOf(sample).size() - TemporarySuffixLength);
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+  if (!entries) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(entries.get())) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + TemporarySuffixLength ||
+        name.compare(0, prefix.size(), prefix))
+      continue;
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    // Never through a link, and never another user's file.
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+      continue;
+    if (info.st_mtime <= now - LeftoverSeconds) ::unlink(path.c_str());
+  }
 }
 
-int SystemFileLayer::truncate(int handle) {
-  return ::ftruncate(handle, 0) != 0 ? errno : 0;
+int SystemFileLayer::openInPlace(const std::string& path, int& handle) {
+  return openChecked(path, O_RDWR, handle);
+}
+
+int SystemFileLayer::seek(int handle, std::size_t offset) {
+  return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+int SystemFileLayer::truncate(int handle, std::size_t size) {
+  return ::ftruncate(handle, static_cast<off_t>(size)) != 0 ? errno : 0;
 }
 
 int SystemFileLayer::rename(const std::string& from, const std::string& to) {

@@ -14,10 +14,12 @@ struct FileStatus {
   unsigned mode = 0;  // permission bits
   unsigned owner = 0;
   unsigned group = 0;
+  std::size_t size = 0;
 };
 
 // A file being written before it takes its name: anonymous where the file system allows it (so
-// that nothing is left behind if the program dies), else under a temporary name in `path`.
+// that nothing is left behind if the program dies), else under a temporary name in `path`,
+// one that temporaryName() gives.
 struct NewFile {
   int handle = -1;
   std::string path;
@@ -41,7 +43,8 @@ class FileLayer {
   virtual int close(int handle) = 0;
 
   // The file that writing `path` reaches: symbolic links followed to the file they name, which
-  // need not exist yet.
+  // need not exist yet; but, as the kernel protects sticky world-writable folders such as /tmp,
+  // a link there is followed only when its owner is the folder's owner or the user (EACCES).
   virtual int resolveLinks(const std::string& path, std::string& target) = 0;
   // A missing file is no error: `status.exists` is false.
   virtual int status(const std::string& path, FileStatus& status) = 0;
@@ -54,9 +57,16 @@ class FileLayer {
   virtual int nameTemporary(NewFile& file, const std::string& target) = 0;
   // Gives the new file the owner and group (where permitted) and the mode of `old`.
   virtual int keepAttributes(int handle, const FileStatus& old) = 0;
-  // An existing regular file, opened for writing over its bytes in place.
+  // Temporary files of earlier saves of `target` that were killed before they renamed them,
+  // if they are the user's and older than a minute (a save going on now has a newer one).
+  // Nothing that fails here stops a save.
+  virtual void removeLeftovers(const std::string& target) { (void)target; }
+  // An existing regular file, opened for reading and writing over its bytes in place.
   virtual int openInPlace(const std::string& path, int& handle) = 0;
-  virtual int truncate(int handle) = 0;
+  // Where the next read or write of `handle` begins.
+  virtual int seek(int handle, std::size_t offset) = 0;
+  // Cuts the file (or makes it grow) to `size` bytes.
+  virtual int truncate(int handle, std::size_t size) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
 
@@ -85,8 +95,10 @@ class SystemFileLayer : public FileLayer {
   int createTemporary(const std::string& target, NewFile& file) override;
   int nameTemporary(NewFile& file, const std::string& target) override;
   int keepAttributes(int handle, const FileStatus& old) override;
+  void removeLeftovers(const std::string& target) override;
   int openInPlace(const std::string& path, int& handle) override;
-  int truncate(int handle) override;
+  int seek(int handle, std::size_t offset) override;
+  int truncate(int handle, std::size_t size) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
 };
@@ -95,5 +107,11 @@ FileLayer& systemFileLayer();
 
 // The folder part of a path, "." when it has none.
 std::string folderOf(const std::string& path);
+
+// The name a temporary file for `target` takes beside it: a prefix of this program's own, the
+// target's name (cut to fit), and `suffix`.
+std::string temporaryName(const std::string& target, const std::string& suffix);
+// How long the suffix is.
+inline constexpr std::size_t TemporarySuffixLength = 6;
 
 }  // namespace mapedit

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 
 #include "gamedata/program_end.h"
 
@@ -73,8 +75,70 @@ libspectrum_error quiet(libspectrum_error error, const char*, va_list) {
   return error;
 }
 
+// libspectrum says nothing of how long a page it hands back is, so its memory comes from here:
+// each block knows its size, and new bytes are filled with `fillByte`. A file read once with
+// each of two fill bytes shows a byte it never gave as one the two reads disagree on.
+thread_local std::uint8_t fillByte = 0;
+
+struct alignas(std::max_align_t) BlockHead {
+  std::size_t size;
+};
+
+BlockHead* headOf(void* block) {
+  return static_cast<BlockHead*>(block) - 1;
+}
+
+void* allocate(std::size_t size) {
+  if (size > SIZE_MAX - sizeof(BlockHead)) return nullptr;
+  auto* head = static_cast<BlockHead*>(std::malloc(sizeof(BlockHead) + size));
+  if (!head) return nullptr;
+  head->size = size;
+  std::memset(head + 1, fillByte, size);
+  return head + 1;
+}
+
+void* allocateZeroed(std::size_t count, std::size_t size) {
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  void* block = allocate(count * size);
+  if (block) std::memset(block, 0, count * size);
+  return block;
+}
+
+void* reallocate(void* block, std::size_t size) {
+  if (!block) return allocate(size);
+  if (size > SIZE_MAX - sizeof(BlockHead)) return nullptr;
+  const std::size_t old = headOf(block)->size;
+  auto* head = static_cast<BlockHead*>(std::realloc(headOf(block), sizeof(BlockHead) + size));
+  if (!head) return nullptr;
+  head->size = size;
+  if (size > old)
+    std::memset(reinterpret_cast<std::uint8_t*>(head + 1) + old, fillByte, size - old);
+  return head + 1;
+}
+
+void release(void* block) {
+  if (block) std::free(headOf(block));
+}
+
+std::size_t blockSize(const std::uint8_t* block) {
+  return headOf(const_cast<std::uint8_t*>(block))->size;
+}
+
+class FillWith {
+ public:
+  explicit FillWith(std::uint8_t byte) : before_(fillByte) { fillByte = byte; }
+  ~FillWith() { fillByte = before_; }
+  FillWith(const FillWith&) = delete;
+  FillWith& operator=(const FillWith&) = delete;
+
+ private:
+  std::uint8_t before_;
+};
+
 void startLibrary() {
   static const bool started = [] {
+    static libspectrum_mem_vtable_t memory = {allocate, allocateZeroed, reallocate, release};
+    libspectrum_mem_set_vtable(&memory);
     libspectrum_init();
     libspectrum_error_function = quiet;
     return true;
@@ -118,10 +182,33 @@ bool machineHasPage(libspectrum_snap* snap, int page) {
   return page >= 0 && page < RamPageCount && (paged || page == 0 || page == 2 || page == 5);
 }
 
+// How many RAM pages libspectrum may hold for the machine; the editor uses the first eight.
+int pagesHeld(libspectrum_snap* snap) {
+  const int capabilities = libspectrum_machine_capabilities(libspectrum_snap_machine(snap));
+  if (capabilities & LIBSPECTRUM_MACHINE_CAPABILITY_PENT1024_MEMORY) return 64;
+  if (capabilities & LIBSPECTRUM_MACHINE_CAPABILITY_PENT512_MEMORY) return 32;
+  if (capabilities & LIBSPECTRUM_MACHINE_CAPABILITY_SCORP_MEMORY) return 16;
+  return RamPageCount;
+}
+
 bool hasAllPages(libspectrum_snap* snap) {
   for (int page = 0; page < RamPageCount; ++page)
     if (machineHasPage(snap, page) && !libspectrum_snap_pages(snap, page)) return false;
   return true;
+}
+
+// The first page that is short, or not wholly given by the file (the two reads disagree on a
+// byte); -1 when there is none.
+int firstShortPage(libspectrum_snap* snap, libspectrum_snap* check) {
+  for (int page = 0; page < pagesHeld(snap); ++page) {
+    const std::uint8_t* a = libspectrum_snap_pages(snap, page);
+    const std::uint8_t* b = libspectrum_snap_pages(check, page);
+    if (!a && !b) continue;
+    if (!a || !b || blockSize(a) < RamPageSize || blockSize(b) < RamPageSize ||
+        std::memcmp(a, b, RamPageSize) != 0)
+      return page;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -162,15 +249,17 @@ std::string editedName(const std::string& input) {
   return input.substr(0, baseAt) + stem + "-edited" + extension;
 }
 
-LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                 const std::string& formatName)
+    : name_(name) {
   startLibrary();
-  snap_ = std::make_unique<Snap>();
   const std::string cannot = "Cannot load " + name + ": ";
+  // Raw: libspectrum would otherwise unpack a packed file itself, without a bound.
   libspectrum_id_t id = LIBSPECTRUM_ID_UNKNOWN;
-  libspectrum_class_t kind = LIBSPECTRUM_CLASS_UNKNOWN;
-  if (libspectrum_identify_file_with_class(&id, &kind, name.c_str(), bytes.data(), bytes.size()) !=
+  if (libspectrum_identify_file_raw(&id, formatName.c_str(), bytes.data(), bytes.size()) !=
       LIBSPECTRUM_ERROR_NONE)
-    kind = LIBSPECTRUM_CLASS_UNKNOWN;
+    id = LIBSPECTRUM_ID_UNKNOWN;
+  const libspectrum_class_t kind = classOf(id);
   if (kind != LIBSPECTRUM_CLASS_SNAPSHOT) {
     for (const KindRow& row : FileKinds)
       if (row.kind == kind)
@@ -182,18 +271,35 @@ LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const s
   format_ = row ? row->writable : WritableFormat::None;
   const std::string damaged =
       cannot + "it is no " + label + "snapshot that libspectrum can read (damaged or cut short).";
-  // Unknown as the type, so that libspectrum unpacks a compressed snapshot first.
-  if (libspectrum_snap_read(snap_->snap, bytes.data(), bytes.size(), LIBSPECTRUM_ID_UNKNOWN,
-                            name.c_str()) != LIBSPECTRUM_ERROR_NONE)
-    refuse(DamagedSnapshotExitCode, damaged);
+  const auto read = [&](std::uint8_t fill) {
+    FillWith filled(fill);
+    auto snap = std::make_unique<Snap>();
+    if (libspectrum_snap_read(snap->snap, bytes.data(), bytes.size(), id, formatName.c_str()) !=
+        LIBSPECTRUM_ERROR_NONE)
+      refuse(DamagedSnapshotExitCode, damaged);
+    return snap;
+  };
+  snap_ = read(0x00);
   const libspectrum_machine machine = libspectrum_snap_machine(snap_->snap);
   if (machine == LIBSPECTRUM_MACHINE_16)
     refuse(NoMapPageExitCode, cannot + "its machine (" + libspectrum_machine_name(machine) +
                                   ") has no RAM page 2, where the map is kept.");
-  // A file cut short can still read as a snapshot, but with pages missing.
+  // A file cut short can still read as a snapshot, but with pages missing or short.
   if (!hasAllPages(snap_->snap)) refuse(DamagedSnapshotExitCode, damaged);
+  check_ = read(0xFF);
+  if (const int page = firstShortPage(snap_->snap, check_->snap); page >= 0)
+    refuse(DamagedSnapshotExitCode, cannot + "RAM page " + std::to_string(page) + " of the " +
+                                        label +
+                                        "snapshot holds fewer than 16,384 bytes (damaged or "
+                                        "cut short).");
   blockPage_ = blockPage(snap_->snap);
   block_ = libspectrum_snap_pages(snap_->snap, blockPage_) + BlockPageOffset;
+}
+
+void LibrarySnapshot::setGameBlock(const GameBlock& block) {
+  for (const Snap* snap : {snap_.get(), check_.get()})
+    std::copy(block.bytes.begin(), block.bytes.end(),
+              libspectrum_snap_pages(snap->snap, blockPage_) + BlockPageOffset);
 }
 
 const std::uint8_t* LibrarySnapshot::ramPage(int page) const {
@@ -204,21 +310,30 @@ LibrarySnapshot::~LibrarySnapshot() = default;
 
 LibrarySnapshot::Written LibrarySnapshot::write(WritableFormat format,
                                                 const std::string& name) const {
-  libspectrum_byte* buffer = nullptr;
-  std::size_t length = 0;
-  int flags = 0;
-  const libspectrum_error error =
-      libspectrum_snap_write(&buffer, &length, &flags, snap_->snap, formatId(format), nullptr, 0);
-  Written written;
-  if (error == LIBSPECTRUM_ERROR_NONE) written.bytes.assign(buffer, buffer + length);
-  libspectrum_free(buffer);
-  if (error != LIBSPECTRUM_ERROR_NONE)
-    refuse(CannotWriteExitCode, "Cannot save " + name +
-                                    ": libspectrum cannot write this snapshot as " +
-                                    formatLabel(format) + ".");
-  written.majorLoss = (flags & LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS) != 0;
-  written.minorLoss = (flags & LIBSPECTRUM_FLAG_SNAPSHOT_MINOR_INFO_LOSS) != 0;
-  return written;
+  const auto written = [&](const Snap& snap) {
+    libspectrum_byte* buffer = nullptr;
+    std::size_t length = 0;
+    int flags = 0;
+    const libspectrum_error error =
+        libspectrum_snap_write(&buffer, &length, &flags, snap.snap, formatId(format), nullptr, 0);
+    Written out;
+    if (error == LIBSPECTRUM_ERROR_NONE) out.bytes.assign(buffer, buffer + length);
+    libspectrum_free(buffer);
+    if (error != LIBSPECTRUM_ERROR_NONE)
+      refuse(CannotWriteExitCode, "Cannot save " + name +
+                                      ": libspectrum cannot write this snapshot as " +
+                                      formatLabel(format) + ".");
+    out.majorLoss = (flags & LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS) != 0;
+    out.minorLoss = (flags & LIBSPECTRUM_FLAG_SNAPSHOT_MINOR_INFO_LOSS) != 0;
+    return out;
+  };
+  Written out = written(*snap_);
+  // Memory that the file never gave, outside the RAM pages, would show here.
+  if (written(*check_).bytes != out.bytes)
+    refuse(DamagedSnapshotExitCode, "Cannot save " + name + ": " + name_ +
+                                        " is damaged: libspectrum would write bytes that it "
+                                        "never read from it.");
+  return out;
 }
 
 }  // namespace mapedit

@@ -36,13 +36,23 @@ WritableFormat outputFormat(WritableFormat input, const NamedFormat& output);
 // format libspectrum cannot write ends in ".szx".
 std::string editedName(const std::string& input);
 
+// What an OUTPUT name may be: one whose ending names a format a save writes (".sna", ".z80",
+// ".szx"), or one without any ending, which keeps the input's format; either may be packed
+// (".gz", ".bz2"). The reason it may not, or nothing.
+std::string outputNameProblem(const std::string& output);
+
 // A snapshot of any format that libspectrum reads, as libspectrum holds it: registers, every
 // RAM page, paging and sound chip state.
 class LibrarySnapshot {
  public:
-  // `bytes` is the whole file called `name`. A file that is no snapshot, a damaged one, or one
-  // whose machine lacks the RAM page the block lives in is refused (SnapshotRefused).
-  LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name);
+  // `bytes` is the whole file called `name`, unpacked; libspectrum knows its format by
+  // `formatName` (the name without a packing ending). A file that is no snapshot, a damaged
+  // one, one with a RAM page missing or short, or one whose machine lacks the RAM page the
+  // block lives in is refused (SnapshotRefused).
+  LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                  const std::string& formatName);
+  LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const std::string& name)
+      : LibrarySnapshot(bytes, name, name) {}
   ~LibrarySnapshot();
   LibrarySnapshot(const LibrarySnapshot&) = delete;
   LibrarySnapshot& operator=(const LibrarySnapshot&) = delete;
@@ -50,7 +60,8 @@ class LibrarySnapshot {
   // The format the file was in, where libspectrum writes it.
   WritableFormat format() const { return format_; }
   // Spectrum memory 0x9BFD..0xBFFF: GameBlockSize bytes inside the RAM page at 0x8000.
-  std::uint8_t* gameBlock() { return block_; }
+  const std::uint8_t* gameBlock() const { return block_; }
+  void setGameBlock(const GameBlock& block);
   // The RAM page that holds the block: 2, but for the all-RAM modes of the +2A and +3.
   int gameBlockPage() const { return blockPage_; }
   // RAM page `page`, RamPageSize bytes; null for a page the machine does not have.
@@ -66,7 +77,11 @@ class LibrarySnapshot {
 
  private:
   struct Snap;
+  // The file read twice, with libspectrum's new memory filled with other bytes each time: a
+  // byte that the two copies do not share is one the file never gave.
   std::unique_ptr<Snap> snap_;
+  std::unique_ptr<Snap> check_;
+  std::string name_;
   WritableFormat format_ = WritableFormat::None;
   std::uint8_t* block_ = nullptr;
   int blockPage_ = 2;

@@ -64,7 +64,8 @@ std::string editedName(const std::string& input) {
   return input.substr(0, stemEnd) + "-edited" + input.substr(stemEnd);
 }
 
-LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>&, const std::string& name) {
+LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>&, const std::string& name,
+                                 const std::string&) {
   const FormatRow* row = formatRow(name);
   const std::string format = row ? std::string("the ") + row->label + " format" : "a file like it";
   throw SnapshotRefused{NotASnapshotExitCode,
@@ -77,6 +78,8 @@ LibrarySnapshot::~LibrarySnapshot() = default;
 const std::uint8_t* LibrarySnapshot::ramPage(int) const {
   return nullptr;
 }
+
+void LibrarySnapshot::setGameBlock(const GameBlock&) {}
 
 LibrarySnapshot::Written LibrarySnapshot::write(WritableFormat format,
                                                 const std::string& name) const {

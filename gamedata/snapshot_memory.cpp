@@ -14,10 +14,10 @@ SnapshotMemory readSnapshotMemory(const std::string& name, FileLayer& files) {
   store.files = &files;
   store.load(memory.block);
   try {
-    const LibrarySnapshot snapshot(store.readInput(), name);
-    memory.blockPage = snapshot.gameBlockPage();
+    const auto snapshot = store.readLibrarySnapshot();
+    memory.blockPage = snapshot->gameBlockPage();
     for (int page = 0; page < RamPageCount; ++page)
-      if (const std::uint8_t* bytes = snapshot.ramPage(page))
+      if (const std::uint8_t* bytes = snapshot->ramPage(page))
         memory.pages[static_cast<std::size_t>(page)].assign(bytes, bytes + RamPageSize);
   } catch (const SnapshotRefused& refused) {
     // Only the SNA path gets here: every other input was refused by the load already.

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gamedata/file_layer.h"
 #include "gamedata/game_block.h"
+#include "gamedata/snapshot_formats.h"
 
 namespace mapedit {
 
@@ -28,12 +30,18 @@ class SnapshotStore {
 
   void load(GameBlock& block) const;
   void save(const GameBlock& block) const;
-  // The whole input file, refused (SnapshotRefused) past the size of any snapshot.
+  // The whole input file, unpacked when it is packed; refused (SnapshotRefused) past the size
+  // of any snapshot, or when the packing is damaged.
   std::vector<std::uint8_t> readInput() const;
+  // The input as libspectrum reads it.
+  std::unique_ptr<LibrarySnapshot> readLibrarySnapshot() const;
 
  private:
   bool takesSnaPath() const;
   void notice(const std::string& line) const;
+  // Refuses bytes about to be written whose block would not read back as `block`.
+  void checkBlockComesBack(const std::vector<std::uint8_t>& bytes, WritableFormat format,
+                           const GameBlock& block) const;
 };
 
 }  // namespace mapedit

@@ -20,9 +20,10 @@ install_packages() {
 }
 
 # scdoc makes the man pages; dpkg-dev and file let cpack work out the package's dependencies.
-# pugixml, nlohmann-json and zlib read the map files of mapedit-import.
+# pugixml, nlohmann-json and zlib read the map files of mapedit-import; zlib and libbz2 also
+# pack and unpack snapshots.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev libbz2-dev
   scdoc dpkg-dev file)
 # The web page: emscripten for the build, a browser and Node for its tests (and npm, which
 # some builds of Node bring along and Debian packages apart).

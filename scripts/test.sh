@@ -19,9 +19,10 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and with
 # the standard library's bounds checks of [] on arrays and vectors, which see an index that
 # strays inside one object. Every report aborts the program that made it, so its test fails
-# and so does this script. Leak reports that system libraries make in the window tests are
-# suppressed by tests/lsan.supp.
-export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+# and so does this script. Leak reports that system libraries make in the window tests, and
+# libspectrum's reader on damaged snapshots, are suppressed by tests/lsan.supp; the slow unwinder
+# takes a leak's stack through libspectrum, which has no frame pointers, to the function named.
+export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="abort_on_error=1:halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 build "$here/build-asan" -DMAPEDIT_SANITIZE=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS

@@ -94,6 +94,16 @@ TEST(CommandLine, TheWindowTitleNamesTheInput) {
   EXPECT_EQ(windowTitle(parse({"saves/game.z80", "out.z80"}, false)), "game.z80 - mapedit");
 }
 
+// A name without an ending keeps the input's format; one with an ending must name a format a
+// save writes, packed or not.
+TEST(CommandLine, OutputNames) {
+  for (const char* name : {"out", "out.gz", ".hidden", "v1.2/out", "x.SNA", "x.z80.bz2", "x.szx",
+                           "x.sna.GZ", "d2.sna"})
+    EXPECT_EQ(outputNameProblem(name), "") << name;
+  for (const char* name : {"x.tap", "x.txt", "x.", "x.tzx.gz", "x.sp", "x.gz.gz", "v1.2/x.bak"})
+    EXPECT_NE(outputNameProblem(name), "") << name;
+}
+
 TEST(CommandLine, ThePrograms) {
   const std::string folder = testing::makeTempFolder();
   struct Case {
@@ -133,7 +143,35 @@ TEST(CommandLine, ThePrograms) {
        64,
        "",
        "mapedit-headless: the screenshot ./game.sna would be written over the snapshot game.sna\n"},
+      {"bin/mapedit-headless",
+       {"--keys", "k", "--screenshot", "./k"},
+       64,
+       "",
+       "mapedit-headless: the screenshot ./k would be written over the key file k\n"},
+      {"bin/mapedit-headless",
+       {"--events", "e", "--screenshot", "e"},
+       64,
+       "",
+       "mapedit-headless: the screenshot e would be written over the events file e\n"},
+      {"bin/mapedit-headless",
+       {"game.z80", "out.tap"},
+       64,
+       "",
+       "mapedit-headless: the ending of out.tap names no snapshot format that a save writes "
+       "(.sna, .z80 or .szx, also packed as .gz or .bz2)\n"},
+      {"bin/mapedit-headless",
+       {"game.z80", "out.sp.gz"},
+       64,
+       "",
+       "mapedit-headless: the ending of out.sp.gz names no snapshot format that a save writes "
+       "(.sna, .z80 or .szx, also packed as .gz or .bz2)\n"},
       // Before any window is opened, so with no display too.
+      {"bin/mapedit",
+       {"game.z80", "notes.txt"},
+       64,
+       "",
+       "mapedit: the ending of notes.txt names no snapshot format that a save writes (.sna, "
+       ".z80 or .szx, also packed as .gz or .bz2)\n"},
       {"bin/mapedit", {"--help"}, 0, "usage: mapedit [INPUT [OUTPUT]]\n", ""},
       {"bin/mapedit", {"--version"}, 0, "mapedit 0.12\n", ""},
       {"bin/mapedit", {"-q"}, 64, "", usageLine(false) + "\n"},

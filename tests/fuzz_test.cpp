@@ -83,6 +83,8 @@ struct CaseResult {
   std::size_t snapshotBytes = 0;
   int keys = 0;
   int saves = 0;
+  bool library = false;
+  bool refused = false;
 };
 
 CaseResult runCase(std::uint64_t seed, bool keepInputs) {
@@ -91,16 +93,23 @@ CaseResult runCase(std::uint64_t seed, bool keepInputs) {
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
   fuzz::Generator generate(seed);
   const fuzz::Bytes snapshot = generate.snapshot();
+  const std::string name = generate.inputName();
   const fuzz::Bytes keys = generate.keys();
   if (keepInputs) {
     const std::string folder = testing::makeTempFolder();
-    testing::writeFile(folder + "/d1.sna", snapshot);
+    testing::writeFile(folder + "/" + name, snapshot);
     testing::writeFile(folder + "/keys", fuzz::finishKeys(keys));
-    std::cout << "fuzz: the case's d1.sna and keys are in " << folder << "\n";
+    std::cout << "fuzz: the case's " << name << " and keys are in " << folder
+              << (name == fuzz::InputName ? ""
+                                          : " (mapedit-headless --keys keys " + name + " " +
+                                                fuzz::outputNameFor(name) + ")")
+              << "\n";
   }
-  fuzz::Run run(snapshot, keys);
+  fuzz::Run run(snapshot, keys, name);
   CaseResult result;
   result.failure = run.execute();
+  result.library = name != fuzz::InputName;
+  result.refused = run.refusedAt();
   result.snapshotBytes = snapshot.size();
   result.keys = run.keyCount();
   result.saves = run.saves();
@@ -126,7 +135,7 @@ TEST(Fuzz, HostileSnapshotsAndKeysBreakNothing) {
   const auto start = Clock::now();
   const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   double slowest = 0;
-  int cases = 0, saves = 0, longInputs = 0;
+  int cases = 0, saves = 0, longInputs = 0, library = 0, refused = 0;
   long keys = 0;
   // Stops while the slowest case so far would still fit, so a slower (sanitized) build runs
   // fewer cases rather than longer.
@@ -138,7 +147,9 @@ TEST(Fuzz, HostileSnapshotsAndKeysBreakNothing) {
     ++cases;
     saves += result.saves;
     keys += result.keys;
-    longInputs += result.snapshotBytes >= fuzz::SnapshotSize;
+    longInputs += !result.library && result.snapshotBytes >= fuzz::SnapshotSize;
+    library += result.library;
+    refused += result.refused;
     if (!result.failure.empty()) {
       ADD_FAILURE() << "seed " << seed << " (" << result.snapshotBytes << "-byte snapshot, "
                     << result.keys << " keys): " << result.failure
@@ -146,9 +157,10 @@ TEST(Fuzz, HostileSnapshotsAndKeysBreakNothing) {
       break;
     }
   }
-  std::cout << "fuzz: " << cases << " cases (" << longInputs << " full snapshots, " << keys
-            << " keys, " << saves << " saves checked) in " << seconds(Clock::now() - start)
-            << " s; slowest case " << slowest * 1000 << " ms\n";
+  std::cout << "fuzz: " << cases << " cases (" << longInputs << " full SNA snapshots, " << library
+            << " for libspectrum of which " << refused << " refused, " << keys << " keys, " << saves
+            << " saves checked) in " << seconds(Clock::now() - start) << " s; slowest case "
+            << slowest * 1000 << " ms\n";
 }
 
 // The checks themselves: each stand-in fault, made during the pass of one key of a fixed

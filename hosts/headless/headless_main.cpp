@@ -11,19 +11,66 @@
 #include "common/command_line.h"
 #include "common/png_writer.h"
 #include "common/script_keys.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "hosts/headless/input_script.h"
 
 namespace {
 
-// The whole key file; false when it cannot be read (missing, a folder, unreadable).
-bool readKeyFile(const std::string& path, std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return false;
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// An events script is read whole, so that a wrong line stops the run before it starts; no
+// script of a person's making comes near this.
+constexpr std::size_t MaxEventsFileSize = 1 << 20;
+
+// Key bytes as a file gives them, a piece at a time, so that an endless one (a pipe, a device)
+// is typed as it comes.
+class FileKeys : public mapedit::KeySource {
+ public:
+  explicit FileKeys(File file) : file_(std::move(file)) {}
+  // False when the file cannot be read at all (a folder, a read error at once).
+  bool start() {
+    fill();
+    return std::ferror(file_.get()) == 0;
+  }
+  bool waitForInput(const mapedit::Screen&) override { return fill(); }
+  bool inputWaiting() override { return fill(); }
+  mapedit::InputEvent takeInput() override {
+    fill();
+    return mapedit::InputEvent::key(static_cast<std::uint8_t>(buffer_[next_++]));
+  }
+
+ private:
+  bool fill() {
+    if (next_ < size_) return true;
+    next_ = 0;
+    size_ = std::fread(buffer_, 1, sizeof buffer_, file_.get());
+    return size_ > 0;
+  }
+  File file_;
+  char buffer_[4096];
+  std::size_t next_ = 0;
+  std::size_t size_ = 0;
+};
+
+// The whole script; false when it cannot be read (missing, a folder, unreadable) or is larger
+// than any script.
+bool readEventsFile(FILE* file, std::string& bytes, bool& tooLarge) {
   char buffer[4096];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  return std::ferror(file.get()) == 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, got);
+    if (bytes.size() > MaxEventsFileSize) {
+      tooLarge = true;
+      return false;
+    }
+  }
+  return std::ferror(file) == 0;
+}
+
+int refuse(const std::string& line) {
+  std::cerr << "mapedit-headless: " << mapedit::escapedForLine(line) << '\n';
+  return mapedit::UsageExitCode;
 }
 
 }  // namespace
@@ -33,37 +80,41 @@ int main(int argc, char** argv) {
   if (const auto code = mapedit::answerWithoutRunning(line, true, std::cout, std::cerr))
     return *code;
 
+  const mapedit::SnapshotNames names = mapedit::snapshotNames(line);
+  if (!line.screenshot.empty()) {
+    for (const std::string& snapshot : {names.input, names.output})
+      if (mapedit::namesSameFile(line.screenshot, snapshot))
+        return refuse("the screenshot " + line.screenshot + " would be written over the snapshot " +
+                      snapshot);
+    if (!line.keys.empty() && mapedit::namesSameFile(line.screenshot, line.keys))
+      return refuse("the screenshot " + line.screenshot + " would be written over the " +
+                    (line.keysAreEvents ? "events" : "key") + " file " + line.keys);
+  }
+
   std::unique_ptr<mapedit::KeySource> keys;
   if (line.keys.empty()) {
     keys = std::make_unique<mapedit::StreamKeys>(std::cin);
   } else {
-    std::string bytes;
-    if (!readKeyFile(line.keys, bytes)) {
-      std::cerr << "mapedit-headless: cannot read " << line.keys << '\n';
-      return mapedit::UsageExitCode;
-    }
+    File file(std::fopen(line.keys.c_str(), "rb"), std::fclose);
+    if (!file) return refuse("cannot read " + line.keys);
     if (line.keysAreEvents) {
+      std::string bytes;
+      bool tooLarge = false;
+      if (!readEventsFile(file.get(), bytes, tooLarge))
+        return refuse(tooLarge ? line.keys + ": larger than any events script (1 MB)"
+                               : "cannot read " + line.keys);
       std::vector<mapedit::InputEvent> events;
       std::string error;
-      if (!mapedit::parseInputScript(bytes, events, error)) {
-        std::cerr << "mapedit-headless: " << line.keys << ": " << error << '\n';
-        return mapedit::UsageExitCode;
-      }
+      if (!mapedit::parseInputScript(bytes, events, error)) return refuse(line.keys + ": " + error);
       auto script = std::make_unique<mapedit::ScriptKeys>();
       for (const mapedit::InputEvent& event : events) script->add(event);
       keys = std::move(script);
     } else {
-      keys = std::make_unique<mapedit::ScriptKeys>(bytes);
+      auto stream = std::make_unique<FileKeys>(std::move(file));
+      if (!stream->start()) return refuse("cannot read " + line.keys);
+      keys = std::move(stream);
     }
   }
-
-  const mapedit::SnapshotNames names = mapedit::snapshotNames(line);
-  for (const std::string& snapshot : {names.input, names.output})
-    if (!line.screenshot.empty() && mapedit::namesSameFile(line.screenshot, snapshot)) {
-      std::cerr << "mapedit-headless: the screenshot " << line.screenshot
-                << " would be written over the snapshot " << snapshot << '\n';
-      return mapedit::UsageExitCode;
-    }
 
   mapedit::ChildProcesses emulators;
   auto editor = std::make_unique<mapedit::Editor>(*keys);
@@ -73,7 +124,7 @@ int main(int argc, char** argv) {
   if (!line.screenshot.empty()) {
     std::string error;
     if (!mapedit::writePagePng(editor->graphics.screen(), 0, line.screenshot, error)) {
-      std::cerr << "mapedit-headless: " << error << '\n';
+      std::cerr << "mapedit-headless: " << mapedit::escapedForLine(error) << '\n';
       return code == 0 ? 1 : code;
     }
   }

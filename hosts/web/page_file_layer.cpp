@@ -86,8 +86,12 @@ int PageFileLayer::openInPlace(const std::string& path, int& handle) {
   return error;
 }
 
-int PageFileLayer::truncate(int handle) {
-  return files_.truncate(handle);
+int PageFileLayer::seek(int handle, std::size_t offset) {
+  return files_.seek(handle, offset);
+}
+
+int PageFileLayer::truncate(int handle, std::size_t size) {
+  return files_.truncate(handle, size);
 }
 
 int PageFileLayer::rename(const std::string& from, const std::string& to) {

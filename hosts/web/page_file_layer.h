@@ -29,7 +29,8 @@ class PageFileLayer : public FileLayer {
   int nameTemporary(NewFile& file, const std::string& target) override;
   int keepAttributes(int handle, const FileStatus& old) override;
   int openInPlace(const std::string& path, int& handle) override;
-  int truncate(int handle) override;
+  int seek(int handle, std::size_t offset) override;
+  int truncate(int handle, std::size_t size) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int reportedNumber(int error) const override;

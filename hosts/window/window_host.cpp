@@ -88,6 +88,8 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
 }
 
 constexpr const char* NoDisplayDrivers[] = {"offscreen", "dummy"};
+// Moves kept in a row before a new one replaces the last (handleMotion).
+constexpr std::size_t MovesPiled = 64;
 
 // The desktop's icon, at a size that halves to a crisp 32 x 32 for a small task bar.
 constexpr int WindowIconSize = 64;
@@ -301,14 +303,19 @@ void WindowKeys::handleMotion(const SDL_Event& event) {
   if (!point) return;
   const InputEvent move =
       InputEvent::pointer(InputEvent::Kind::Move, point->x, point->y, modifiers_);
-  // Moves that pile up count as the last: a fast drag never lags behind the pointer, and the
-  // stroke between the two places is painted whole.
-  if (!queue_.empty() && queue_.back().kind == InputEvent::Kind::Move &&
-      queue_.back().modifiers == move.modifiers) {
+  if (!queue_.empty() && queue_.back() == move) return;
+  // Every place a drag passes counts, so that a stroke bends where the pointer bent; only when
+  // moves pile up beyond what the editor takes between two frames does a new one replace the
+  // last, so that a drag never lags behind the pointer (the stroke between is still whole).
+  std::size_t movesAtTheEnd = 0;
+  for (auto it = queue_.rbegin(); it != queue_.rend() && it->kind == InputEvent::Kind::Move &&
+                                  it->modifiers == move.modifiers && movesAtTheEnd < MovesPiled;
+       ++it)
+    ++movesAtTheEnd;
+  if (movesAtTheEnd == MovesPiled) {
     queue_.back() = move;
     return;
   }
-  if (!queue_.empty() && queue_.back() == move) return;
   queue_.push_back(move);
 }
 

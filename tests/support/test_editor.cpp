@@ -79,8 +79,9 @@ RunResult runProgram(const std::string& folder, const std::string& program,
                      const std::vector<std::string>& args, const std::string& shellPrefix) {
   const std::string errFile = folder + "/.stderr";
   const std::string outFile = folder + "/.stdout";
-  std::string command = "cd " + quoted(folder) + " && " + shellPrefix + " " +
-                        quoted(std::string(MAPEDIT_BINARY_DIR "/") + program);
+  std::string command =
+      "cd " + quoted(folder) + " && " + shellPrefix + " " +
+      quoted(program.starts_with('/') ? program : std::string(MAPEDIT_BINARY_DIR "/") + program);
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " </dev/null >" + quoted(outFile) + " 2>" + quoted(errFile);
   const int status = std::system(command.c_str());

@@ -81,8 +81,9 @@ struct RunResult {
 RunResult runHeadless(const std::string& folder, std::string_view keys,
                       const std::string& screenshot = "",
                       const std::vector<std::string>& files = {});
-// Runs `program` (a path from the build folder, such as "bin/mapedit") with `args` in `folder`,
-// with nothing on standard input; `shellPrefix` goes before it (such as "ulimit -f 40;").
+// Runs `program` (a path from the build folder, such as "bin/mapedit", or an absolute one) with
+// `args` in `folder`, with nothing on standard input; `shellPrefix` goes before it (such as
+// "ulimit -f 40;").
 RunResult runProgram(const std::string& folder, const std::string& program,
                      const std::vector<std::string>& args, const std::string& shellPrefix = "");
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_memory.h"
 #include "tools/diff/diff_command_line.h"
@@ -20,11 +21,11 @@ int main(int argc, char** argv) {
     after = readSnapshotMemory(line.files[1]);
   } catch (const FileError& error) {
     // The location names the step and the file: "open d1.sna".
-    std::cerr << "mapedit-diff: cannot " << error.location << ": "
+    std::cerr << "mapedit-diff: cannot " << escapedForLine(error.location) << ": "
               << std::strerror(error.errorNumber) << '\n';
     return DiffTroubleExitCode;
   } catch (const SnapshotRefused& refused) {
-    std::cerr << "mapedit-diff: " << refused.message << '\n';
+    std::cerr << "mapedit-diff: " << escapedForLine(refused.message) << '\n';
     return DiffTroubleExitCode;
   }
 

@@ -16,6 +16,7 @@
 #include "common/png_writer.h"
 #include "common/script_keys.h"
 #include "gamedata/output_file.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "tools/export/map_export.h"
 
@@ -106,8 +107,9 @@ int main(int argc, char** argv) {
   if (kind == MapFileKind::Tmx) outputs.insert(outputs.end(), {tileset.tsx, tileset.png});
   for (const std::string& output : outputs)
     if (namesSameFile(output, line.input)) {
-      std::cerr << "mapedit-export: " << output << " would be written over the snapshot "
-                << line.input << '\n';
+      std::cerr << "mapedit-export: "
+                << escapedForLine(output + " would be written over the snapshot " + line.input)
+                << '\n';
       return UsageExitCode;
     }
 
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
       if (!writeTransparentPng(tiles.pixels.data(), tiles.width, tiles.height,
                                static_cast<std::size_t>(tiles.width), DefaultPngCompression,
                                tileset.png, error)) {
-        std::cerr << "mapedit-export: " << error << '\n';
+        std::cerr << "mapedit-export: " << escapedForLine(error) << '\n';
         return 1;
       }
       const int size = tileSizeOf(line.size);
@@ -145,7 +147,7 @@ int main(int argc, char** argv) {
     }
   } catch (const FileError& error) {
     // The location names the step and the file: "create map.tmx".
-    std::cerr << "mapedit-export: cannot " << error.location << ": "
+    std::cerr << "mapedit-export: cannot " << escapedForLine(error.location) << ": "
               << std::strerror(error.errorNumber) << '\n';
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "editor/map_edits.h"
 #include "gamedata/game_model.h"
 #include "gamedata/input_file.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
 #include "tools/import/map_import.h"
@@ -86,7 +87,7 @@ std::string troubleOf(const FileError& error) {
 }
 
 int trouble(const std::string& line) {
-  std::cerr << "mapedit-import: " << line << '\n';
+  std::cerr << "mapedit-import: " << escapedForLine(line) << '\n';
   return TroubleExitCode;
 }
 
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   const std::string output = line.files.size() > 2 ? line.files[2] : editedName(input);
   if (namesSameFile(output, mapFile))
     return trouble(output + " would be written over the map file " + mapFile);
+  if (line.files.size() > 2)
+    if (const std::string problem = outputNameProblem(output); !problem.empty())
+      return trouble(problem);
 
   // The editor's own load, rules and save.
   auto model = std::make_unique<GameModel>();

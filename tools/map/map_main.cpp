@@ -12,6 +12,7 @@
 #include "common/png_writer.h"
 #include "common/script_keys.h"
 #include "display/map_picture.h"
+#include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "tools/map/map_command_line.h"
 
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
     return *code;
 
   if (namesSameFile(line.output, line.input)) {
-    std::cerr << "mapedit-map: the picture " << line.output
-              << " would be written over the snapshot " << line.input << '\n';
+    std::cerr << "mapedit-map: "
+              << escapedForLine("the picture " + line.output +
+                                " would be written over the snapshot " + line.input)
+              << '\n';
     return UsageExitCode;
   }
 
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
                               line.output, error);
   }
   if (!written) {
-    std::cerr << "mapedit-map: " << error << '\n';
+    std::cerr << "mapedit-map: " << escapedForLine(error) << '\n';
     return 1;
   }
   return 0;
