@@ -3,6 +3,10 @@
 
 #include "editor/cell_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mapedit {
 
 namespace {
@@ -11,6 +15,8 @@ namespace {
 // either way along the row.
 std::uint64_t fillAlongRow(std::uint64_t from, std::uint64_t within) {
   from &= within;
+  // A row all of one terrain, as most of a wide flood's rows are.
+  if (within == ~std::uint64_t{0}) return from != 0 ? within : 0;
   // Upwards in one addition: the carry from the lowest bit of `from` in a run of `within`
   // runs to the run's end and no further.
   const std::uint64_t up = (((within + from) ^ within) | from) & within;
@@ -26,8 +32,23 @@ std::uint64_t fillAlongRow(std::uint64_t from, std::uint64_t within) {
 
 CellMask cellsOfTerrain(const GameBlock& block, std::uint8_t terrain) {
   CellMask cells;
-  const std::uint64_t wanted = (terrain & TerrainMask) * EachByte;
   const std::uint8_t* map = &block.bytes[MapBlockOffset];
+#if defined(__SSE2__)
+  // Sixteen cells to a compare, their bits gathered in one instruction.
+  const __m128i low = _mm_set1_epi8(TerrainMask);
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(terrain & TerrainMask));
+  for (std::size_t y = 0; y < MapRows; ++y) {
+    std::uint64_t row = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i sixteen =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + y * MapColumns + 16 * k));
+      const __m128i same = _mm_cmpeq_epi8(_mm_and_si128(sixteen, low), wanted);
+      row |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(same))} << (16 * k);
+    }
+    cells.rows[y] = row;
+  }
+#else
+  const std::uint64_t wanted = (terrain & TerrainMask) * EachByte;
   for (std::size_t y = 0; y < MapRows; ++y) {
     std::uint64_t row = 0;
     for (std::size_t k = 0; k < 8; ++k) {
@@ -36,6 +57,7 @@ CellMask cellsOfTerrain(const GameBlock& block, std::uint8_t terrain) {
     }
     cells.rows[y] = row;
   }
+#endif
   return cells;
 }
 
