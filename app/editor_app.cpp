@@ -23,6 +23,7 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
+    state.inFront = ScreenInFront::MainMenu;
     state.lastKey = Graphics::toUpper(readMenuKey());
     graphics.clearScreen();
     switch (state.lastKey) {

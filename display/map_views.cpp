@@ -167,6 +167,7 @@ std::optional<CellPosition> Views::zoomView(bool pickCells) {
       state.zoomBand = state.zoomBand == 3 ? 1 : state.zoomBand + 1;
       showZoomBand();
     }
+    state.inFront = ScreenInFront::ZoomView;
     state.zoomKey = readZoomKey(pickCells, picked);
     if (state.zoomKey == EscKey) break;
   }

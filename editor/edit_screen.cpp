@@ -24,6 +24,7 @@ void EditScreen::editScreen() {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
+    state.inFront = ScreenInFront::NoData;
     graphics.readKey();
     return;
   }
@@ -40,6 +41,7 @@ void EditScreen::editScreen() {
   showToolMarks();
   showReadout();
   for (;;) {
+    state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     if (!input.isKey()) {
       handlePointer(input);

@@ -6,6 +6,9 @@
 
 namespace mapedit {
 
+// The screen whose loop reads the next key, for a host that offers that screen's keys.
+enum class ScreenInFront : std::uint8_t { MainMenu, NoData, EditScreen, ZoomView };
+
 // The editor's one state record; the initial values are those every run starts from.
 struct EditorState {
   bool dataLoaded = false;
@@ -37,6 +40,7 @@ struct EditorState {
   bool zoomActive = false;
   std::uint8_t zoomBand = 1;
   std::uint8_t zoomFirstRow = 0;
+  ScreenInFront inFront = ScreenInFront::MainMenu;
 };
 
 // Texts never grow past this many characters.

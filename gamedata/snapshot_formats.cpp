@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "gamedata/program_end.h"
 
@@ -76,10 +77,9 @@ libspectrum_error quiet(libspectrum_error error, const char*, va_list) {
 }
 
 // libspectrum says nothing of how long a page it hands back is, so its memory comes from here:
-// each block knows its size, and new bytes are filled with `fillByte`. A file read once with
-// each of two fill bytes shows a byte it never gave as one the two reads disagree on.
-thread_local std::uint8_t fillByte = 0;
-
+// each block knows its size, and new bytes are filled with `Fill`. A file read once with each
+// of two fill bytes shows a byte it never gave as one the two reads disagree on. The fill byte
+// is chosen by which table libspectrum is given (its memory hooks take no context).
 struct alignas(std::max_align_t) BlockHead {
   std::size_t size;
 };
@@ -88,31 +88,33 @@ BlockHead* headOf(void* block) {
   return static_cast<BlockHead*>(block) - 1;
 }
 
+template <std::uint8_t Fill>
 void* allocate(std::size_t size) {
   if (size > SIZE_MAX - sizeof(BlockHead)) return nullptr;
   auto* head = static_cast<BlockHead*>(std::malloc(sizeof(BlockHead) + size));
   if (!head) return nullptr;
   head->size = size;
-  std::memset(head + 1, fillByte, size);
+  std::memset(head + 1, Fill, size);
   return head + 1;
 }
 
+template <std::uint8_t Fill>
 void* allocateZeroed(std::size_t count, std::size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  void* block = allocate(count * size);
+  void* block = allocate<Fill>(count * size);
   if (block) std::memset(block, 0, count * size);
   return block;
 }
 
+template <std::uint8_t Fill>
 void* reallocate(void* block, std::size_t size) {
-  if (!block) return allocate(size);
+  if (!block) return allocate<Fill>(size);
   if (size > SIZE_MAX - sizeof(BlockHead)) return nullptr;
   const std::size_t old = headOf(block)->size;
   auto* head = static_cast<BlockHead*>(std::realloc(headOf(block), sizeof(BlockHead) + size));
   if (!head) return nullptr;
   head->size = size;
-  if (size > old)
-    std::memset(reinterpret_cast<std::uint8_t*>(head + 1) + old, fillByte, size - old);
+  if (size > old) std::memset(reinterpret_cast<std::uint8_t*>(head + 1) + old, Fill, size - old);
   return head + 1;
 }
 
@@ -124,21 +126,26 @@ std::size_t blockSize(const std::uint8_t* block) {
   return headOf(const_cast<std::uint8_t*>(block))->size;
 }
 
-class FillWith {
- public:
-  explicit FillWith(std::uint8_t byte) : before_(fillByte) { fillByte = byte; }
-  ~FillWith() { fillByte = before_; }
-  FillWith(const FillWith&) = delete;
-  FillWith& operator=(const FillWith&) = delete;
+// The tables are never written; libspectrum only takes them without const.
+template <std::uint8_t Fill>
+libspectrum_mem_vtable_t* memoryFilledWith() {
+  static libspectrum_mem_vtable_t table = {allocate<Fill>, allocateZeroed<Fill>, reallocate<Fill>,
+                                           release};
+  return &table;
+}
 
- private:
-  std::uint8_t before_;
+// Reads under it fill new memory with 0xFF; every other time it is 0x00.
+class FilledWithOnes {
+ public:
+  FilledWithOnes() { libspectrum_mem_set_vtable(memoryFilledWith<0xFF>()); }
+  ~FilledWithOnes() { libspectrum_mem_set_vtable(memoryFilledWith<0x00>()); }
+  FilledWithOnes(const FilledWithOnes&) = delete;
+  FilledWithOnes& operator=(const FilledWithOnes&) = delete;
 };
 
 void startLibrary() {
   static const bool started = [] {
-    static libspectrum_mem_vtable_t memory = {allocate, allocateZeroed, reallocate, release};
-    libspectrum_mem_set_vtable(&memory);
+    libspectrum_mem_set_vtable(memoryFilledWith<0x00>());
     libspectrum_init();
     libspectrum_error_function = quiet;
     return true;
@@ -271,22 +278,23 @@ LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const s
   format_ = row ? row->writable : WritableFormat::None;
   const std::string damaged =
       cannot + "it is no " + label + "snapshot that libspectrum can read (damaged or cut short).";
-  const auto read = [&](std::uint8_t fill) {
-    FillWith filled(fill);
+  const auto read = [&](bool filledWithOnes) {
+    std::optional<FilledWithOnes> ones;
+    if (filledWithOnes) ones.emplace();
     auto snap = std::make_unique<Snap>();
     if (libspectrum_snap_read(snap->snap, bytes.data(), bytes.size(), id, formatName.c_str()) !=
         LIBSPECTRUM_ERROR_NONE)
       refuse(DamagedSnapshotExitCode, damaged);
     return snap;
   };
-  snap_ = read(0x00);
+  snap_ = read(false);
   const libspectrum_machine machine = libspectrum_snap_machine(snap_->snap);
   if (machine == LIBSPECTRUM_MACHINE_16)
     refuse(NoMapPageExitCode, cannot + "its machine (" + libspectrum_machine_name(machine) +
                                   ") has no RAM page 2, where the map is kept.");
   // A file cut short can still read as a snapshot, but with pages missing or short.
   if (!hasAllPages(snap_->snap)) refuse(DamagedSnapshotExitCode, damaged);
-  check_ = read(0xFF);
+  check_ = read(true);
   if (const int page = firstShortPage(snap_->snap, check_->snap); page >= 0)
     refuse(DamagedSnapshotExitCode, cannot + "RAM page " + std::to_string(page) + " of the " +
                                         label +

@@ -1,15 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Makes the page one file: index.html with its style sheet and scripts inside.
+"""Makes the page one file: index.html with its style sheet, scripts and favicon inside.
 
-inline_page.py INDEX_HTML SCRIPT_DIR OUTPUT: the page's own files come from INDEX_HTML's folder,
-mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR.
+inline_page.py INDEX_HTML SCRIPT_DIR FAVICON OUTPUT: the page's own files come from INDEX_HTML's
+folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened from disk, the
+page is not installed, has no service worker and fetches no program, so the links for those go.
 """
+import base64
 import pathlib
 import re
 import sys
 
 
-def main(index, script_dir, output):
+def main(index, script_dir, favicon, output):
     page_dir = index.parent
 
     def source(name):
@@ -25,10 +27,14 @@ def main(index, script_dir, output):
         return "<style>\n" + source(match.group(1)) + "\n</style>"
 
     html = index.read_text(encoding="utf-8")
-    html = re.sub(r'<script src="([^"]+)"></script>', lambda m: script(m), html)
+    html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', lambda m: style(m), html)
+    html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
+    html = re.sub(r'<!--[^>]*-->\n<script>window.mapeditProgram[^<]*</script>\n', "", html)
+    icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
+    html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
     output.write_text(html, encoding="utf-8")
 
 
 if __name__ == "__main__":
-    main(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]))
+    main(*(pathlib.Path(argument) for argument in sys.argv[1:5]))

@@ -30,7 +30,9 @@ int PageFileLayer::reportedNumber(int error) const {
 }
 
 int PageFileLayer::openForReading(const std::string& path, int& handle) {
-  return files_.openForReading(path, handle);
+  const int error = files_.openForReading(path, handle);
+  if (error == 0) read_(path);
+  return error;
 }
 
 int PageFileLayer::read(int handle, void* buffer, std::size_t count, std::size_t& got) {

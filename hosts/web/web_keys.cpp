@@ -45,6 +45,7 @@ bool WebKeys::waitForInput(const Screen& screen) {
   for (;;) {
     if (inputWaiting()) return true;
     present(screen);
+    if (watch) watch->waiting();
     handle(awaitPageEvent());
   }
 }

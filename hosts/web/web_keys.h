@@ -7,6 +7,7 @@
 #include "common/present.h"
 #include "display/key_source.h"
 #include "gamedata/snapshot_store.h"
+#include "hosts/web/page_watch.h"
 
 namespace mapedit {
 
@@ -17,6 +18,8 @@ class WebKeys : public KeySource {
   // A snapshot chosen on the page becomes what "L" reads, and its edited name what "S"
   // writes, in these names (the editor's); the choice goes no further when they are null.
   SnapshotNames* names = nullptr;
+  // Told each time the program waits, once the screen is shown; none when null.
+  PageWatch* watch = nullptr;
 
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;

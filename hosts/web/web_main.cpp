@@ -12,6 +12,7 @@
 #include "app/editor_app.h"
 #include "display/palette.h"
 #include "hosts/web/page_file_layer.h"
+#include "hosts/web/page_watch.h"
 #include "hosts/web/web_keys.h"
 
 namespace {
@@ -41,8 +42,15 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   auto editor = std::make_unique<mapedit::Editor>(keys);
   if (*input != '\0') mapedit::chooseSnapshot(editor->snapshots.names, input);
   keys.names = &editor->snapshots.names;
-  mapedit::PageFileLayer files(mapedit::systemFileLayer(),
-                               [](const std::string& path) { announceSaved(path.c_str()); });
+  mapedit::PageWatch watch(*editor);
+  keys.watch = &watch;
+  mapedit::PageFileLayer files(
+      mapedit::systemFileLayer(),
+      [&watch](const std::string& path) {
+        watch.saved();
+        announceSaved(path.c_str());
+      },
+      [&watch](const std::string& path) { watch.fileRead(path); });
   editor->setFileLayer(files);
   std::ostringstream errors;
   const int code = editor->run(errors);

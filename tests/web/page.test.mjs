@@ -233,15 +233,3 @@ test('a snapshot dropped on the page is chosen as the button chooses it', async 
   assert.ok(saved.equals(runHeadless(dropped, { keys: 'LEF' + Esc + 'S' }).output));
   await page.close();
 });
-
-test('a snapshot format that needs libspectrum is refused in one line', async () => {
-  const page = await openPage(browser, server.url);
-  const z80 = path.join(folder, 'game.z80');
-  writeFileSync(z80, Buffer.alloc(100));
-  await choose(page, z80);
-  const notice = await page.$eval('#notice', (p) => p.textContent);
-  assert.match(notice, /^game\.z80: .*SNA.*desktop version.*libspectrum/);
-  assert.ok(!notice.includes('\n'));
-  assert.equal(await page.evaluate(() => window.mapeditHost.inputName), '');
-  await page.close();
-});

@@ -119,7 +119,7 @@ function unfilter(filter, row, previous) {
 // The site, served from 127.0.0.1 on a free port.
 export async function serveSite() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm' };
+    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
@@ -147,8 +147,9 @@ export async function launchBrowser() {
 
 // The page at `url`, running, with downloads going to `downloads`; every request that is not
 // the page's own is recorded in `foreign`.
-export async function openPage(browser, url, downloads) {
+export async function openPage(browser, url, downloads, viewport) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.foreign = [];
@@ -160,7 +161,9 @@ export async function openPage(browser, url, downloads) {
   page.problems = problems;
   if (downloads) {
     const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const context = page.browserContext().id;
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+      ...(context ? { browserContextId: context } : {}) });
   }
   await page.goto(url);
   await page.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
@@ -232,8 +235,12 @@ export function screenDifference(actual, expected, width = 640) {
 
 export async function waitForFile(file, timeout = 10000) {
   const end = Date.now() + timeout;
+  // The browser may still be writing it: done once its size holds for a moment.
+  let size = -1;
   while (Date.now() < end) {
-    if (existsSync(file)) return readFileSync(file);
+    const now = existsSync(file) ? statSync(file).size : -1;
+    if (now > 0 && now === size) return readFileSync(file);
+    size = now;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`no download ${file}`);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's side of mapedit: draws page 0 on the canvas, turns key and mouse events into the
-// bytes and clicks the window host gives, and hands the program its files.
+// The page's side of mapedit: draws page 0 on the canvas, turns key, mouse and touch events
+// into the bytes and clicks the window host gives, hands the program its files, and keeps the
+// work for a reload.
 'use strict';
 
 (function () {
@@ -11,6 +12,10 @@
   const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, FileChosen: 7 };
   // The editor's buttons (none 0, left 1, middle 2, right 3) by the browser's button number.
   const Buttons = [1, 2, 3];
+  const LeftButton = 1;
+  const RightButton = 3;
+  // The screens, as gamedata/editor_state.h numbers them.
+  const Screen = { MainMenu: 0, NoData: 1, EditScreen: 2, ZoomView: 3 };
 
   // Key bytes as the window host (hosts/window/window_host.cpp) gives them.
   const ControlKeys = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
@@ -25,6 +30,19 @@
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
   ];
+
+  // The side panel's width beside the picture, and the least room it needs under it.
+  const SideWidth = 240;
+  const SideHeightBelow = 120;
+  // A whole factor of device pixels is taken when it gives at least this much of the largest
+  // picture that fits; below it (a phone, a small window at 125 %) the picture takes all the
+  // room, its pixels drawn nearest-neighbour.
+  const WholeFactorShare = 0.75;
+  // A press held this long, without moving further than TapSlop CSS pixels, is a right click.
+  const LongPressMs = 500;
+  const TapSlop = 12;
+  // File names longer than this are shortened in the middle.
+  const LongestName = 36;
 
   // The letter a key means: by the layout where it says, by position where a modifier (Option
   // on a Mac) turns it into another character.
@@ -60,13 +78,28 @@
     return kind | (byte << 3) | (x << 11) | (y << 21);
   }
 
-  // The one line the page says about a file it cannot hand the program.
-  function refusalOf(name) {
-    if (/\.sna$/i.test(name)) return null;
-    const ending = /\.([^./]+)$/.exec(name);
-    const format = ending ? ending[1].toUpperCase() + ' files' : 'Files like it';
-    return name + ': the browser version opens SNA snapshots only; ' + format +
-      ' need the desktop version of mapedit, which reads every format through libspectrum.';
+  // A long name with its middle left out, so that its start and its ending both show.
+  function shortName(name) {
+    const characters = Array.from(name);
+    if (characters.length <= LongestName) return name;
+    const tail = Math.floor((LongestName - 1) / 2);
+    const head = LongestName - 1 - tail;
+    return characters.slice(0, head).join('') + '…' + characters.slice(-tail).join('');
+  }
+
+  function plural(count, one, many) {
+    return count.toLocaleString('en') + ' ' + (count === 1 ? one : many);
+  }
+
+  // How the picture lies in a box of CSS pixels: the largest whole factor of device pixels
+  // that fits, unless it wastes too much of the room, else the largest size that fits.
+  function pictureSize(width, height, ratio) {
+    const fit = Math.min(width * ratio / ScreenWidth, height * ratio / ScreenHeight);
+    const whole = Math.floor(fit);
+    const scale = whole >= 1 && whole >= fit * WholeFactorShare ? whole : fit;
+    const deviceWidth = Math.max(1, Math.floor(ScreenWidth * scale));
+    const deviceHeight = Math.max(1, Math.floor(ScreenHeight * scale));
+    return { width: deviceWidth / ratio, height: deviceHeight / ratio, scale, whole: scale === whole };
   }
 
   class PageHost {
@@ -74,7 +107,11 @@
       this.doc = doc;
       this.canvas = doc.getElementById('screen');
       this.stage = doc.getElementById('stage');
+      this.touchbar = doc.getElementById('touchbar');
       this.context = this.canvas.getContext('2d', { alpha: false });
+      // One picture of the whole screen, kept: a frame converts and puts back only what changed.
+      this.image = this.context.createImageData(ScreenWidth, ScreenHeight);
+      this.pixels = new Uint32Array(this.image.data.buffer);
       this.queue = [];
       this.waiter = null;
       this.running = false;
@@ -85,6 +122,15 @@
       this.chosenName = '';
       this.wheelTravel = 0;
       this.downloadUrl = null;
+      this.screen = Screen.MainMenu;
+      this.store = null;
+      this.opening = Promise.resolve(null);
+      this.remembered = null;
+      this.goingOn = null;
+      this.unsaved = false;
+      this.press = null;
+      // The mouse buttons pressed on the picture and not yet let go, a bit for each.
+      this.buttonsDown = 0;
       // For the tests: what the last key gave, and the rectangles painted last.
       this.lastBytes = null;
       this.lastPrevented = false;
@@ -92,7 +138,7 @@
       this.exitCode = null;
     }
 
-    // Called by the program (hosts/web/web_keys.cpp).
+    // Called by the program (hosts/web/web_keys.cpp, page_watch.cpp).
     takeEvent() {
       return this.queue.length > 0 ? this.queue.shift() : -1;
     }
@@ -107,27 +153,71 @@
     }
 
     paint(page, left, top, right, bottom) {
-      const width = right - left;
-      const height = bottom - top;
-      const image = this.context.createImageData(width, height);
-      const pixels = new Uint32Array(image.data.buffer);
-      for (let y = 0; y < height; ++y) {
-        const from = (top + y) * ScreenWidth + left;
-        const to = y * width;
-        for (let x = 0; x < width; ++x) pixels[to + x] = this.colours[page[from + x] & 15];
+      const pixels = this.pixels;
+      const colours = this.colours;
+      for (let y = top; y < bottom; ++y) {
+        const row = y * ScreenWidth;
+        for (let at = row + left, end = row + right; at < end; ++at) pixels[at] = colours[page[at] & 15];
       }
-      this.context.putImageData(image, left, top);
+      this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
       this.paintLog.push({ left, top, right, bottom });
       if (this.paintLog.length > 32) this.paintLog.shift();
+    }
+
+    screenInFront(screen) {
+      this.screen = screen;
+      this.doc.body.dataset.screen = String(screen);
+    }
+
+    // The legend's icons for the touch bar's palette: for each terrain key, side x side colour
+    // indices.
+    terrainIcons(keys, pixels, side) {
+      const palette = this.doc.getElementById('palette');
+      if (palette.childElementCount > 0) return;
+      keys.forEach((key, i) => {
+        const button = this.doc.createElement('button');
+        button.type = 'button';
+        button.dataset.bytes = String(key);
+        button.setAttribute('aria-label', String.fromCharCode(key));
+        const icon = this.doc.createElement('canvas');
+        icon.width = icon.height = side;
+        const context = icon.getContext('2d');
+        const image = context.createImageData(side, side);
+        const out = new Uint32Array(image.data.buffer);
+        for (let p = 0; p < side * side; ++p) out[p] = this.colours[pixels[i * side * side + p] & 15];
+        context.putImageData(image, 0, 0);
+        button.append(icon, String.fromCharCode(key));
+        palette.append(button);
+      });
+    }
+
+    // The loaded snapshot's block after a change (or a load), for the page's memory.
+    workChanged(name, block, cells, unsaved) {
+      this.unsaved = unsaved;
+      if (this.store && name === this.inputName)
+        this.store.keepWork({ name, block, cells, saved: !unsaved });
+    }
+
+    // The remembered block for `name`, put into `block`, when "Go on" asked for it.
+    takeRememberedBlock(name, block) {
+      const going = this.goingOn;
+      if (!going || going.name !== name) return 0;
+      this.goingOn = null;
+      if (!going.block) return 0;
+      block.set(going.block);
+      this.notice('Went on with ' + shortName(name) + ': ' +
+        plural(going.cells, 'cell', 'cells') + ' changed. "E" edits, "S" saves.');
+      return going.saved ? 2 : 1;
     }
 
     saved(path) {
       let bytes;
       try {
         bytes = this.module.FS.readFile(path);
+        // The download keeps the bytes; the file itself is not held twice.
+        this.module.FS.unlink(path);
       } catch (failure) {
-        this.doc.getElementById('notice').textContent =
-          'The page could not read back the saved ' + path + ' (' + failure + ').';
+        this.notice('The page could not read back the saved ' + path + ' (' + failure + ').');
         return;
       }
       const name = path.slice(path.lastIndexOf('/') + 1);
@@ -136,7 +226,8 @@
       const link = this.doc.getElementById('download-link');
       link.href = this.downloadUrl;
       link.download = name;
-      link.textContent = 'Download ' + name;
+      link.textContent = 'Download ' + shortName(name);
+      link.title = name;
       this.doc.getElementById('download').hidden = false;
       link.click();
     }
@@ -145,6 +236,8 @@
       this.running = false;
       this.exitCode = code;
       this.queue = [];
+      this.unsaved = false;
+      this.doc.body.dataset.screen = 'ended';
       const error = this.doc.getElementById('error');
       error.textContent = errors.trim();
       error.hidden = error.textContent === '';
@@ -155,11 +248,24 @@
 
     // The page's own side.
     async load(createModule) {
-      this.module = await createModule({
+      // The store opens while the program starts: the first frame waits for neither.
+      this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
+      const settings = {
         mapeditHost: this,
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
-      });
+      };
+      // The program the page began to compile before its scripts ran (none in the single file).
+      const program = window.mapeditProgram;
+      if (program) {
+        settings.instantiateWasm = (imports, receive) => {
+          program.then((compiled) => WebAssembly.instantiate(compiled, imports)
+            .then((instance) => receive(instance, compiled)))
+            .catch((failure) => this.failed(failure));
+          return {};
+        };
+      }
+      this.module = await createModule(settings);
       const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
       // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
       this.colours = new Uint32Array(16);
@@ -169,6 +275,14 @@
       this.listen();
       this.fit();
       this.start();
+      this.store = await this.opening;
+      if (this.store) await this.offerToGoOn();
+    }
+
+    failed(failure) {
+      const error = this.doc.getElementById('error');
+      error.textContent = 'mapedit could not start: ' + failure;
+      error.hidden = false;
     }
 
     start() {
@@ -183,6 +297,9 @@
 
     push(packed) {
       if (!this.running) return;
+      // The pointer passing over the picture, or letting go, does not take the offer away.
+      const kind = packed & 7;
+      if (kind !== Kind.Move && kind !== Kind.Release) this.withdrawOffer();
       if (this.waiter) {
         const wake = this.waiter;
         this.waiter = null;
@@ -192,27 +309,87 @@
       }
     }
 
-    async choose(file) {
-      const notice = this.doc.getElementById('notice');
-      const refusal = refusalOf(file.name);
-      if (refusal) {
-        notice.textContent = refusal;
-        return;
+    pushBytes(bytes) {
+      for (const byte of bytes) this.push(pack(Kind.Key, byte, 0, 0));
+    }
+
+    notice(text) {
+      this.doc.getElementById('notice').textContent = text;
+    }
+
+    // Makes `bytes` the chosen snapshot called `name`; the one chosen before is let go.
+    takeFile(name, bytes) {
+      const FS = this.module.FS;
+      if (this.inputName && this.inputName !== name) {
+        try { FS.unlink(this.inputName); } catch (failure) { /* never written, or gone */ }
       }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      this.module.FS.writeFile(file.name, bytes);
-      this.inputName = this.chosenName = file.name;
-      notice.textContent = '';
-      this.doc.getElementById('input').textContent =
-        file.name + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
+      FS.writeFile(name, bytes);
+      this.inputName = this.chosenName = name;
+      this.doc.title = shortName(name) + ' — mapedit';
+      const input = this.doc.getElementById('input');
+      input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
+      input.title = name;
       this.push(pack(Kind.FileChosen, 0, 0, 0));
+    }
+
+    async choose(file) {
+      // The file's bytes are read afresh and handed on; nothing here holds them afterwards.
+      let bytes = new Uint8Array(await file.arrayBuffer());
+      this.withdrawOffer();
+      this.notice('');
+      this.takeFile(file.name, bytes);
+      const store = await this.opening;
+      if (store) store.keepSnapshot(file.name, bytes);
+      bytes = null;
     }
 
     // Called by the program once it has taken the chosen snapshot.
     namesChosen(input, output) {
       const size = this.module.FS.stat(input).size.toLocaleString('en');
-      this.doc.getElementById('input').textContent =
-        '"L" reads ' + input + ' (' + size + ' bytes), "S" offers ' + output + '.';
+      const line = this.doc.getElementById('input');
+      line.textContent = '"L" reads ' + shortName(input) + ' (' + size + ' bytes), "S" offers ' +
+        shortName(output) + '.';
+      line.title = input + ' → ' + output;
+    }
+
+    // After a reload: the snapshot and the work the page kept, offered until the user does
+    // anything else.
+    async offerToGoOn() {
+      let kept = null;
+      try {
+        kept = await this.store.read();
+      } catch (failure) {
+        console.warn('mapedit could not read its kept work: ' + failure);
+      }
+      if (!kept || this.inputName || !this.running) return;
+      this.remembered = kept;
+      const cells = kept.work ? kept.work.cells : 0;
+      this.doc.getElementById('resume-text').textContent = 'Go on with ' +
+        shortName(kept.snapshot.name) + ', ' + plural(cells, 'cell', 'cells') + ' changed';
+      this.doc.getElementById('resume').hidden = false;
+    }
+
+    withdrawOffer() {
+      if (!this.remembered) return;
+      this.remembered = null;
+      this.doc.getElementById('resume').hidden = true;
+    }
+
+    goOn() {
+      const kept = this.remembered;
+      if (!kept || !this.running) return;
+      this.withdrawOffer();
+      const work = kept.work;
+      this.goingOn = { name: kept.snapshot.name, block: work ? work.block : null,
+        cells: work ? work.cells : 0, saved: work ? work.saved : true };
+      this.takeFile(kept.snapshot.name, kept.snapshot.bytes);
+      // "L" reads it; the program then takes the kept block in place of the file's.
+      this.pushBytes([76]);
+    }
+
+    startFresh() {
+      this.withdrawOffer();
+      if (this.store) this.store.forget();
     }
 
     // The screen pixel under a point of the page; with `nearest`, the nearest one even off the
@@ -228,15 +405,26 @@
       return { x, y };
     }
 
-    // The largest whole number of device pixels for each screen pixel that fits the stage.
+    // The panel beside the picture where both fit (the picture at the full height), else under
+    // it; then the picture as large as the stage allows.
     fit() {
+      const body = this.doc.body;
+      const width = window.innerWidth;
+      const height = window.innerHeight;
+      const stacked = width < SideWidth + height * ScreenWidth / ScreenHeight &&
+        height > SideHeightBelow + ScreenHeight / 4;
+      body.classList.toggle('stacked', stacked);
       const ratio = window.devicePixelRatio || 1;
-      const box = this.stage.getBoundingClientRect();
-      const scale = Math.max(1, Math.floor(Math.min(box.width * ratio / ScreenWidth,
-        box.height * ratio / ScreenHeight)));
-      this.canvas.style.width = (ScreenWidth * scale / ratio) + 'px';
-      this.canvas.style.height = (ScreenHeight * scale / ratio) + 'px';
-      this.scale = scale;
+      const room = stacked
+        ? { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) }
+        : { width: width - SideWidth, height };
+      const size = pictureSize(room.width, room.height, ratio);
+      this.canvas.style.width = size.width + 'px';
+      this.canvas.style.height = size.height + 'px';
+      if (stacked) this.stage.style.height = size.height + 'px';
+      else this.stage.style.height = '';
+      this.scale = size.scale;
+      this.wholeScale = size.whole;
     }
 
     onKey(event) {
@@ -252,7 +440,7 @@
       this.lastPrevented = bytes !== null;
       if (bytes === null) return;
       event.preventDefault();
-      for (const byte of bytes) this.push(pack(Kind.Key, byte, 0, 0));
+      this.pushBytes(bytes);
     }
 
     toggleFullScreen() {
@@ -269,9 +457,14 @@
       const button = Buttons[event.button];
       if (button === undefined) return;
       if (press) event.preventDefault();
-      // A release off the picture still ends a drag, at the nearest pixel.
+      // A release off the picture still ends a drag, at the nearest pixel; one whose press was
+      // not on the picture (a click on the side panel) is none of the editor's.
+      const bit = 1 << button;
+      if (!press && !(this.buttonsDown & bit)) return;
       const point = this.screenPointAt(event, !press);
       if (!point) return;
+      if (press) this.buttonsDown |= bit;
+      else this.buttonsDown &= ~bit;
       const kind = press ? Kind.Press : Kind.Release;
       this.push(pack(kind, PageHost.pointerByte(event, button), point.x, point.y));
     }
@@ -284,6 +477,44 @@
       const last = this.queue.length - 1;
       if (last >= 0 && (this.queue[last] & 7) === Kind.Move) this.queue[last] = packed;
       else this.push(packed);
+    }
+
+    // A finger on the picture: a tap is a left click where it lifts, a long press a right click
+    // where it went down; a press that moves away is neither.
+    onTouchDown(event) {
+      event.preventDefault();
+      if (this.press) return;
+      const press = { id: event.pointerId, x: event.clientX, y: event.clientY, point: this.screenPointAt(event, false) };
+      press.timer = setTimeout(() => {
+        if (this.press !== press) return;
+        press.long = true;
+        if (press.point) this.click(RightButton, press.point);
+      }, LongPressMs);
+      this.press = press;
+    }
+
+    onTouchMove(event) {
+      const press = this.press;
+      if (!press || press.id !== event.pointerId) return;
+      if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > TapSlop) {
+        clearTimeout(press.timer);
+        press.moved = true;
+      }
+    }
+
+    onTouchUp(event, cancelled) {
+      const press = this.press;
+      if (!press || press.id !== event.pointerId) return;
+      this.press = null;
+      clearTimeout(press.timer);
+      if (cancelled || press.long || press.moved || !press.point) return;
+      this.click(LeftButton, press.point);
+    }
+
+    // A press and a release of `button` at one screen pixel, as a mouse click gives.
+    click(button, point) {
+      this.push(pack(Kind.Press, button, point.x, point.y));
+      this.push(pack(Kind.Release, button, point.x, point.y));
     }
 
     onWheel(event) {
@@ -299,15 +530,47 @@
       for (let i = 0; i < Math.abs(steps); ++i) this.push(pack(kind, 0, point.x, point.y));
     }
 
+    showTouchbar() {
+      this.touchbar.hidden = false;
+      this.doc.body.classList.add('touch');
+      this.fit();
+    }
+
     listen() {
       const doc = this.doc;
       window.addEventListener('keydown', (event) => this.onKey(event));
       window.addEventListener('resize', () => this.fit());
+      window.addEventListener('beforeunload', (event) => {
+        if (!this.unsaved) return;
+        event.preventDefault();
+        event.returnValue = '';
+      });
       this.stage.addEventListener('mousedown', (event) => this.onButton(event, true));
       window.addEventListener('mouseup', (event) => this.onButton(event, false));
       this.stage.addEventListener('mousemove', (event) => this.onMove(event));
+      // A finger (or a pen): its pointerdown is taken, so the browser sends no mouse events
+      // for it.
+      const touch = (event) => event.pointerType !== 'mouse';
+      this.stage.addEventListener('pointerdown', (event) => { if (touch(event)) this.onTouchDown(event); });
+      this.stage.addEventListener('pointermove', (event) => { if (touch(event)) this.onTouchMove(event); });
+      this.stage.addEventListener('pointerup', (event) => { if (touch(event)) this.onTouchUp(event, false); });
+      this.stage.addEventListener('pointercancel', (event) => { if (touch(event)) this.onTouchUp(event, true); });
       this.stage.addEventListener('contextmenu', (event) => event.preventDefault());
+      // A tap target of its own: the browser's touch adjustment would otherwise move a tap
+      // near the picture's edge onto the touch bar beside it.
+      this.stage.addEventListener('click', (event) => event.preventDefault());
       this.stage.addEventListener('wheel', (event) => this.onWheel(event), { passive: false });
+
+      // The touch bar is there from the first touch, or from the start on a touch screen.
+      if (window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0)
+        this.showTouchbar();
+      window.addEventListener('touchstart', () => this.showTouchbar(), { once: true, passive: true });
+      this.touchbar.addEventListener('click', (event) => {
+        const button = event.target.closest('button[data-bytes]');
+        if (!button) return;
+        button.blur();
+        this.pushBytes(button.dataset.bytes.split(',').map(Number));
+      });
 
       const input = doc.getElementById('file');
       input.addEventListener('change', () => {
@@ -318,6 +581,14 @@
       doc.getElementById('again').addEventListener('click', (event) => {
         event.currentTarget.blur();
         this.start();
+      });
+      doc.getElementById('resume-go').addEventListener('click', (event) => {
+        event.currentTarget.blur();
+        this.goOn();
+      });
+      doc.getElementById('resume-fresh').addEventListener('click', (event) => {
+        event.currentTarget.blur();
+        this.startFresh();
       });
       doc.getElementById('download-link').addEventListener('click', (event) => {
         if (!this.downloadUrl) event.preventDefault();
@@ -345,11 +616,14 @@
     }
   }
 
+  // Offline: the page's files are kept by a service worker, where the page is served (from
+  // disk, the single file needs none).
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('mapedit-sw.js').catch((failure) =>
+      console.warn('mapedit works online only here: ' + failure));
+  }
+
   const host = new PageHost(document);
   window.mapeditHost = host;
-  host.load(window.createMapedit).catch((failure) => {
-    const error = document.getElementById('error');
-    error.textContent = 'mapedit could not start: ' + failure;
-    error.hidden = false;
-  });
+  host.load(window.createMapedit).catch((failure) => host.failed(failure));
 })();

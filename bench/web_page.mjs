@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's figures in headless Chromium, beside what they are measured against in the same
+// run: the first drawn frame after navigation against a page with an empty 640 x 480 canvas
+// (the floor), and the cost of an arrow key in the edit screen (the key event until the
+// program waits again) against BM_ArrowKeyFrame of the native mapedit-bench.
+//   node bench/web_page.mjs MAPEDIT_BENCH DEMO_SNAPSHOT
+// MAPEDIT_BENCH_RUNS sets the page loads of each kind (11), MAPEDIT_BENCH_KEYS the arrow keys a
+// batch (400; the median of 5 batches).
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { launchBrowser, serveSite, settled, site } from '../tests/web/support.mjs';
+
+const [nativeBench, demo] = process.argv.slice(2);
+const runs = Number(process.env.MAPEDIT_BENCH_RUNS || 11);
+const keys = Number(process.env.MAPEDIT_BENCH_KEYS || 400);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The floor: the same browser showing nothing but an empty canvas, served beside the page.
+const Floor = 'bench-floor.html';
+writeFileSync(path.join(site, Floor), '<!doctype html>\n<html><head><meta charset="utf-8">' +
+  '<title>floor</title></head><body style="margin:0;background:#000">' +
+  '<canvas width="640" height="480"></canvas></body></html>\n');
+
+// Milliseconds from the start of navigation to the frame after `shown` happened: for the page
+// its first putImageData, for the floor the load of the document.
+function watchFirstFrame(byPaint) {
+  window.firstFrame = new Promise((resolve) => {
+    const frame = () => requestAnimationFrame(() => resolve(performance.now()));
+    if (!byPaint) {
+      addEventListener('load', frame, { once: true });
+      return;
+    }
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      CanvasRenderingContext2D.prototype.putImageData = put;
+      put.apply(this, args);
+      frame();
+    };
+  });
+}
+
+async function firstFrame(browser, url, byPaint) {
+  // A context of its own for every load: nothing cached, no service worker, a first visit.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.evaluateOnNewDocument(watchFirstFrame, byPaint);
+  await page.goto(url);
+  const ms = await page.evaluate(() => window.firstFrame);
+  await context.close();
+  return ms;
+}
+
+// One batch of arrow keys, Right and Left in turn: the milliseconds of each, median of them.
+async function arrowKeys(page) {
+  return page.evaluate(async (count) => {
+    const host = window.mapeditHost;
+    const next = host.nextEvent.bind(host);
+    let waited = null;
+    host.nextEvent = () => {
+      const at = performance.now();
+      if (waited) waited(at);
+      return next();
+    };
+    const times = [];
+    for (let i = 0; i < count; ++i) {
+      const again = new Promise((resolve) => { waited = resolve; });
+      const start = performance.now();
+      dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
+      times.push((await again) - start);
+    }
+    host.nextEvent = next;
+    return times.reduce((a, b) => a + b, 0) / count;
+  }, keys);
+}
+
+const server = await serveSite();
+const browser = await launchBrowser();
+try {
+  const page = [], floor = [];
+  for (let i = 0; i < runs; ++i) {
+    floor.push(await firstFrame(browser, server.url + Floor, false));
+    page.push(await firstFrame(browser, server.url, true));
+  }
+  const [p, f] = [median(page), median(floor)];
+  console.log(`first frame: page ${p.toFixed(1)} ms / empty canvas ${f.toFixed(1)} ms = ${(p / f).toFixed(2)}`);
+
+  const tab = await browser.newPage();
+  await tab.goto(server.url);
+  await tab.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
+  await settled(tab);
+  await (await tab.$('#file')).uploadFile(demo);
+  await tab.waitForFunction(() => window.mapeditHost.inputName !== '');
+  await tab.keyboard.press('l');
+  await tab.keyboard.press('e');
+  await settled(tab);
+  const batches = [];
+  for (let i = 0; i < 5; ++i) batches.push(await arrowKeys(tab));
+  const web = median(batches);
+  // Prints nothing on its standard output when it has no such benchmark.
+  const report = execFileSync(nativeBench, ['--benchmark_filter=^BM_ArrowKeyFrame$',
+    '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],
+  { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy' } });
+  const native = report.trim() === '' ? null
+    : JSON.parse(report).benchmarks.find((b) => b.aggregate_name === 'median');
+  if (!native) {
+    console.log(`arrow key: page ${(web * 1000).toFixed(1)} µs; this mapedit-bench has no BM_ArrowKeyFrame`);
+  } else {
+    const scale = { ns: 1e-3, us: 1, ms: 1e3 }[native.time_unit];
+    const nativeUs = native.cpu_time * scale;
+    console.log(`arrow key: page ${(web * 1000).toFixed(1)} µs / BM_ArrowKeyFrame ${nativeUs.toFixed(1)} µs = ` +
+      `${(web * 1000 / nativeUs).toFixed(2)}`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hosts/web/page_watch.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "app/editor_app.h"
+
+namespace mapedit {
+
+namespace {
+
+EM_JS(void, showScreenInFront, (int screen), { Module.mapeditHost.screenInFront(screen); });
+EM_JS(void, showTerrainIcons,
+      (const std::uint8_t* keys, const std::uint8_t* pixels, int count, int side), {
+        Module.mapeditHost.terrainIcons(HEAPU8.slice(keys, keys + count),
+                                        HEAPU8.slice(pixels, pixels + count * side * side), side);
+      });
+EM_JS(void, showWork,
+      (const char* name, const std::uint8_t* block, int size, int cells, int unsaved), {
+        Module.mapeditHost.workChanged(UTF8ToString(name), HEAPU8.slice(block, block + size), cells,
+                                       Boolean(unsaved));
+      });
+// 0: nothing to go on with for `name`; 1: the page put its block in; 2: so, and that block
+// had been saved.
+EM_JS(int, takeRememberedBlock, (const char* name, std::uint8_t* block, int size), {
+  return Module.mapeditHost.takeRememberedBlock(UTF8ToString(name),
+                                                HEAPU8.subarray(block, block + size));
+});
+
+constexpr int IconSide = LargeCellSize;
+
+}  // namespace
+
+int changedCells(const GameBlock& a, const GameBlock& b) {
+  int count = 0;
+  for (std::size_t i = MapBlockOffset; i < GameBlockSize; ++i) count += a.bytes[i] != b.bytes[i];
+  return count;
+}
+
+void PageWatch::fileRead(const std::string& path) {
+  read_ = path;
+}
+
+void PageWatch::waiting() {
+  const EditorState& state = editor_.state;
+  // A save changes nothing in the block, but the page learns that the work is safe.
+  const bool justSaved = saved_;
+  if (saved_)
+    savedBlock_ = editor_.gameBlock;
+  else if (read_ && state.dataLoaded)
+    loaded();
+  saved_ = false;
+  read_.reset();
+  if (told_ != state.inFront) tellScreen();
+  if (!loadedName_.empty() &&
+      (justSaved ||
+       std::memcmp(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize) != 0))
+    tellWork();
+}
+
+void PageWatch::loaded() {
+  GameBlock& block = editor_.gameBlock;
+  loadedName_ = *read_;
+  fileBlock_ = savedBlock_ = block;
+  const int remembered =
+      takeRememberedBlock(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize));
+  if (remembered != 0) editor_.undoLog.clear();
+  if (remembered == 2) savedBlock_ = block;
+  tellWork();
+}
+
+void PageWatch::tellScreen() {
+  told_ = editor_.state.inFront;
+  showScreenInFront(static_cast<int>(*told_));
+  if (iconsTold_) return;
+  iconsTold_ = true;
+  std::array<std::uint8_t, TerrainKeys.size()> keys{};
+  std::array<std::uint8_t, TerrainKeys.size() * IconSide * IconSide> pixels{};
+  for (std::size_t i = 0; i < TerrainKeys.size(); ++i) {
+    keys[i] = TerrainKeys[i].key;
+    const Image& sprite = editor_.sprites.large[TerrainKeys[i].terrainCode + 1];
+    for (int y = 0; y < IconSide; ++y)
+      for (int x = 0; x < IconSide; ++x)
+        pixels[(i * IconSide + y) * IconSide + x] = sprite.at(x, y);
+  }
+  showTerrainIcons(keys.data(), pixels.data(), static_cast<int>(keys.size()), IconSide);
+}
+
+void PageWatch::tellWork() {
+  const GameBlock& block = editor_.gameBlock;
+  toldBlock_ = block;
+  const bool unsaved =
+      std::memcmp(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize) != 0;
+  showWork(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize),
+           changedCells(fileBlock_, block), unsaved ? 1 : 0);
+}
+
+}  // namespace mapedit

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the page keeps, and what it lets go: its own files for a reload without a network, the
+// chosen snapshot and its edits for a reload (asked about first while unsaved), and of the
+// files chosen one after another only the last.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  Esc, Right, Up, choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite,
+  settled, tempFolder, type, waitForFile,
+} from './support.mjs';
+
+let browser, folder, demo;
+before(async () => {
+  browser = await launchBrowser();
+  folder = tempFolder();
+  demo = demoSnapshot(folder);
+});
+after(async () => {
+  await browser?.close();
+});
+
+// A page in a browser context of its own (its own storage and service workers), with
+// downloads going to a folder of its own.
+async function freshPage(url, name) {
+  const context = await browser.createBrowserContext();
+  const downloads = path.join(folder, name);
+  mkdirSync(downloads);
+  const page = await openPage(context, url, downloads);
+  return { context, page, downloads };
+}
+
+async function reloaded(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
+  await settled(page);
+}
+
+test('after a first load the page can be installed, and reloads and runs with the server gone', async () => {
+  const server = await serveSite();
+  const { context, page, downloads } = await freshPage(server.url, 'offline');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+  });
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  // A context of its own is an incognito one, where nothing installs: all else must hold.
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+  await server.close();
+  await reloaded(page);
+  assert.equal(await page.evaluate(() => window.mapeditHost.screen), 0, 'the title screen');
+  await choose(page, demo);
+  const keys = 'LE' + Right.repeat(2) + 'G' + Right.repeat(2) + Up.repeat(2) + 'D' + Esc + 'S';
+  await type(page, keys);
+  const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
+  assert.ok(saved.equals(runHeadless(demo, { keys }).output));
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
+test('a reload offers to go on with the edits, which then save as without the reload', async () => {
+  const server = await serveSite();
+  const { context, page, downloads } = await freshPage(server.url, 'kept');
+  await choose(page, demo);
+  const edits = 'LEF' + Right + 'U';
+  await type(page, edits);
+  await page.evaluate(() => window.mapeditHost.store.idle());
+  // Unsaved edits: the browser asks before the page goes.
+  const asked = [];
+  page.on('dialog', (dialog) => {
+    asked.push(dialog.type());
+    dialog.accept();
+  });
+  await reloaded(page);
+  assert.deepEqual(asked, ['beforeunload']);
+  await page.waitForSelector('#resume:not([hidden])');
+  assert.equal(await page.$eval('#resume-text', (p) => p.textContent),
+    'Go on with demo.sna, 2 cells changed');
+  await page.click('#resume-go');
+  await settled(page);
+  await type(page, 'S');
+  const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
+  assert.ok(saved.equals(runHeadless(demo, { keys: edits + Esc + 'S' }).output));
+
+  // Saved, the work reloads without asking; "Start fresh" forgets it.
+  await reloaded(page);
+  assert.deepEqual(asked, ['beforeunload']);
+  await page.waitForSelector('#resume:not([hidden])');
+  await page.click('#resume-fresh');
+  await reloaded(page);
+  assert.equal(await page.$eval('#resume', (p) => p.hidden), true);
+  assert.equal(await page.evaluate(() => window.mapeditHost.inputName), '');
+  assert.deepEqual(page.problems, []);
+  await server.close();
+  await context.close();
+});
+
+test('of files chosen one after another, only the last stays in memory', async () => {
+  const server = await serveSite();
+  const { context, page } = await freshPage(server.url, 'memory');
+  const session = await page.createCDPSession();
+  const heap = async () => {
+    await page.evaluate(() => window.mapeditHost.store && window.mapeditHost.store.idle());
+    await session.send('HeapProfiler.collectGarbage');
+    const usage = await session.send('Runtime.getHeapUsage');
+    return usage.usedSize + (usage.backingStorageSize || 0);
+  };
+  const Size = 20 * 1024 * 1024;
+  let first = 0;
+  for (let i = 0; i < 5; ++i) {
+    const file = path.join(folder, `big${i}.sna`);
+    writeFileSync(file, Buffer.alloc(Size, i + 1));
+    await choose(page, file);
+    if (i === 0) first = await heap();
+  }
+  const last = await heap();
+  assert.ok(first > Size, `one file's ${first} bytes of heap do not hold it`);
+  assert.ok(last - first < 4 * 1024 * 1024, `${first} bytes with one file, ${last} after five`);
+  await server.close();
+  await context.close();
+});
