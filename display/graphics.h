@@ -130,6 +130,8 @@ class Graphics {
   Image captureImage(int x1, int y1, int x2, int y2) const;
   // Copies the image with its top-left corner at (x, y), clipped at the screen's edges.
   void putImage(int x, int y, const Image& image);
+  // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
+  void putRows(int x, int y, int width, int height, const std::uint8_t* source, std::size_t pitch);
   // Puts Height rows of `count` pieces side by side from (x, y), as one image 10 pixels wide per
   // piece, clipped at the screen's edges; pieceAt(k) gives piece k.
   template <int Height, class PieceAt>
@@ -163,8 +165,6 @@ class Graphics {
   KeySource& host() { return keys_; }
 
  private:
-  // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
-  void putRows(int x, int y, int width, int height, const std::uint8_t* source, std::size_t pitch);
   void horizontalLine(int x1, int x2, int y);
   void verticalLine(int x, int y1, int y2);
   // Marks the part of the rectangle that lies on the screen as drawn on.
