@@ -274,6 +274,29 @@ TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
   EXPECT_TRUE(sameReadout(hover, plain));
 }
 
+TEST(Paint, APointerEventThatDrawsNothingLeavesTheScreenAsAKeyThatDoesNothing) {
+  const std::string selectAndDrop = "V" + std::string(testing::Right) + "V\x1b";
+  const struct {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"right after the readout", ""},
+      // Esc takes the selection's outline away and the cursor with it.
+      {"after Esc took the selection away", selectAndDrop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintFixture released, keyed;
+    released.keys.add(c.keys);
+    released.add({releaseAt({30, 30})});
+    released.run();
+    keyed.edit(c.keys + "Q");
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        ASSERT_EQ(released.pixel(x, y), keyed.pixel(x, y)) << "at " << x << "," << y;
+  }
+}
+
 TEST(Paint, TheLegendPicksAndDropsTheBrush) {
   PaintFixture t, untouched;
   t.add(pickTerrain(FortressCode));
