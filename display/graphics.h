@@ -92,12 +92,16 @@ class Screen {
   ChangedArea takeChanged() const { return std::exchange(changed_, ChangedArea{}); }
   // Marks `area` (inside the screen) of page n as drawn on.
   void touch(int n, const Rect& area) {
+    ++drawCount_;
     if (n == 0) changed_.add(area);
   }
+  // How often either page was drawn on: the same count twice means nothing was drawn between.
+  std::uint64_t drawCount() const { return drawCount_; }
 
  private:
   std::array<std::vector<std::uint8_t>, 2> pages_;
   mutable ChangedArea changed_;
+  std::uint64_t drawCount_ = 0;
 };
 
 // Pictures 10 pixels wide that Graphics::putPieces draws side by side in whole pixel rows:

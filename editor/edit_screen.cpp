@@ -54,7 +54,8 @@ void EditScreen::editScreen() {
     }
     if (!input.isKey()) {
       handlePointer(input);
-      if (!tools.hovering) showReadout();
+      // A pointer event that drew nothing, as a release without a drag, leaves the readout.
+      if (!tools.hovering && readoutShown_ != readoutKey()) showReadout();
       continue;
     }
     if (std::exchange(tools.hovering, false)) showReadout();

@@ -130,8 +130,24 @@ class EditScreen : public Views {
   // Shows what the session answered to a file to open or a request to close.
   void showAnswer(const Session::Answer& answer);
 
+  // What the readout is drawn from, and the screen's draw count: while they stay as the
+  // readout last left them, drawing it again would change no pixel.
+  struct ReadoutKey {
+    std::uint64_t drawCount = 0;
+    CellPosition at{};
+    std::uint8_t cell = 0;
+    bool holding = false;
+    bool zoomActive = false;
+    int colour = 0;
+    int page = 0;
+    friend bool operator==(const ReadoutKey&, const ReadoutKey&) = default;
+  };
+  ReadoutKey readoutKey() const;
+
   // The owner line while it is built.
   std::string ownerLine_;
+  // The key of the readout on the screen, if it is known to stand as drawn.
+  std::optional<ReadoutKey> readoutShown_;
 
  public:
   // The block and its rules: every edit of the map goes through here.

@@ -7,6 +7,10 @@
 
 #include "editor/cell_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mapedit {
 
 namespace {
@@ -117,6 +121,38 @@ bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
     }
     std::uint8_t row[MapColumns];
     std::memcpy(row, &block_.bytes[MapBlockOffset + y * MapColumns], MapColumns);
+#if defined(__SSE2__)
+    // Sixteen cells at a time: each bit of `bits` spread over its byte, the strongholds kept.
+    const __m128i low = _mm_set1_epi8(TerrainMask);
+    const __m128i high = _mm_set1_epi8(static_cast<char>(KeepHighBits));
+    const __m128i fortress = _mm_set1_epi8(FortressCode);
+    const __m128i city = _mm_set1_epi8(CityCode);
+    const __m128i put = _mm_set1_epi8(static_cast<char>(code));
+    const __m128i eachBit =
+        _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i refused = _mm_setzero_si128();
+    for (std::size_t k = 0; k < MapColumns / 16; ++k) {
+      __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
+      const __m128i now = _mm_loadu_si128(at);
+      const auto sixteen = static_cast<std::uint16_t>(bits >> (16 * k));
+      __m128i wanted = _mm_set1_epi8(-1);
+      if (sixteen != 0xFFFF) {
+        __m128i spread = _mm_cvtsi32_si128(sixteen);
+        spread = _mm_unpacklo_epi8(spread, spread);
+        spread = _mm_unpacklo_epi16(spread, spread);
+        spread = _mm_unpacklo_epi32(spread, spread);
+        wanted = _mm_cmpeq_epi8(_mm_and_si128(spread, eachBit), eachBit);
+      }
+      const __m128i kind = _mm_and_si128(now, low);
+      const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(kind, fortress), _mm_cmpeq_epi8(kind, city));
+      refused = _mm_or_si128(refused, _mm_and_si128(wanted, keep));
+      const __m128i chosen = _mm_andnot_si128(keep, wanted);
+      const __m128i painted = _mm_or_si128(_mm_and_si128(now, high), put);
+      _mm_storeu_si128(at,
+                       _mm_or_si128(_mm_andnot_si128(chosen, now), _mm_and_si128(painted, chosen)));
+    }
+    if (_mm_movemask_epi8(refused) != 0) allowed = false;
+#else
     std::uint8_t wanted[MapColumns];
     for (std::size_t k = 0; k < MapColumns / 8; ++k)
       storeCells(wanted + 8 * k, spreadBits(static_cast<std::uint8_t>(bits >> (8 * k))));
@@ -132,6 +168,7 @@ bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
           static_cast<std::uint8_t>((now & ~chosen) | (((now & KeepHighBits) | code) & chosen));
     }
     if (refused) allowed = false;
+#endif
     writeRow(y, row);
   }
   return allowed;

@@ -25,8 +25,24 @@ void cutText(std::string& text) {
 }  // namespace
 
 void EditScreen::showReadout() {
+  ReadoutKey key = readoutKey();
   showReadoutOf(cursorCell());
   if (!state.zoomActive) drawCursor();
+  // Drawn again, it would take the colour it leaves.
+  key.drawCount = graphics.screen().drawCount();
+  readoutShown_.reset();
+  if (graphics.colour() == key.colour) readoutShown_ = key;
+}
+
+EditScreen::ReadoutKey EditScreen::readoutKey() const {
+  const CellPosition at = cursorCell();
+  return {graphics.screen().drawCount(),
+          at,
+          mapEdits.cell(at),
+          state.holding,
+          state.zoomActive,
+          graphics.colour(),
+          graphics.drawPage()};
 }
 
 void EditScreen::showReadoutOf(CellPosition at) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <deque>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "editor/tools/flood.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -141,6 +144,53 @@ TEST(Paint, RectangleFloodAndReplaceCoverTheCellsAModelPicks) {
   }
 }
 
+// Winding regions, which take many sweeps of the rows: the flood against a search one cell at
+// a time, from every cell of a few maps.
+TEST(Paint, AFloodReachesWhatASearchCellByCellReaches) {
+  std::mt19937 random(7);
+  std::vector<GameBlock> maps(3);
+  // Rings of Forest walls, the corridors between them one cell wide.
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x) {
+      const int ring = std::min({x - 1, y - 1, MapColumns - x, MapRows - y});
+      // Its gaps on the left and the right in turn, so the corridor winds round every ring.
+      const CellPosition gap = ring % 4 == 1 ? CellPosition{ring + 1, ring + 2}
+                                             : CellPosition{MapColumns - ring, MapRows - ring - 1};
+      const bool wall = ring % 2 == 1 && !(x == gap.x && y == gap.y);
+      maps[0].bytes[mapCellOffset(x, y)] = wall ? Forest : 0;
+      // Random terrains, dense enough for long winding paths; marks on some.
+      maps[1].bytes[mapCellOffset(x, y)] = static_cast<std::uint8_t>(
+          (random() % 100 < 58 ? 0 : Forest) | (random() % 4 == 0 ? TunnelMark : 0));
+      maps[2].bytes[mapCellOffset(x, y)] = static_cast<std::uint8_t>(random() % 3);
+    }
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    SCOPED_TRACE("map " + std::to_string(m));
+    const GameBlock& map = maps[m];
+    const auto terrainAt = [&](CellPosition c) {
+      return map.bytes[mapCellOffset(c.x, c.y)] & TerrainMask;
+    };
+    CellMask covered;
+    for (int y = 1; y <= MapRows; ++y)
+      for (int x = 1; x <= MapColumns; ++x) {
+        if (covered.has({x, y})) continue;
+        CellMask reached;
+        reached.add({x, y});
+        for (std::deque<CellPosition> next{{x, y}}; !next.empty(); next.pop_front()) {
+          const CellPosition c = next.front();
+          for (CellPosition n : {CellPosition{c.x - 1, c.y}, CellPosition{c.x + 1, c.y},
+                                 CellPosition{c.x, c.y - 1}, CellPosition{c.x, c.y + 1}}) {
+            if (n.x < 1 || n.x > MapColumns || n.y < 1 || n.y > MapRows) continue;
+            if (reached.has(n) || terrainAt(n) != terrainAt(c)) continue;
+            reached.add(n);
+            next.push_back(n);
+          }
+        }
+        ASSERT_EQ(floodRegion(map, {x, y}).rows, reached.rows) << "from " << x << "," << y;
+        for (std::size_t r = 0; r < MapRows; ++r) covered.rows[r] |= reached.rows[r];
+      }
+  }
+}
+
 TEST(Paint, EachToolIsOneUndoStep) {
   const CellPosition corner{3, 3};
   const std::vector<std::vector<InputEvent>> tools = {
@@ -222,6 +272,29 @@ TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
   hover.edit("Q");  // a key that does nothing brings the cursor's readout back
   plain.edit("Q");
   EXPECT_TRUE(sameReadout(hover, plain));
+}
+
+TEST(Paint, APointerEventThatDrawsNothingLeavesTheScreenAsAKeyThatDoesNothing) {
+  const std::string selectAndDrop = "V" + std::string(testing::Right) + "V\x1b";
+  const struct {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"right after the readout", ""},
+      // Esc takes the selection's outline away and the cursor with it.
+      {"after Esc took the selection away", selectAndDrop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintFixture released, keyed;
+    released.keys.add(c.keys);
+    released.add({releaseAt({30, 30})});
+    released.run();
+    keyed.edit(c.keys + "Q");
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        ASSERT_EQ(released.pixel(x, y), keyed.pixel(x, y)) << "at " << x << "," << y;
+  }
 }
 
 TEST(Paint, TheLegendPicksAndDropsTheBrush) {

@@ -68,21 +68,22 @@ CellMask floodRegion(const GameBlock& block, CellPosition seed) {
   region.add(seed);
   const auto seedRow = static_cast<std::size_t>(seed.y - 1);
   region.rows[seedRow] = fillAlongRow(region.rows[seedRow], within.rows[seedRow]);
-  // Sweeps down and up the rows, each row taking in what its neighbours reach, until a pair
-  // of sweeps adds nothing.
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int k = 0; k < MapRows; ++k) {
-        const std::size_t y = pass == 0 ? k : MapRows - 1 - k;
-        std::uint64_t from = region.rows[y];
-        if (y > 0) from |= region.rows[y - 1] & within.rows[y];
-        if (y + 1 < MapRows) from |= region.rows[y + 1] & within.rows[y];
-        if (from == region.rows[y]) continue;
-        region.rows[y] = fillAlongRow(from, within.rows[y]);
-        grew = true;
-      }
+  // Sweeps down and up the rows in turn, each row taking in what its neighbours reach. A
+  // sweep that adds nothing has checked every row against neighbours as they stay: done.
+  const auto sweep = [&](bool down) {
+    bool grew = false;
+    for (int k = 0; k < MapRows; ++k) {
+      const std::size_t y = down ? k : MapRows - 1 - k;
+      std::uint64_t from = region.rows[y];
+      if (y > 0) from |= region.rows[y - 1] & within.rows[y];
+      if (y + 1 < MapRows) from |= region.rows[y + 1] & within.rows[y];
+      if (from == region.rows[y]) continue;
+      region.rows[y] = fillAlongRow(from, within.rows[y]);
+      grew = true;
     }
+    return grew;
+  };
+  for (bool down = true; sweep(down); down = !down) {
   }
   return region;
 }
