@@ -53,26 +53,29 @@ async function firstFrame(browser, url, byPaint) {
   return ms;
 }
 
-// One batch of arrow keys, Right and Left in turn: the milliseconds of each, median of them.
+// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each, from the key
+// event to the program's next sleep. The program runs within the key's handler, so the time
+// runs until the handler returns, the unwinding of the program's stack included.
 async function arrowKeys(page) {
   return page.evaluate(async (count) => {
     const host = window.mapeditHost;
-    const next = host.nextEvent.bind(host);
-    let waited = null;
-    host.nextEvent = () => {
-      const at = performance.now();
-      if (waited) waited(at);
-      return next();
+    const sleep = host.sleep.bind(host);
+    let slept = false;
+    host.sleep = (wake) => {
+      slept = true;
+      sleep(wake);
     };
-    const times = [];
+    let total = 0;
     for (let i = 0; i < count; ++i) {
-      const again = new Promise((resolve) => { waited = resolve; });
+      slept = false;
       const start = performance.now();
       dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
-      times.push((await again) - start);
+      const end = performance.now();
+      if (!slept) throw new Error('the program did not wait again within the key event');
+      total += end - start;
     }
-    host.nextEvent = next;
-    return times.reduce((a, b) => a + b, 0) / count;
+    host.sleep = sleep;
+    return total / count;
   }, keys);
 }
 
