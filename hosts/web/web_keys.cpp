@@ -18,7 +18,7 @@ namespace {
 EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
 // Sleeps (ASYNCIFY_IMPORTS) until the page wakes the program with its next event.
 EM_JS(int, awaitPageEvent, (),
-      { return Asyncify.handleSleep((wake) => Module.mapeditHost.sleep(wake)); });
+      { return Asyncify.handleSleep(function(wake) { Module.mapeditHost.sleep(wake); }); });
 EM_JS(char*, takeChosenName, (), {
   const name = Module.mapeditHost.takeChosenName();
   const size = lengthBytesUTF8(name) + 1;
