@@ -24,8 +24,13 @@ void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
     state.inFront = ScreenInFront::MainMenu;
-    state.lastKey = Graphics::toUpper(readMenuKey());
+    const InputEvent input = readMenuInput();
+    if (input.isKey()) state.lastKey = Graphics::toUpper(input.byte);
     graphics.clearScreen();
+    if (const auto answer = session.answer(input)) {
+      if (!answer->message.empty()) showMenuMessage(answer->message);
+      continue;
+    }
     switch (state.lastKey) {
       case 'Q':
         return;
@@ -33,15 +38,14 @@ void Editor::mainMenu() {
         if (state.dataLoaded) zoomView();
         break;
       case 'L':
-        loadSnapshot();
-        // The history belongs to the data the load replaced.
-        undoLog.clear();
+        if (const std::string_view message = session.load(); !message.empty())
+          showMenuMessage(message);
         break;
       case 'E':
         editScreen();
         break;
       case 'S':
-        if (state.dataLoaded) saveSnapshot();
+        if (state.dataLoaded) saveOrReport();
         break;
       case PlayTestKey:
         if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
@@ -52,29 +56,40 @@ void Editor::mainMenu() {
   }
 }
 
+void Editor::saveOrReport() {
+  ProgramReport failure;
+  try {
+    session.save();
+    outcome_.saveSucceeded();
+    return;
+  } catch (...) {
+    failure = programReport();
+  }
+  if (snapshots.notices) *snapshots.notices << escapedForLine(failure.line) << '\n';
+  outcome_.saveFailed(failure.exitCode);
+  showReport(graphics, failure.line);
+  // Any input goes back to the menu; a file to open or a request to close is the menu's to
+  // answer.
+  if (!graphics.peekInput().isRequest()) graphics.readInput();
+}
+
 int Editor::run(std::ostream& errors) {
   snapshots.notices = &errors;
   try {
     startUp();
     mainMenu();
     graphics.closeGraphics();
-    return 0;
-  } catch (...) {
-    return reportProgramEnd(errors);
-  }
-}
-
-int reportProgramEnd(std::ostream& errors) {
-  try {
-    throw;
+    return outcome_.exitCode(0);
   } catch (const ProgramEnd& end) {
-    return end.exitCode;
-  } catch (const FileError& error) {
-    errors << escapedForLine(error.report()) << '\n';
-    return error.errorNumber;
-  } catch (const SnapshotRefused& refusal) {
-    errors << escapedForLine(refusal.message) << '\n';
-    return refusal.exitCode;
+    return outcome_.exitCode(end.exitCode);
+  } catch (...) {
+    const ProgramReport report = programReport();
+    errors << escapedForLine(report.line) << '\n';
+    if (graphics.isOpen()) {
+      showReport(graphics, report.line);
+      outcome_.reportShown();
+    }
+    return report.exitCode;
   }
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <string_view>
 
+#include "app/program_report.h"
 #include "editor/edit_screen.h"
 
 namespace mapedit {
@@ -13,20 +15,29 @@ class Editor : public EditScreen {
   using EditScreen::EditScreen;
 
   // Runs the program from start-up to its end and returns its exit code; a file error's
-  // report, a refused snapshot's reason and the save's warnings go to `errors`.
+  // report, a refused snapshot's reason and the save's warnings go to `errors`. After "Q" or
+  // when the input ends, the code is that of the last save if it failed, so that scripts see
+  // the failure.
   int run(std::ostream& errors);
+  // The run ended with a report, which page 0 shows: a host that shows the screen lets the
+  // user read it before the program goes.
+  bool endedWithReport() const { return outcome_.endedWithReport(); }
 
   void startUp();
   void mainMenu();
   void drawTitleScreen();
   // The next key byte of the main menu; a click on a menu line gives its key.
   std::uint8_t readMenuKey();
+  // The same, and also a file to open or a request to close.
+  InputEvent readMenuInput();
   // A line on the title screen under the menu until the next key, which is then read as usual.
   void showMenuMessage(std::string_view message);
-};
 
-// In a handler: how run() ends on the exception being handled, a file error's report or a
-// refused snapshot's reason on `errors`, and the exit code; any other exception goes on.
-int reportProgramEnd(std::ostream& errors);
+ private:
+  // "S": a failure is reported and the menu comes back with everything kept.
+  void saveOrReport();
+
+  RunOutcome outcome_;
+};
 
 }  // namespace mapedit

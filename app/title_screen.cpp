@@ -97,13 +97,20 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 std::uint8_t Editor::readMenuKey() {
   for (;;) {
-    const InputEvent input = graphics.readInput();
+    const InputEvent input = readMenuInput();
     if (input.isKey()) return input.byte;
+  }
+}
+
+InputEvent Editor::readMenuInput() {
+  for (;;) {
+    const InputEvent input = graphics.readInput();
+    if (input.isKey() || input.isRequest()) return input;
     if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
     for (const MenuLine& line : MenuLines)
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)
-        return line.key;
+        return InputEvent::key(line.key);
   }
 }
 

@@ -138,8 +138,10 @@ bool namesSameFile(const std::string& a, const std::string& b) {
 }
 
 std::string windowTitle(const CommandLine& line) {
-  if (line.files.empty()) return "mapedit";
-  const std::string& input = line.files[0];
+  return line.files.empty() ? "mapedit" : windowTitle(line.files[0]);
+}
+
+std::string windowTitle(const std::string& input) {
   const auto slash = input.rfind('/');
   return (slash == std::string::npos ? input : input.substr(slash + 1)) + " - mapedit";
 }

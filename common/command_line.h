@@ -54,5 +54,7 @@ bool namesSameFile(const std::string& a, const std::string& b);
 
 // The window's title: the input's file name, when one was given.
 std::string windowTitle(const CommandLine& line);
+// The title for an INPUT chosen while the editor runs.
+std::string windowTitle(const std::string& input);
 
 }  // namespace mapedit

@@ -250,6 +250,7 @@ std::uint8_t Graphics::readKey() {
   for (;;) {
     const InputEvent input = readInput();
     if (input.isKey()) return input.byte;
+    if (input.kind == InputEvent::Kind::Close) throw ProgramEnd{0};
   }
 }
 
@@ -258,9 +259,15 @@ InputEvent Graphics::readInput() {
   return *std::exchange(ahead_, std::nullopt);
 }
 
+const InputEvent& Graphics::peekInput() {
+  waitForKey();
+  return *ahead_;
+}
+
 bool Graphics::keyPressed() {
   while (fetchInput()) {
     if (ahead_->isKey()) return true;
+    if (ahead_->isRequest()) return false;
     ahead_.reset();
   }
   return false;

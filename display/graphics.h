@@ -130,6 +130,8 @@ class Graphics {
   Image captureImage(int x1, int y1, int x2, int y2) const;
   // Copies the image with its top-left corner at (x, y), clipped at the screen's edges.
   void putImage(int x, int y, const Image& image);
+  // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
+  void putRows(int x, int y, int width, int height, const std::uint8_t* source, std::size_t pitch);
   // Puts Height rows of `count` pieces side by side from (x, y), as one image 10 pixels wide per
   // piece, clipped at the screen's edges; pieceAt(k) gives piece k.
   template <int Height, class PieceAt>
@@ -137,11 +139,15 @@ class Graphics {
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
-  // The next key byte; pointer events before it are passed over.
+  // The next key byte; pointer events and files to open before it are passed over, and a
+  // request to close ends the program.
   std::uint8_t readKey();
   // The next event, key or pointer, for a screen that gives clicks a meaning.
   InputEvent readInput();
-  // Whether a key byte is waiting; pointer events ahead of it are passed over.
+  // The next event, left in the stream.
+  const InputEvent& peekInput();
+  // Whether a key byte is waiting; pointer events ahead of it are passed over, but not a file
+  // to open or a request to close.
   bool keyPressed();
   // Blocks until a key, a button press or the wheel is waiting and leaves it in the stream, so
   // that a click can dismiss a message as a key does and then be handled as usual. Moves and
@@ -155,10 +161,10 @@ class Graphics {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  // The host behind the input, for what else it offers.
+  KeySource& host() { return keys_; }
 
  private:
-  // Copies width x height pixels, rows `pitch` bytes apart in `source`, to (x, y), clipped.
-  void putRows(int x, int y, int width, int height, const std::uint8_t* source, std::size_t pitch);
   void horizontalLine(int x1, int x2, int y);
   void verticalLine(int x, int y1, int y2);
   // Marks the part of the rectangle that lies on the screen as drawn on.

@@ -2,16 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+
+#include "gamedata/snapshot_store.h"
 
 namespace mapedit {
 
 class Screen;
 
-// One thing the user did: a key byte, or the pointer over a pixel of the screen: a mouse
-// button pressed or released, the pointer moved, the wheel turned. A click is a press and a
-// release at one place. Which buttons a move drags with follows from the presses before it.
+// One thing the user did: a key byte; the pointer over a pixel of the screen: a mouse button
+// pressed or released, the pointer moved, the wheel turned (a click is a press and a release at
+// one place; which buttons a move drags with follows from the presses before it); a file handed
+// to the editor (dropped on the window, chosen on the page); or a request to close.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, Press, Move, Release, WheelUp, WheelDown };
+  enum class Kind : std::uint8_t { Key, Press, Move, Release, WheelUp, WheelDown, OpenFile, Close };
   enum class Button : std::uint8_t { None, Left, Middle, Right };
   // The modifier keys held, a bit each.
   static constexpr std::uint8_t Shift = 1;
@@ -20,29 +25,57 @@ struct InputEvent {
 
   Kind kind = Kind::Key;
   std::uint8_t byte = 0;  // Key only
-  int x = 0;              // the others: the screen pixel under the pointer, 0..639 x 0..479
+  int x = 0;              // the pointer's: the screen pixel under it, 0..639 x 0..479
   int y = 0;
   Button button = Button::None;  // Press and Release only
-  std::uint8_t modifiers = 0;    // not for Key
+  std::uint8_t modifiers = 0;    // the pointer's only
+  std::string path;              // OpenFile only
 
-  static InputEvent key(std::uint8_t byte) { return {Kind::Key, byte, 0, 0, Button::None, 0}; }
+  static InputEvent key(std::uint8_t byte) {
+    InputEvent event;
+    event.byte = byte;
+    return event;
+  }
   static InputEvent pointer(Kind kind, int x, int y, std::uint8_t modifiers = 0) {
-    return {kind, 0, x, y, Button::None, modifiers};
+    InputEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.modifiers = modifiers;
+    return event;
   }
   static InputEvent press(Button button, int x, int y, std::uint8_t modifiers = 0) {
-    return {Kind::Press, 0, x, y, button, modifiers};
+    InputEvent event = pointer(Kind::Press, x, y, modifiers);
+    event.button = button;
+    return event;
   }
   static InputEvent release(Button button, int x, int y, std::uint8_t modifiers = 0) {
-    return {Kind::Release, 0, x, y, button, modifiers};
+    InputEvent event = pointer(Kind::Release, x, y, modifiers);
+    event.button = button;
+    return event;
+  }
+  static InputEvent openFile(std::string path) {
+    InputEvent event;
+    event.kind = Kind::OpenFile;
+    event.path = std::move(path);
+    return event;
+  }
+  static InputEvent close() {
+    InputEvent event;
+    event.kind = Kind::Close;
+    return event;
   }
   bool isKey() const { return kind == Kind::Key; }
   bool isPress(Button b) const { return kind == Kind::Press && button == b; }
   bool held(std::uint8_t modifier) const { return (modifiers & modifier) != 0; }
+  // Asks for what only the main menu and the edit screen do; the other screens leave it to them.
+  bool isRequest() const { return kind == Kind::OpenFile || kind == Kind::Close; }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 // Where input comes from: the window's keyboard and mouse, a key file, a test's script. Key
-// bytes and pointer events arrive in one stream, in the order they happened.
+// bytes and pointer events arrive in one stream, in the order they happened. A host may offer
+// more: a name for the snapshot being edited, and a file chooser.
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -53,6 +86,12 @@ class KeySource {
   virtual bool inputWaiting() = 0;
   // Only called while an event is waiting.
   virtual InputEvent takeInput() = 0;
+
+  // The snapshot the editor now reads and writes has changed, such as for a window's title.
+  virtual void namesChanged(const SnapshotNames&) {}
+  // Asks the user for a file to open, blocking until the answer.
+  enum class Choice { NoChooser, Cancelled, Chosen };
+  virtual Choice chooseFile(std::string& /*path*/) { return Choice::NoChooser; }
 };
 
 }  // namespace mapedit

@@ -133,6 +133,8 @@ std::optional<CellPosition> Views::smallMapCellAt(int x, int y) {
 
 std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& picked) {
   for (;;) {
+    // A file to open or a request to close leaves the view for the screen behind it.
+    if (graphics.peekInput().isRequest()) return EscKey;
     const InputEvent input = graphics.readInput();
     switch (input.kind) {
       case InputEvent::Kind::Key:
@@ -147,6 +149,8 @@ std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& pic
         return EscKey;
       case InputEvent::Kind::Move:
       case InputEvent::Kind::Release:
+      case InputEvent::Kind::OpenFile:
+      case InputEvent::Kind::Close:
         break;
     }
   }

@@ -9,6 +9,10 @@ namespace {
 constexpr int MessageX = 463;
 constexpr int MessageY = 240;
 constexpr std::string_view ImpossibleText = "EDITION IMPOSSIBLE !";
+// Under the info frames, where the screen is black and wide enough for a longer line.
+constexpr int LongMessageX = 335;
+constexpr int LongMessageY = 330;
+constexpr int LongMessageEraseRightX = 637 - 282;
 
 }  // namespace
 
@@ -22,6 +26,15 @@ void EditScreen::showImpossible() {
   // The key that dismisses the message stays in the stream and is handled next.
   graphics.waitForKey();
   graphics.putImage(MessageX, MessageY, erase.eraseMessage);
+  graphics.setColour(White);
+}
+
+void EditScreen::showMessage(std::string_view text) {
+  graphics.setColour(LightMagenta);
+  graphics.drawText(LongMessageX, LongMessageY, text);
+  graphics.waitForKey();
+  graphics.putImage(LongMessageX, LongMessageY, erase.eraseInfoLine);
+  graphics.putImage(LongMessageEraseRightX, LongMessageY, erase.eraseInfoLine);
   graphics.setColour(White);
 }
 

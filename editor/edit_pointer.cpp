@@ -233,10 +233,15 @@ void EditScreen::setBrush(const Brush& brush) {
   // The frame's pixels as the panels were built, then the frame around the picked line.
   if (tools.brush.picked()) {
     const Rect frame = brushFrame(tools.brush);
-    for (int y = frame.top; y < frame.bottom; ++y)
-      for (int x = frame.left; x < frame.right; ++x)
-        if (y == frame.top || y == frame.bottom - 1 || x == frame.left || x == frame.right - 1)
-          graphics.putPixel(x, y, panelImage.at(x - PanelX, y));
+    const auto putBack = [&](int left, int top, int width, int height) {
+      const auto at = static_cast<std::size_t>(top * panelImage.width + left - PanelX);
+      graphics.putRows(left, top, width, height, &panelImage.pixels.at(at),
+                       static_cast<std::size_t>(panelImage.width));
+    };
+    putBack(frame.left, frame.top, frame.width(), 1);
+    putBack(frame.left, frame.bottom - 1, frame.width(), 1);
+    putBack(frame.left, frame.top, 1, frame.bottom - frame.top);
+    putBack(frame.right - 1, frame.top, 1, frame.bottom - frame.top);
   }
   tools.brush = brush;
   showToolMarks();

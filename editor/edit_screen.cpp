@@ -25,7 +25,9 @@ void EditScreen::editScreen() {
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
     state.inFront = ScreenInFront::NoData;
-    graphics.readKey();
+    // The next key byte goes back; a file to open or a request to close is the menu's.
+    while (!graphics.peekInput().isRequest())
+      if (graphics.readInput().isKey()) break;
     return;
   }
   graphics.setBackColour(Black);
@@ -43,6 +45,13 @@ void EditScreen::editScreen() {
   for (;;) {
     state.inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
+    // A drag ends before another file or a close is answered.
+    if (input.isRequest()) endDrag();
+    if (const auto answer = session.answer(input)) {
+      showAnswer(*answer);
+      showReadout();
+      continue;
+    }
     if (!input.isKey()) {
       handlePointer(input);
       if (!tools.hovering) showReadout();
@@ -113,6 +122,18 @@ bool EditScreen::editKey(std::uint8_t key) {
   state.drawY = state.cursorY;
   showReadout();
   return key != EscKey;
+}
+
+void EditScreen::showAnswer(const Session::Answer& answer) {
+  if (answer.loaded) {
+    graphics.clearScreen();
+    drawFullMap();
+    drawInfoFrames();
+    state.drawX = state.cursorX;
+    state.drawY = state.cursorY;
+    showToolMarks();
+  }
+  if (!answer.message.empty()) showMessage(answer.message);
 }
 
 void EditScreen::moveCursorTo(const CellPosition& cell) {

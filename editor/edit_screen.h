@@ -9,6 +9,7 @@
 #include "display/views.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
+#include "editor/session.h"
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
@@ -70,6 +71,8 @@ class EditScreen : public Views {
 
   // Terrain, tunnel and mist edits.
   void showImpossible();
+  // A line in the message area under the info frames, until the next input.
+  void showMessage(std::string_view text);
   void changeTerrain();
   void toggleTunnel();
   void toggleMist();
@@ -124,6 +127,8 @@ class EditScreen : public Views {
   void showMarksOf(const Brush& brush);
   // Puts back the bytes of an undo or redo step and redraws the cells it changed.
   void takeStep(const UndoStep* step, bool redo);
+  // Shows what the session answered to a file to open or a request to close.
+  void showAnswer(const Session::Answer& answer);
 
   // The owner line while it is built.
   std::string ownerLine_;
@@ -137,6 +142,8 @@ class EditScreen : public Views {
   PaintTools tools;
   // The emulators started on private copies of the block.
   PlayTest playTest;
+  // Which file is open, and whether its edits are saved.
+  Session session{*this, undoLog, graphics.host()};
 };
 
 }  // namespace mapedit

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/map_edits.h"
 
+#include <algorithm>
 #include <bit>
-#include <utility>
+#include <cstring>
+
+#include "editor/cell_words.h"
 
 namespace mapedit {
 
@@ -28,15 +31,6 @@ constexpr bool isOpenLand(std::uint8_t terrain) {
 
 constexpr bool isFixedPlace(CellPosition at) {
   return at.x == FixedPlace.x && at.y == FixedPlace.y;
-}
-
-// Calls f with each cell of the set, row after row.
-template <class F>
-void forEachCell(const CellMask& cells, F f) {
-  for (int y = 1; y <= MapRows; ++y)
-    for (std::uint64_t bits = cells.rows[static_cast<std::size_t>(y - 1)]; bits != 0;
-         bits &= bits - 1)
-      f(CellPosition{std::countr_zero(bits) + 1, y});
 }
 
 }  // namespace
@@ -109,32 +103,57 @@ bool MapEdits::setMark(CellPosition at, std::uint8_t mark, bool on) {
 
 bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
   if (isStrongholdCode(terrain)) return cells.empty();
-  expectWrites(static_cast<std::size_t>(cells.count()));
-  // mayBecome for each cell, a row at a time: a fixed character's cell is a stronghold, so
+  // mayBecome for each cell, eight at a time: a fixed character's cell is a stronghold, so
   // strongholds and the fixed place are all it refuses.
-  constexpr std::size_t FixedPlaceOffset = mapCellOffset(FixedPlace.x, FixedPlace.y);
   const auto code = static_cast<std::uint8_t>(terrain & TerrainMask);
   bool allowed = true;
-  for (int y = 1; y <= MapRows; ++y) {
-    const std::size_t first = mapCellOffset(1, y);
-    for (std::uint64_t bits = cells.rows[static_cast<std::size_t>(y - 1)]; bits != 0;
-         bits &= bits - 1) {
-      const std::size_t offset = first + static_cast<std::size_t>(std::countr_zero(bits));
-      const std::uint8_t now = block_.bytes[offset];
-      if (isStrongholdCode(now & TerrainMask) || offset == FixedPlaceOffset) {
-        allowed = false;
-        continue;
-      }
-      write(offset, static_cast<std::uint8_t>((now & KeepHighBits) | code));
+  for (std::size_t y = 0; y < MapRows; ++y) {
+    std::uint64_t bits = cells.rows[y];
+    if (bits == 0) continue;
+    if (y == FixedPlace.y - 1u) {
+      const std::uint64_t fixed = std::uint64_t{1} << (FixedPlace.x - 1);
+      if (bits & fixed) allowed = false;
+      bits &= ~fixed;
     }
+    std::uint8_t row[MapColumns];
+    std::memcpy(row, &block_.bytes[MapBlockOffset + y * MapColumns], MapColumns);
+    std::uint8_t wanted[MapColumns];
+    for (std::size_t k = 0; k < MapColumns / 8; ++k)
+      storeCells(wanted + 8 * k, spreadBits(static_cast<std::uint8_t>(bits >> (8 * k))));
+    // Byte by byte without branches, which the compiler can do sixteen at a time.
+    std::uint8_t refused = 0;
+    for (std::size_t x = 0; x < MapColumns; ++x) {
+      const std::uint8_t now = row[x];
+      const std::uint8_t kind = now & TerrainMask;
+      const std::uint8_t keep = (kind == FortressCode) | (kind == CityCode) ? 0xFF : 0;
+      refused |= wanted[x] & keep;
+      const auto chosen = static_cast<std::uint8_t>(wanted[x] & ~keep);
+      row[x] =
+          static_cast<std::uint8_t>((now & ~chosen) | (((now & KeepHighBits) | code) & chosen));
+    }
+    if (refused) allowed = false;
+    writeRow(y, row);
   }
   return allowed;
 }
 
 bool MapEdits::setMarkOf(const CellMask& cells, std::uint8_t mark, bool on) {
-  expectWrites(static_cast<std::size_t>(cells.count()));
   bool allowed = true;
-  forEachCell(cells, [&](CellPosition at) { allowed &= setMark(at, mark, on); });
+  for (std::size_t y = 0; y < MapRows; ++y) {
+    std::uint64_t bits = cells.rows[y];
+    if (bits == 0) continue;
+    std::uint8_t row[MapColumns];
+    std::memcpy(row, &block_.bytes[MapBlockOffset + y * MapColumns], MapColumns);
+    for (; bits != 0; bits &= bits - 1) {
+      std::uint8_t& cell = row[std::countr_zero(bits)];
+      if (mark == TunnelMark && keepsTunnelMark(cell & TerrainMask)) {
+        allowed = false;
+        continue;
+      }
+      cell = static_cast<std::uint8_t>(on ? cell | mark : cell & ~mark);
+    }
+    writeRow(y, row);
+  }
   return allowed;
 }
 
@@ -162,15 +181,67 @@ void MapEdits::putBack(const ByteChanges& changes, bool after) {
     block_.bytes[change.offset] = after ? change.after : change.before;
 }
 
+void MapEdits::putBack(const EditStep& changes, bool after) {
+  putBack(changes.bytes, after);
+  for (const RowChange& change : changes.rows) {
+    const auto& row = after ? change.after : change.before;
+    std::copy(row.begin(), row.end(), &block_.bytes[MapBlockOffset + change.row * MapColumns]);
+  }
+}
+
+EditStep MapEdits::takeStep() {
+  EditStep step;
+  for (const ByteChange& change : written_) {
+    slot_[change.offset] = -1;
+    // Written before its row was kept: the row is to go back to what the byte held first.
+    if (inKeptRow(change.offset))
+      rowsBefore_[change.offset - MapBlockOffset] = change.before;
+    else if (change.before != change.after)
+      step.bytes.push_back(change);
+  }
+  written_.clear();
+  if (!rowsKept_) return step;
+  rowsKept_ = false;
+  step.rows.reserve(static_cast<std::size_t>(std::count(rowKept_.begin(), rowKept_.end(), true)));
+  for (std::size_t y = 0; y < MapRows; ++y) {
+    if (!rowKept_[y]) continue;
+    rowKept_[y] = false;
+    const std::uint8_t* before = &rowsBefore_[y * MapColumns];
+    const std::uint8_t* after = &block_.bytes[MapBlockOffset + y * MapColumns];
+    if (std::memcmp(before, after, MapColumns) == 0) continue;
+    step.rows.emplace_back(static_cast<std::uint8_t>(y), before, after);
+  }
+  return step;
+}
+
 ByteChanges MapEdits::takeWritten() {
-  for (const ByteChange& change : written_) slot_[change.offset] = -1;
-  std::erase_if(written_, [](const ByteChange& change) { return change.before == change.after; });
-  return std::exchange(written_, {});
+  ByteChanges changes;
+  takeStep().forEachChange([&](const ByteChange& change) { changes.push_back(change); });
+  return changes;
+}
+
+bool MapEdits::inKeptRow(std::size_t offset) const {
+  return offset >= MapBlockOffset && rowKept_[(offset - MapBlockOffset) / MapColumns];
+}
+
+void MapEdits::writeRow(std::size_t y, const std::uint8_t* cells) {
+  std::uint8_t* row = &block_.bytes[MapBlockOffset + y * MapColumns];
+  if (std::memcmp(row, cells, MapColumns) == 0) return;
+  if (!rowKept_[y]) {
+    std::memcpy(&rowsBefore_[y * MapColumns], row, MapColumns);
+    rowKept_[y] = true;
+    rowsKept_ = true;
+  }
+  std::memcpy(row, cells, MapColumns);
 }
 
 void MapEdits::write(std::size_t offset, std::uint8_t value) {
   std::uint8_t& byte = block_.bytes[offset];
   if (byte == value) return;
+  if (inKeptRow(offset)) {
+    byte = value;
+    return;
+  }
   std::int16_t& slot = slot_[offset];
   if (slot < 0) {
     slot = static_cast<std::int16_t>(written_.size());
@@ -179,6 +250,18 @@ void MapEdits::write(std::size_t offset, std::uint8_t value) {
     written_[static_cast<std::size_t>(slot)].after = value;
   }
   byte = value;
+}
+
+std::size_t EditStep::size() const {
+  std::size_t count = 0;
+  forEachChange([&](const ByteChange&) { ++count; });
+  return count;
+}
+
+bool EditStep::touches(std::size_t offset) const {
+  bool found = false;
+  forEachChange([&](const ByteChange& change) { found |= change.offset == offset; });
+  return found;
 }
 
 }  // namespace mapedit

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gamedata/game_block.h"
@@ -18,6 +19,40 @@ struct ByteChange {
   std::uint8_t after;
 };
 using ByteChanges = std::vector<ByteChange>;
+
+// A map row as an edit of many cells found it and as it left it; row is 0-based.
+struct RowChange {
+  RowChange(std::uint8_t y, const std::uint8_t* was, const std::uint8_t* is) : row(y) {
+    std::memcpy(before.data(), was, before.size());
+    std::memcpy(after.data(), is, after.size());
+  }
+  std::uint8_t row;
+  std::array<std::uint8_t, MapColumns> before;
+  std::array<std::uint8_t, MapColumns> after;
+};
+
+// What edits changed in the block: single bytes, and whole map rows where an edit of a cell set
+// wrote them, which costs a flood of the map a copy of its rows instead of an entry per cell.
+// No byte is in both.
+struct EditStep {
+  ByteChanges bytes;
+  std::vector<RowChange> rows;
+
+  bool empty() const { return bytes.empty() && rows.empty(); }
+  // The bytes it changes.
+  std::size_t size() const;
+  bool touches(std::size_t offset) const;
+  // Calls f with each byte it changes, the single bytes first.
+  template <class F>
+  void forEachChange(F f) const {
+    for (const ByteChange& change : bytes) f(change);
+    for (const RowChange& change : rows)
+      for (std::size_t x = 0; x < change.before.size(); ++x)
+        if (change.before[x] != change.after[x])
+          f(ByteChange{static_cast<std::uint16_t>(MapBlockOffset + change.row * MapColumns + x),
+                       change.before[x], change.after[x]});
+  }
+};
 
 // A set of map cells, one bit each: bit x - 1 of rows[y - 1] is cell (x, y).
 struct CellMask {
@@ -76,11 +111,14 @@ class MapEdits {
   // Writes the bytes of `changes` back as they were before them, or as they left them when
   // `after`, whatever the rules say; it counts as no writing.
   void putBack(const ByteChanges& changes, bool after);
+  void putBack(const EditStep& changes, bool after);
 
   // Whether anything was written since the last take.
-  bool wrote() const { return !written_.empty(); }
-  // Every byte changed since the last take, with what it held before, in the order first
-  // written; a byte written back to what it held drops out.
+  bool wrote() const { return !written_.empty() || rowsKept_; }
+  // Every byte changed since the last take, with what it held before; a byte written back to
+  // what it held drops out. Single bytes come in the order first written.
+  EditStep takeStep();
+  // The same, one entry per byte.
   ByteChanges takeWritten();
   // Makes room for that many more bytes written.
   void expectWrites(std::size_t count) { written_.reserve(written_.size() + count); }
@@ -88,12 +126,20 @@ class MapEdits {
  private:
   void write(std::size_t offset, std::uint8_t value);
   void writeCell(CellPosition at, std::uint8_t value) { write(mapCellOffset(at.x, at.y), value); }
+  // Writes map row y (0-based) as `cells` holds it, keeping the row as it was for the step.
+  void writeRow(std::size_t y, const std::uint8_t* cells);
+  bool inKeptRow(std::size_t offset) const;
 
   GameBlock& block_;
   ByteChanges written_;
   // Where each block offset stands in written_, or -1.
   std::array<std::int16_t, GameBlockSize> slot_;
   static_assert(GameBlockSize <= 32767);
+  // The map rows as the step found them, for the rows an edit of a cell set wrote; a single
+  // byte written in such a row needs no entry of its own.
+  std::array<std::uint8_t, MapRows * MapColumns> rowsBefore_;
+  std::array<bool, MapRows> rowKept_{};
+  bool rowsKept_ = false;
 };
 
 }  // namespace mapedit

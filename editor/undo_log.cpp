@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/undo_log.h"
 
-#include <algorithm>
-
 namespace mapedit {
 
 UndoLog::UndoLog(MapEdits& edits) : edits_(edits) {}
 
 void UndoLog::clear() {
-  edits_.takeWritten();
+  edits_.takeStep();
   steps_.clear();
   done_ = 0;
 }
 
 bool UndoLog::record() {
   if (!edits_.wrote()) return false;
-  UndoStep step = edits_.takeWritten();
+  UndoStep step = edits_.takeStep();
   if (step.empty()) return false;
   steps_.resize(done_);
   steps_.push_back(std::move(step));
@@ -47,8 +45,7 @@ void UndoLog::redo() {
 }
 
 bool stepTouches(const UndoStep& step, std::size_t offset) {
-  return std::any_of(step.begin(), step.end(),
-                     [&](const ByteChange& change) { return change.offset == offset; });
+  return step.touches(offset);
 }
 
 }  // namespace mapedit

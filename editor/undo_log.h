@@ -11,7 +11,7 @@
 namespace mapedit {
 
 // What one command changed in the block.
-using UndoStep = ByteChanges;
+using UndoStep = EditStep;
 
 // The history of changes to the block, one step per command that changed it. A step is what
 // the rules unit wrote between two records, so no command needs code of its own to be taken

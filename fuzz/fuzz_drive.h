@@ -420,8 +420,8 @@ class Run {
       if (!library_ && block != loadedBlock(prev_.block, input_))
         return fail("the load left another block");
       if (!s.dataLoaded) return fail("dataLoaded clear after a load");
-      strongholdDrift_ = 0;
-      history_ = {{block, 0}};
+      if (s.holding) return fail("a cell is still taken after a load");
+      history_ = {block};
       historyAt_ = 0;
       return;
     }
@@ -449,11 +449,11 @@ class Run {
     dragStep_ = prevPointer_ && (continues || block != prev_.block) && editor_->tools.drag;
     if (!failure_.empty() || block == prev_.block) return;
     if (continues) {
-      history_.back() = {block, strongholdDrift_};
+      history_.back() = block;
       return;
     }
     history_.resize(historyAt_ + 1);
-    history_.push_back({block, strongholdDrift_});
+    history_.push_back(block);
     ++historyAt_;
   }
 
@@ -467,13 +467,12 @@ class Run {
     if (undo ? historyAt_ == 0 : historyAt_ + 1 >= history_.size())
       return fail("an undo or redo with no step changed the block");
     const std::size_t to = undo ? historyAt_ - 1 : historyAt_ + 1;
-    if (block != history_[to].block) return fail("an undo or redo left another block");
+    if (block != history_[to]) return fail("an undo or redo left another block");
     if (was.holding && onMap(was.heldX + 1, was.heldY + 1) &&
         block[mapCellOffset(was.heldX + 1, was.heldY + 1)] !=
             prev_.block[mapCellOffset(was.heldX + 1, was.heldY + 1)])
       return fail("an undo or redo changed the held cell");
     historyAt_ = to;
-    strongholdDrift_ = history_[to].drift;
   }
 
   // A paste or a pointer event may change any cells, each as the keys could: never a stronghold,
@@ -504,7 +503,6 @@ class Run {
     const auto& block = editor_->gameBlock.bytes;
     const std::size_t cursor = mapCellOffset(was.cursorX, was.cursorY);
     std::vector<std::size_t> allowed = {cursor};
-    int drift = 0;
     if (was.holding && !s.holding) {
       // An accepted drop: target the cursor cell, source the held one.
       if (!onMap(was.heldX + 1, was.heldY + 1)) return fail("held a cell off the map");
@@ -517,9 +515,6 @@ class Run {
       } else {
         if (block[cursor] != was.heldCell || block[source] != prev_.block[cursor])
           return fail("the drop did not swap the held cell in");
-        // A load between take and drop can leave the source cell other than the held byte;
-        // the drop then writes the held byte all the same.
-        drift = strongholdCell(was.heldCell) - strongholdCell(prev_.block[source]);
       }
       if (was.heldIndex >= 1 && was.heldIndex <= CharacterCount) {
         const std::size_t n = was.heldIndex - 1;
@@ -573,8 +568,7 @@ class Run {
       while (expected[k] == block[k]) ++k;
       return fail("a key changed block offset " + std::to_string(k));
     }
-    strongholdDrift_ += drift;
-    if (strongholds != drift) return fail("the number of strongholds changed");
+    if (strongholds != 0) return fail("the number of strongholds changed");
   }
 
   void checkSave(const Bytes& saved) {
@@ -602,7 +596,7 @@ class Run {
     const std::size_t fixed = BlockFileOffset + FixedPlaceOffset;
     if ((saved[fixed] & TerrainMask) != (input_[fixed] & TerrainMask))
       return fail("d2.sna changed the fixed place's terrain");
-    if (countStrongholds(saved.data() + BlockFileOffset) != inputStrongholds_ + strongholdDrift_)
+    if (countStrongholds(saved.data() + BlockFileOffset) != inputStrongholds_)
       return fail("d2.sna has another number of strongholds");
   }
 
@@ -671,17 +665,11 @@ class Run {
   Seen prev_{};
   bool editedOnce_ = false;
   // Every block the edits made since the last load, and which of them the block is now.
-  struct Step {
-    std::array<std::uint8_t, GameBlockSize> block;
-    int drift;
-  };
-  std::vector<Step> history_ = {{{}, 0}};
+  std::vector<std::array<std::uint8_t, GameBlockSize>> history_ = {{}};
   std::size_t historyAt_ = 0;
   int keyCount_ = 0;
   int saves_ = 0;
   int inputStrongholds_ = 0;
-  // Strongholds made or lost by drops after a load changed the held cell's place.
-  int strongholdDrift_ = 0;
   std::string failure_;
 };
 

@@ -19,12 +19,12 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# scdoc makes the man pages; dpkg-dev and file let cpack work out the package's dependencies.
-# pugixml, nlohmann-json and zlib read the map files of mapedit-import; zlib and libbz2 also
-# pack and unpack snapshots.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libspectrum-dev libgtest-dev libbenchmark-dev
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev libbz2-dev
-  scdoc dpkg-dev file)
+# The window talks to Xlib and to the desktop portal over D-Bus; scdoc makes the man pages;
+# dpkg-dev and file let cpack work out the package's dependencies. pugixml, nlohmann-json and
+# zlib read the map files of mapedit-import; zlib and libbz2 also pack and unpack snapshots.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev
+  libspectrum-dev libgtest-dev libbenchmark-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
+  libbz2-dev scdoc dpkg-dev file)
 # The web page: emscripten for the build, a browser and Node for its tests (and npm, which
 # some builds of Node bring along and Debian packages apart).
 WEB_BUILD_PACKAGES=(emscripten cmake ninja-build python3)

@@ -196,9 +196,9 @@ TEST(Fuzz, ChecksReportWhatAFaultyEditorWouldDo) {
   }
 }
 
-// The one way to change the number of strongholds: a load between a take and its drop puts the
-// taken cell back in place, and the drop still writes the held byte. The checks allow for it.
-TEST(Fuzz, ADropAfterAReloadMayCopyAStronghold) {
+// A reload between a take and its drop ends the hold: the taken cell was of the data replaced,
+// and dropping it would copy a stronghold.
+TEST(Fuzz, AReloadEndsTheHoldSoTheDropCopiesNoStronghold) {
   fuzz::Bytes snapshot(fuzz::SnapshotSize, 0);
   std::uint8_t* block = snapshot.data() + fuzz::BlockFileOffset;
   for (int c = 1; c <= CharacterCount; ++c) block[PosXOffset + c - 1] = 200;
@@ -206,15 +206,12 @@ TEST(Fuzz, ADropAfterAReloadMayCopyAStronghold) {
   block[PosXOffset + 9] = 4;  // character 10 on (5, 95)
   block[PosYOffset + 9] = 94;
   const std::string right("\0M", 2);
-  // Move the Fortress one cell right, take it again, reload, drop it two cells right.
+  // Move the Fortress one cell right, take it again, reload, try to drop it two cells right.
   const std::string keys = "LEG" + right + "DG\x1bLE" + right + right + "D\x1bS";
   fuzz::Run run(snapshot, fuzz::Bytes(keys.begin(), keys.end()));
   EXPECT_EQ(run.execute(), "");
   ASSERT_EQ(run.saves(), 1);
-  const std::uint8_t* saved = run.files().files.at("d2.sna").data() + fuzz::BlockFileOffset;
-  EXPECT_EQ(saved[mapCellOffset(5, 95)], FortressCode);
-  EXPECT_EQ(saved[mapCellOffset(7, 95)], FortressCode);
-  EXPECT_EQ(fuzz::countStrongholds(saved), 2);
+  EXPECT_EQ(run.files().files.at("d2.sna"), snapshot) << "the drop after the reload wrote";
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(InputScript, ReadsKeysAndPointerEventsInOrder) {
       "click left 0 0\n"
       "click right 639 479\n"
       "wheel up 10 20\n"
+      "open my game.z80\n"
+      "close\n"
       "wheel down 1 2";
   std::vector<InputEvent> events;
   std::string error;
@@ -37,6 +39,8 @@ TEST(InputScript, ReadsKeysAndPointerEventsInOrder) {
     expected.push_back(InputEvent::release(press.button, press.x, press.y));
   }
   expected.push_back(InputEvent::pointer(Kind::WheelUp, 10, 20));
+  expected.push_back(InputEvent::openFile("my game.z80"));
+  expected.push_back(InputEvent::close());
   expected.push_back(InputEvent::pointer(Kind::WheelDown, 1, 2));
   EXPECT_EQ(events, expected);
 }
@@ -58,6 +62,8 @@ TEST(InputScript, AWrongLineIsNamed) {
       "wheel up 1 1 1",
       "press 1 1",
       "Text x",
+      "open ",
+      "close now",
   };
   for (const char* line : wrong) {
     SCOPED_TRACE(line);

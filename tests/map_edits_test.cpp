@@ -198,5 +198,78 @@ TEST(MapEdits, RecordsWhatItWroteAndNothingElse) {
   EXPECT_EQ(t.edits.takeWritten().at(0).before, 2) << "a new write starts from the block";
 }
 
+// Every terrain with and without each mark along the fixed place's row and the next, and a
+// cell set of two cells in three and the fixed place: an edit of the set must match the same edits
+// one cell at a time.
+TEST(MapEdits, ACellSetEditsAsItsCellsOneByOne) {
+  Block model;
+  CellMask cells;
+  for (int y : {FixedPlace.y, FixedPlace.y + 1})
+    for (int x = 1; x <= MapColumns; ++x) {
+      model.cell({x, y}) =
+          static_cast<std::uint8_t>((x + y) % 16 | (x % 4) << 4 | (x / 4 % 4) << 6);
+      if (x % 3 || x == FixedPlace.x) cells.add({x, y});
+    }
+  const auto eachCell = [&](auto edit) {
+    bool allowed = true;
+    for (int y = 1; y <= MapRows; ++y)
+      for (int x = 1; x <= MapColumns; ++x)
+        if (cells.has({x, y})) allowed &= edit(CellPosition{x, y});
+    return allowed;
+  };
+  for (std::uint8_t terrain = 0; terrain < 16; ++terrain) {
+    Block one, set;
+    one.block = set.block = model.block;
+    const bool allowed =
+        eachCell([&](CellPosition at) { return one.edits.setTerrain(at, terrain); });
+    EXPECT_EQ(set.edits.setTerrainOf(cells, terrain), allowed) << int{terrain};
+    EXPECT_EQ(set.block.bytes, one.block.bytes) << int{terrain};
+  }
+  for (std::uint8_t mark : {TunnelMark, MistMark})
+    for (bool on : {false, true}) {
+      Block one, set;
+      one.block = set.block = model.block;
+      const bool allowed =
+          eachCell([&](CellPosition at) { return one.edits.setMark(at, mark, on); });
+      EXPECT_EQ(set.edits.setMarkOf(cells, mark, on), allowed) << int{mark} << on;
+      EXPECT_EQ(set.block.bytes, one.block.bytes) << int{mark} << on;
+    }
+}
+
+// Single writes before and after an edit of a cell set in one step, a row written back as it
+// was: the step takes the block back to where it started and forward to where it ended.
+TEST(MapEdits, AStepOfSingleAndSetEditsPutsBackExactly) {
+  Block t;
+  t.cell(Other) = 0x45;
+  const GameBlock start = t.block;
+  CellMask rows;
+  for (int x = 1; x <= MapColumns; ++x) {
+    rows.add({x, Cell.y});
+    rows.add({x, 50});
+  }
+  ASSERT_TRUE(t.edits.setTerrain(Cell, 3));
+  ASSERT_TRUE(t.edits.setTerrain(Other, 1));
+  ASSERT_TRUE(t.edits.drop(Other, {5, 5}, 0x41, Free));
+  ASSERT_TRUE(t.edits.setTerrainOf(rows, 2));
+  ASSERT_TRUE(t.edits.setMark(Cell, MistMark, true));
+  ASSERT_TRUE(t.edits.setTerrainOf(rows, 0));
+  ASSERT_TRUE(t.edits.setTerrain({7, Cell.y}, 1));
+  const GameBlock end = t.block;
+
+  const EditStep step = t.edits.takeStep();
+  EXPECT_FALSE(t.edits.wrote());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < GameBlockSize; ++i) {
+    differ += start.bytes[i] != end.bytes[i];
+    EXPECT_EQ(step.touches(i), start.bytes[i] != end.bytes[i]) << i;
+  }
+  EXPECT_EQ(step.size(), differ);
+  t.edits.putBack(step, false);
+  EXPECT_EQ(t.block.bytes, start.bytes);
+  t.edits.putBack(step, true);
+  EXPECT_EQ(t.block.bytes, end.bytes);
+  EXPECT_FALSE(t.edits.wrote()) << "putting back is no writing";
+}
+
 }  // namespace
 }  // namespace mapedit

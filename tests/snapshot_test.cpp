@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,12 +316,14 @@ TEST_F(SnapshotTest, FileErrorsEndTheProgramWithTheReport) {
   EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
 }
 
-TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
+TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutputAndTheMenuComesBack) {
   writeFile(path("d1.sna"), input);
   writeFile(path("d2.sna"), olderOutput);
   TestEditor t;
   t.startUp();
   InFolder in(folder);
+  std::ostringstream errors;
+  t->snapshots.notices = &errors;
   t.keys.add("L");
   try {
     t->mainMenu();
@@ -328,16 +331,18 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutput) {
   }
   ASSERT_TRUE(t->state.dataLoaded);
   fs::remove("d1.sna");
-  t.keys.add("SQ");
-  try {
-    t->mainMenu();
-    ADD_FAILURE() << "the save must end the program";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.report(), "Runtime error 2 at open d1.sna.");
-  }
-  EXPECT_EQ(t.keys.remaining(), 1u) << "the menu does not come back";
+  // Any key takes the report away; the menu then quits on "Q".
+  t.keys.add("S Q");
+  t->mainMenu();
+  EXPECT_EQ(errors.str(), "Runtime error 2 at open d1.sna.\n");
+  EXPECT_EQ(t.keys.remaining(), 0u);
   EXPECT_EQ(readFile("d2.sna"), olderOutput);
   EXPECT_EQ(entries(), std::set<std::string>{"d2.sna"});
+
+  writeFile("d1.sna", input);
+  t.keys.add("SQ");
+  t->mainMenu();
+  EXPECT_EQ(readFile("d2.sna"), input);
 }
 
 // Makes one step of the save fail the way a full disk, a failing device or a protected file
@@ -650,6 +655,125 @@ TEST_F(SnapshotTest, AFileSizeLimitFailsTheWrite) {
   EXPECT_EQ(result.errors, "Runtime error 27 at write d2.sna.\n");
   EXPECT_EQ(readFile(path("d2.sna")), olderOutput);
   EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna", "keys"}));
+}
+
+// A save that fails keeps the session: the report shows on the cleared screen, a key brings the
+// menu back with the edits and their history, and once the cause is mended "S" writes them.
+TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
+  struct Case {
+    const char* name;
+    std::function<void(FailingFiles&)> cause;
+    std::function<void(FailingFiles&)> mend;
+    const char* report;
+  };
+  const rlimit unlimited = [] {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    return limit;
+  }();
+  const Case cases[] = {
+      {"OUTPUT a folder", [&](FailingFiles&) { fs::create_directory(path("d2.sna")); },
+       [&](FailingFiles&) { fs::remove(path("d2.sna")); }, "Runtime error 21 at create d2.sna."},
+      {"a read-only folder",
+       [&](FailingFiles&) {
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       [&](FailingFiles&) { fs::permissions(folder, fs::perms::owner_all); },
+       "Runtime error 13 at create d2.sna."},
+      {"a file-size limit",
+       [&](FailingFiles&) {
+         rlimit small = unlimited;
+         small.rlim_cur = 40 * 1024;
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+       },
+       [&](FailingFiles&) { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0); },
+       "Runtime error 27 at write d2.sna."},
+      {"a full disk", [](FailingFiles& files) { files.step = FailingFiles::Step::ShortWrite; },
+       [](FailingFiles& files) { files.step = FailingFiles::Step::None; },
+       "Runtime error 28 at write d2.sna."},
+  };
+  // Past the limit a write fails with EFBIG instead of ending the program.
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  writeFile(path("d1.sna"), input);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The folder's mode does not stop root.
+    if (std::string_view(c.name) == "a read-only folder" && geteuid() == 0) continue;
+    FailingFiles files(FailingFiles::Step::None);
+    TestEditor t;
+    t->setFileLayer(files);
+    t.startUp();
+    InFolder in(folder);
+    std::ostringstream errors;
+    t->snapshots.notices = &errors;
+    // "O" flips the mist mark under the cursor, which is always allowed.
+    t.keys.add("LEO\x1bS");
+    c.cause(files);
+    EXPECT_THROW(t->mainMenu(), ProgramEnd) << "the run ends only when the keys do";
+    c.mend(files);
+    EXPECT_EQ(errors.str(), std::string(c.report) + "\n");
+    // The report's line, and nothing else, on the screen.
+    int litInLine = 0, litBelow = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        (y < 8 ? litInLine : litBelow) += t.pixel(x, y) != Black;
+    EXPECT_GT(litInLine, 100);
+    EXPECT_EQ(litBelow, 0);
+    EXPECT_TRUE(t->state.dataLoaded);
+    EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna"}));
+
+    // A key takes the report away, then the edits are saved; undone, they are saved undone.
+    t.keys.add(" SQ");
+    t->mainMenu();
+    const Bytes saved = readFile(path("d2.sna"));
+    EXPECT_EQ(differences(input, saved).size(), 1u);
+    t.keys.add("E\x1a\x1bSQ");
+    t->mainMenu();
+    EXPECT_EQ(readFile(path("d2.sna")), input) << "the history is gone";
+    fs::remove(path("d2.sna"));
+  }
+  std::signal(SIGXFSZ, previousHandler);
+}
+
+// A run that ends (on "Q", a close or the end of its keys) after a failed save has that save's
+// exit code, and 0 when a later save succeeded.
+TEST_F(SnapshotTest, AFailedSaveGivesTheExitCodeOfTheRun) {
+  class FailingSaves : public FailingFiles {
+   public:
+    FailingSaves(int failures) : FailingFiles(Step::None), failures_(failures) {}
+    int checkReplaceable(const std::string& p) override {
+      return failures_-- > 0 ? EACCES : FailingFiles::checkReplaceable(p);
+    }
+
+   private:
+    int failures_;
+  };
+  struct Case {
+    std::string keys;
+    bool close;
+    int failures;
+    int code;
+  };
+  const Case cases[] = {
+      {"LS", false, 1, 13},     {"LS Q", false, 1, 13}, {"LS", true, 1, 13},
+      {"LS SQ", false, 1, 0},   {"LS S", false, 1, 0},  {"LS S Q", false, 5, 13},
+      {"LS S SQ", false, 1, 0}, {"LSQ", false, 0, 0},
+  };
+  writeFile(path("d1.sna"), input);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys + (c.close ? " close" : "") + ", failures " + std::to_string(c.failures));
+    FailingSaves files(c.failures);
+    TestEditor t;
+    t->setFileLayer(files);
+    if (c.close) {
+      t.keys.add(c.keys);
+      t.keys.add(InputEvent::close());
+    }
+    std::string errors;
+    EXPECT_EQ(runEditor(t, c.close ? "" : c.keys, errors), c.code);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    fs::remove(path("d2.sna"));
+  }
 }
 
 // Killed half way through writing, the program leaves no temporary file behind.

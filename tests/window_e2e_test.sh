@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit in a real X server (Xvfb), typed at through XTEST like a real keyboard, checked
 # against mapedit-headless given the same key bytes: saved files, pictures, the window's size,
-# closing the window, and no CPU while it waits for a key.
+# closing the window, reports on the screen, the file chooser, and no CPU while it waits for a key.
 #
 # Usage: window_e2e_test.sh [BUILD_DIR]   (or MAPEDIT_BUILD_DIR; default: the current folder)
 # Exit code 77 (skipped) only when no X server can be started.
@@ -104,13 +104,16 @@ run_headless() {  # name format [screenshot]
 }
 
 window=
+# What `env` is given before the program, such as a PATH of its own.
+window_env=()
 # Starts mapedit in a folder and waits for its window, focused.
 # With file names after the folder, the window is called after the first.
 start_window() {  # folder [INPUT [OUTPUT]]
   local folder=$1 title=mapedit
   shift
   [ $# -gt 0 ] && title="${1##*/} - mapedit"
-  (cd "$folder" && exec "$window_program" "$@" >"$folder.stdout" 2>"$folder.stderr" </dev/null) &
+  (cd "$folder" && exec env "${window_env[@]}" "$window_program" "$@" >"$folder.stdout" \
+    2>"$folder.stderr" </dev/null) &
   window_pid=$!
   window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
   if [ -z "$window" ]; then
@@ -439,6 +442,90 @@ if start_window "$folder"; then
   [ -s "$folder.stdout" ] || [ -s "$folder.stderr" ] &&
     fail "closing the window: output: $(cat "$folder.stdout" "$folder.stderr")"
 fi
+
+# --- Reports on the screen. --------------------------------------------------------------------
+# With no d1.sna, "L" ends the program with its report, which the window shows until a key.
+folder=$(new_folder missing-input) && rm "$folder/d1.sna"
+reference=$(new_folder missing-input-headless) && rm "$reference/d1.sna"
+printf 'l' >"$tmp/l.keys"
+(cd "$reference" && "$headless" --keys "$tmp/l.keys" --screenshot "$tmp/missing.png" 2>/dev/null)
+if start_window "$folder"; then
+  keys l
+  window_shows missing-input "$tmp/missing.png"
+  sleep 0.3
+  kill -0 "$window_pid" 2>/dev/null && pass "missing input: the window stays open" ||
+    fail "missing input: the window closed before a key"
+  keys space
+  wait_window
+  [ $exit_code -eq 2 ] && pass "missing input: exit code 2" || fail "missing input: exit code $exit_code"
+  grep -qx 'Runtime error 2 at open d1.sna.' "$folder.stderr" ||
+    fail "missing input: standard error: $(cat "$folder.stderr")"
+fi
+
+# A save into a folder where d2.sna should be: the report, then the menu with the edit kept; with
+# the folder gone, "S" saves the edit.
+folder=$(new_folder failed-save) && mkdir "$folder/d2.sna"
+reference=$(new_folder failed-save-headless) && mkdir "$reference/d2.sna"
+edit='le\x00M\x00Mg\x00Kd\x1bs'
+printf "$edit" >"$tmp/failed-save.keys"
+(cd "$reference" && "$headless" --keys "$tmp/failed-save.keys" --screenshot "$tmp/failed-save.png" \
+  2>/dev/null)
+if start_window "$folder"; then
+  keys l e Right Right g Left d Escape s
+  window_shows failed-save "$tmp/failed-save.png"
+  rmdir "$folder/d2.sna"
+  keys space s q
+  wait_window
+  [ $exit_code -eq 0 ] && pass "failed save: exit code 0 after the save again" ||
+    fail "failed save: exit code $exit_code"
+  grep -qx 'Runtime error 21 at create d2.sna.' "$folder.stderr" ||
+    fail "failed save: standard error: $(cat "$folder.stderr")"
+  reference=$(run_headless failed-save-again 'le\x00M\x00Mg\x00Kd\x1bsq')
+  cmp -s "$reference/d2.sna" "$folder/d2.sna" && pass "failed save: the edit is saved after all" ||
+    fail "failed save: d2.sna is missing or differs from the headless one"
+fi
+
+# Ctrl+O: the chooser on the PATH names another snapshot, which is loaded and names the window;
+# with no chooser at all, the message area says how to open a file. No desktop portal is asked.
+mkdir -p "$tmp/stubs" "$tmp/no-choosers"
+cp "$tmp/d1.sna" "$tmp/other.sna"
+printf '#!/bin/sh\necho "%s"\n' "$tmp/other.sna" >"$tmp/stubs/zenity" && chmod +x "$tmp/stubs/zenity"
+folder=$(new_folder chooser)
+window_env=(-u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$tmp/stubs:$PATH")
+if start_window "$folder"; then
+  keys ctrl+o
+  if timeout 10 xdotool search --sync --name '^other\.sna - mapedit$' >/dev/null; then
+    pass "Ctrl+O: the window is called after the chosen file"
+  else
+    fail "Ctrl+O: the title did not follow the chosen file"
+  fi
+  keys s q
+  wait_window
+  [ $exit_code -eq 0 ] && pass "Ctrl+O: exit code 0" || fail "Ctrl+O: exit code $exit_code"
+  cmp -s "$tmp/other-edited.sna" "$tmp/other.sna" && pass "Ctrl+O: the chosen file is saved" ||
+    fail "Ctrl+O: other-edited.sna is missing or differs"
+fi
+folder=$(new_folder no-chooser)
+window_env=(-u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$tmp/no-choosers")
+if start_window "$folder"; then
+  keys l e ctrl+o
+  printf 'text le\nkey ctrl+o\n' >"$tmp/no-chooser.events"
+  (cd "$(new_folder no-chooser-headless)" &&
+    "$headless" --events "$tmp/no-chooser.events" --screenshot "$tmp/no-chooser.png")
+  window_shows no-chooser "$tmp/no-chooser.png"
+  # Closing with an edit not saved asks first; closing again quits and writes nothing.
+  keys o
+  python3 "$here/window/wm_delete.py" "$window"
+  printf 'text leo\nclose\n' >"$tmp/close-asks.events"
+  (cd "$(new_folder close-asks-headless)" &&
+    "$headless" --events "$tmp/close-asks.events" --screenshot "$tmp/close-asks.png")
+  window_shows close-asks "$tmp/close-asks.png"
+  python3 "$here/window/wm_delete.py" "$window"
+  wait_window
+  [ $exit_code -eq 0 ] && pass "closing twice: exit code 0" || fail "closing twice: exit code $exit_code"
+  [ "$(ls "$folder")" = d1.sna ] || fail "closing twice: the folder holds $(ls "$folder" | tr '\n' ' ')"
+fi
+window_env=()
 
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed"

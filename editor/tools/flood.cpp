@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/tools/flood.h"
 
-#include <bit>
-#include <cstring>
+#include "editor/cell_words.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mapedit {
 
 namespace {
 
-constexpr std::uint64_t EachByte = 0x0101010101010101;
-
-// Bit i set for each of the eight cells (bytes) whose terrain is `terrain`.
-std::uint8_t terrainBits(std::uint64_t cells, std::uint64_t terrainInEachByte) {
-  const std::uint64_t differ = (cells & (0x0F * EachByte)) ^ terrainInEachByte;
-  // A byte is at most 0x0F here, so adding 0x7F carries into its top bit only when it is not
-  // zero, and never into the next byte.
-  const std::uint64_t same = ~(differ + 0x7F * EachByte) & (0x80 * EachByte);
-  // Gathers the eight top bits into one byte, the first cell's lowest.
-  return static_cast<std::uint8_t>(((same >> 7) * 0x0102040810204080) >> 56);
-}
-
 // The bits of `within` that `from` reaches by moving through `within` one bit at a time,
 // either way along the row.
 std::uint64_t fillAlongRow(std::uint64_t from, std::uint64_t within) {
-  std::uint64_t up = from, down = from;
-  std::uint64_t pathUp = within, pathDown = within;
+  from &= within;
+  // A row all of one terrain, as most of a wide flood's rows are.
+  if (within == ~std::uint64_t{0}) return from != 0 ? within : 0;
+  // Upwards in one addition: the carry from the lowest bit of `from` in a run of `within`
+  // runs to the run's end and no further.
+  const std::uint64_t up = (((within + from) ^ within) | from) & within;
+  std::uint64_t down = from, pathDown = within;
   for (int shift = 1; shift < 64; shift *= 2) {
-    up |= pathUp & (up << shift);
-    pathUp &= pathUp << shift;
     down |= pathDown & (down >> shift);
     pathDown &= pathDown >> shift;
   }
@@ -38,18 +32,32 @@ std::uint64_t fillAlongRow(std::uint64_t from, std::uint64_t within) {
 
 CellMask cellsOfTerrain(const GameBlock& block, std::uint8_t terrain) {
   CellMask cells;
-  const std::uint64_t wanted = (terrain & TerrainMask) * EachByte;
   const std::uint8_t* map = &block.bytes[MapBlockOffset];
+#if defined(__SSE2__)
+  // Sixteen cells to a compare, their bits gathered in one instruction.
+  const __m128i low = _mm_set1_epi8(TerrainMask);
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(terrain & TerrainMask));
   for (std::size_t y = 0; y < MapRows; ++y) {
     std::uint64_t row = 0;
-    for (std::size_t k = 0; k < 8; ++k) {
-      std::uint64_t eight;
-      std::memcpy(&eight, map + y * MapColumns + 8 * k, sizeof eight);
-      if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-      row |= std::uint64_t{terrainBits(eight, wanted)} << (8 * k);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i sixteen =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + y * MapColumns + 16 * k));
+      const __m128i same = _mm_cmpeq_epi8(_mm_and_si128(sixteen, low), wanted);
+      row |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(same))} << (16 * k);
     }
     cells.rows[y] = row;
   }
+#else
+  const std::uint64_t wanted = (terrain & TerrainMask) * EachByte;
+  for (std::size_t y = 0; y < MapRows; ++y) {
+    std::uint64_t row = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::uint64_t eight = loadCells(map + y * MapColumns + 8 * k);
+      row |= std::uint64_t{sameBytes(eight & (TerrainMask * EachByte), wanted)} << (8 * k);
+    }
+    cells.rows[y] = row;
+  }
+#endif
   return cells;
 }
 

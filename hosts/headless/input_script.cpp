@@ -102,9 +102,19 @@ std::optional<std::string> parseLine(std::string_view line, std::vector<InputEve
     for (char c : line.substr(5)) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
     return std::nullopt;
   }
+  if (line.starts_with("open ")) {
+    if (line.size() == 5) return "open needs a file name";
+    events.push_back(InputEvent::openFile(std::string(line.substr(5))));
+    return std::nullopt;
+  }
   const std::vector<std::string_view> words = wordsOf(line);
   if (words.empty() || words[0].starts_with('#')) return std::nullopt;
   const std::string_view command = words[0];
+  if (command == "close") {
+    if (words.size() != 1) return "close takes nothing more";
+    events.push_back(InputEvent::close());
+    return std::nullopt;
+  }
   if (command == "key") {
     if (words.size() < 2) return "key needs at least one key";
     for (std::size_t i = 1; i < words.size(); ++i)

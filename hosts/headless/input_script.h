@@ -22,6 +22,8 @@ namespace mapedit {
 //   release left 30 472     the button let go
 //   click right 22 472      a press and a release at one place
 //   wheel up 100 100        one step of the wheel, up (away from the user) or down
+//   open game.z80           a file to open, as one dropped on the window: the rest of the line
+//   close                   a request to close, as the window's close button gives
 //
 // Every pointer line may end in modifier keys held, in any order: shift, ctrl, alt, as in
 // "press left 97 147 shift ctrl".

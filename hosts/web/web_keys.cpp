@@ -38,8 +38,14 @@ void paint(const Screen& screen, const Rect& area) {
 
 }  // namespace
 
-void chooseSnapshot(SnapshotNames& names, const std::string& input) {
-  names = {input, editedName(input)};
+SnapshotNames startingNames(const std::string& input) {
+  if (input.empty()) return {"", ""};
+  SnapshotNames names{input, editedName(input)};
+  announceNames(names.input.c_str(), names.output.c_str());
+  return names;
+}
+
+void WebKeys::namesChanged(const SnapshotNames& names) {
   announceNames(names.input.c_str(), names.output.c_str());
 }
 
@@ -71,7 +77,7 @@ void WebKeys::handle(int packed) {
     return;
   }
   const std::unique_ptr<char, decltype(&std::free)> name(takeChosenName(), &std::free);
-  if (names) chooseSnapshot(*names, name.get());
+  queue_.push_back(InputEvent::openFile(name.get()));
 }
 
 void WebKeys::present(const Screen& screen) {

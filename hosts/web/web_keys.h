@@ -12,30 +12,32 @@
 namespace mapedit {
 
 // Input from the page's key and mouse events, and page 0 shown on its canvas. Waiting hands
-// control back to the browser (ASYNCIFY) until the page sends its next event.
+// control back to the browser (ASYNCIFY) until the page sends its next event. A snapshot
+// chosen on the page is a file to open, which the editor takes or leaves.
 class WebKeys : public KeySource {
  public:
-  // A snapshot chosen on the page becomes what "L" reads, and its edited name what "S"
-  // writes, in these names (the editor's); the choice goes no further when they are null.
-  SnapshotNames* names = nullptr;
   // Told each time the program waits, once the screen is shown; none when null.
   PageWatch* watch = nullptr;
 
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;
+  // The page is told what "L" reads and "S" writes.
+  void namesChanged(const SnapshotNames& names) override;
+
+  // Shows what changed on page 0 (all of it the first time).
+  void present(const Screen& screen);
 
  private:
   void handle(int packed);
-  void present(const Screen& screen);
 
   std::deque<InputEvent> queue_;
   ShownPage shown_;
   bool painted_ = false;
 };
 
-// A chosen snapshot becomes what "L" reads and its edited name what "S" writes; the page is
-// told both.
-void chooseSnapshot(SnapshotNames& names, const std::string& input);
+// The names of a run that starts with a snapshot chosen before it, or with none (empty, so that
+// "L" asks for one); the page is told.
+SnapshotNames startingNames(const std::string& input);
 
 }  // namespace mapedit

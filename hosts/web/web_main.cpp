@@ -40,8 +40,7 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   ::umask(022);
   mapedit::WebKeys keys;
   auto editor = std::make_unique<mapedit::Editor>(keys);
-  if (*input != '\0') mapedit::chooseSnapshot(editor->snapshots.names, input);
-  keys.names = &editor->snapshots.names;
+  editor->snapshots.names = mapedit::startingNames(input);
   mapedit::PageWatch watch(*editor);
   keys.watch = &watch;
   mapedit::PageFileLayer files(
@@ -54,6 +53,8 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   editor->setFileLayer(files);
   std::ostringstream errors;
   const int code = editor->run(errors);
+  // The screen the program ended on: cleared after "Q", or the report.
+  keys.present(editor->graphics.screen());
   announceEnd(code, errors.str().c_str());
   return code;
 }

@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = mapedit::snapshotNames(line);
-  return editor->run(std::cerr);
+  const int code = editor->run(std::cerr);
+  // A desktop user sees no standard error: the report stays on the screen until read.
+  if (editor->endedWithReport()) keys.holdUntilDismissed(editor->graphics.screen());
+  return code;
 }

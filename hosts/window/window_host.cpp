@@ -4,14 +4,19 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "common/command_line.h"
 #include "common/present.h"
 #include "common/program_icon.h"
 #include "display/graphics.h"
+#include "hosts/window/file_chooser.h"
 
 namespace mapedit {
 
@@ -129,6 +134,9 @@ bool WindowKeys::open(const std::string& title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that sits waiting for a key should not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Closing the window is a request the editor may answer (edits not saved); only a signal
+  // quits at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Before SDL opens the display: SDL chains to the handler it finds and puts it back when it
   // closes the display, which is when X reports errors of SDL's wakeups.
   letStaleWakeupsPass();
@@ -165,6 +173,7 @@ bool WindowKeys::open(const std::string& title) {
 }
 
 bool WindowKeys::waitForInput(const Screen& screen) {
+  screen_ = &screen;
   inputWaiting();
   for (;;) {
     if (closed_) return false;
@@ -192,6 +201,60 @@ InputEvent WindowKeys::takeInput() {
   return event;
 }
 
+void WindowKeys::namesChanged(const SnapshotNames& names) {
+  if (window_) SDL_SetWindowTitle(window_, windowTitle(names.input).c_str());
+}
+
+std::string WindowKeys::title() const {
+  return window_ ? SDL_GetWindowTitle(window_) : "";
+}
+
+KeySource::Choice WindowKeys::chooseFile(std::string& path) {
+  // The portal puts its dialog over the window it is told of.
+  std::string parent;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    parent = id;
+  }
+#endif
+  return chooseSnapshot(
+      parent, [this] { return waitWhileChoosing(); }, path);
+}
+
+bool WindowKeys::waitWhileChoosing() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_WINDOWEVENT:
+        handle(event);
+        break;
+      case SDL_DROPFILE:
+      case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        break;
+      default:
+        break;
+    }
+  }
+  if (screen_ && repaint_) present(*screen_);
+  const bool closing = std::any_of(queue_.begin(), queue_.end(), [](const InputEvent& input) {
+    return input.kind == InputEvent::Kind::Close;
+  });
+  return !closed_ && !closing;
+}
+
+void WindowKeys::holdUntilDismissed(const Screen& screen) {
+  while (waitForInput(screen)) {
+    const InputEvent input = takeInput();
+    if (input.kind != InputEvent::Kind::OpenFile) return;
+  }
+}
+
 void WindowKeys::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -200,7 +263,7 @@ void WindowKeys::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closed_ = true;
+          queue_.push_back(InputEvent::close());
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -225,6 +288,12 @@ void WindowKeys::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEWHEEL:
       handleWheel(event);
+      break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+      handleDrop(event);
       break;
     case SDL_KEYUP:
       modifiers_ = modifiersOf(event.key.keysym.mod);
@@ -338,6 +407,24 @@ void WindowKeys::handleWheel(const SDL_Event& event) {
   const auto kind = steps > 0 ? InputEvent::Kind::WheelUp : InputEvent::Kind::WheelDown;
   for (int i = 0; i < std::abs(steps); ++i)
     queue_.push_back(InputEvent::pointer(kind, point->x, point->y));
+}
+
+void WindowKeys::handleDrop(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE:
+      dropTaken_ = false;
+      break;
+    case SDL_DROPFILE:
+      // A second file of the same drop would count as asking again past "EDITS NOT SAVED".
+      if (!dropTaken_ && event.drop.file) queue_.push_back(InputEvent::openFile(event.drop.file));
+      dropTaken_ = true;
+      break;
+    default:
+      // Text dragged from elsewhere is no file.
+      break;
+  }
+  SDL_free(event.drop.file);
 }
 
 void WindowKeys::toggleFullScreen() {

@@ -31,6 +31,16 @@ class WindowKeys : public KeySource {
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;
+  // The title names the new INPUT.
+  void namesChanged(const SnapshotNames& names) override;
+  // The desktop's file chooser; the window keeps its picture meanwhile.
+  Choice chooseFile(std::string& path) override;
+
+  // The window's title as the desktop shows it.
+  std::string title() const;
+
+  // Shows `screen` until a key, a click or a close: for a report the program ends with.
+  void holdUntilDismissed(const Screen& screen);
 
   // Shows what changed on page 0 since the last frame, or the whole picture anew when the
   // window needs it (at first, exposed, resized).
@@ -44,6 +54,10 @@ class WindowKeys : public KeySource {
   void handleMotion(const SDL_Event& event);
   // SDL's modifier keys as InputEvent modifier bits.
   static std::uint8_t modifiersOf(std::uint16_t held);
+  void handleDrop(const SDL_Event& event);
+  // While a chooser is open: the picture is kept, a close is noted, the rest passed over.
+  // False once the window is being closed.
+  bool waitWhileChoosing();
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
@@ -61,6 +75,10 @@ class WindowKeys : public KeySource {
   std::vector<std::uint32_t> converted_;
   std::deque<InputEvent> queue_;
   bool closed_ = false;
+  // The screen last shown, for presenting while a chooser is open.
+  const Screen* screen_ = nullptr;
+  // One drop may bring several files; the first is the one to open.
+  bool dropTaken_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
   bool dropText_ = false;
   // The modifier keys held as of the last key event handled: SDL's own state runs ahead of the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every format libspectrum reads, on the page as on the desktop: real Z80 and SZX snapshots
 // (from ../shared/sna, where it is) chosen, edited and saved give what mapedit-headless saves;
-// a file that is no snapshot is refused with the same line; a long name is shortened in the
+// a file that is no snapshot is refused as the desktop refuses it; a long name is shortened in the
 // middle, and the page's title names the chosen file.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -9,8 +9,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  Esc, Right, choose, launchBrowser, openPage, root, runHeadless, serveSite, tempFolder, type,
-  waitForFile,
+  Esc, Right, canvasIndices, choose, launchBrowser, openPage, root, runHeadless, screenDifference,
+  serveSite, settled, tempFolder, type, waitForFile,
 } from './support.mjs';
 
 const Shared = process.env.MAPEDIT_SHARED_SNA || path.resolve(root, '../shared/sna');
@@ -55,16 +55,16 @@ for (const [file, name] of Snapshots) {
   });
 }
 
-test('a tape image is refused at "L" with the line and exit code of the desktop', { skip }, async () => {
+test('a tape image chosen at the menu is refused as the desktop refuses it, and the program goes on',
+  { skip }, async () => {
   const page = await openPage(browser, server.url);
   const tape = path.join(folder, 'hello.tap');
   writeFileSync(tape, readFileSync(path.join(Shared, 'gospeccy_hello.tap')));
   await choose(page, tape);
-  await type(page, 'L');
-  const expected = runHeadless(tape, { keys: 'L' });
-  assert.ok(expected.code >= 200, expected.errors);
-  assert.equal(await page.evaluate(() => window.mapeditHost.exitCode), expected.code);
-  assert.equal(await page.$eval('#error', (p) => p.textContent), expected.errors.trim());
+  await settled(page);
+  const expected = runHeadless(null, { events: 'open ' + tape + '\n' }).screen;
+  assert.equal(screenDifference(await canvasIndices(page, expected.palette), expected.indices), '');
+  assert.equal(await page.evaluate(() => window.mapeditHost.exitCode ?? null), null);
   await page.close();
 });
 

@@ -70,6 +70,15 @@ after(async () => {
   await server?.close();
 });
 
+// Chooses a file on the running page and waits until the program has taken the choice.
+async function chooseAndSettle(page, file) {
+  const before = await page.evaluate(() => window.mapeditHost.choices);
+  const input = await page.$('#file');
+  await input.uploadFile(file);
+  await page.waitForFunction((n) => window.mapeditHost.choices > n, {}, before);
+  await settled(page);
+}
+
 async function showsHeadless(page, expected, what) {
   assert.equal(screenDifference(await canvasIndices(page, expected.palette), expected.indices), '',
     what);
@@ -80,6 +89,7 @@ test('Q ends the program; the keys give the window host\'s bytes, and only those
   const page = await openPage(browser, server.url);
   await type(page, 'Q');
   assert.equal(await page.evaluate(() => window.mapeditHost.exitCode), 0);
+  await showsHeadless(page, runHeadless(null, { keys: 'Q' }).screen, 'the screen Q leaves');
   assert.equal(await page.$eval('#ended', (p) => p.hidden), false);
 
   const session = await page.createCDPSession();
@@ -202,15 +212,52 @@ test('Ctrl+Z undoes an edit, and the saved snapshot is the one loaded', async ()
   await page.close();
 });
 
-test('a missing file ends the run with its Runtime error on the page', async () => {
+test('L before a choice asks for a snapshot and the program goes on; a choice at the menu ' +
+     'loads it at once', async () => {
   const page = await openPage(browser, server.url);
   await type(page, 'L');
-  const expected = runHeadless(null, { keys: 'L' });
-  assert.equal(await page.$eval('#error', (p) => p.hidden ? '' : p.textContent),
-    expected.errors.trim());
-  assert.match(expected.errors, /^Runtime error 2 at open d1\.sna\./);
-  assert.equal(await page.evaluate(() => window.mapeditHost.exitCode), expected.code);
-  assert.equal(await page.$eval('#again', (b) => b.offsetParent !== null), true);
+  assert.equal(await page.evaluate(() => window.mapeditHost.running), true);
+  // The title as any other key leaves it: each key draws its pattern anew.
+  const title = runHeadless(null, { keys: '#' }).screen;
+  const shown = await canvasIndices(page, title.palette);
+  const changedRows = new Set();
+  for (let i = 0; i < shown.length; ++i)
+    if (shown[i] !== title.indices[i]) changedRows.add(Math.floor(i / 640));
+  assert.ok(changedRows.size > 0 && [...changedRows].every((y) => y >= 278 && y < 298),
+    'only the message under the menu is new: rows ' + [...changedRows].join(' '));
+  await chooseAndSettle(page, demo);
+  await type(page, 'E');
+  await showsHeadless(page, runHeadless(demo, { keys: 'LE' }).screen, 'the chosen file loaded');
+  await page.close();
+});
+
+test('another file chosen over unsaved edits is never mixed with them', async () => {
+  const other = path.join(folder, 'other.sna');
+  writeFileSync(other, Buffer.from(Array.from({ length: 49179 }, (_, i) => (i * 7 + 3) & 255)));
+  const downloads = path.join(folder, 'mixing');
+  mkdirSync(downloads);
+  const page = await openPage(browser, server.url, downloads);
+  await chooseAndSettle(page, demo);
+  const edit = 'LEF' + Esc;
+  await type(page, edit);
+  // Asked about the edits, "S" keeps them: the save is the first file's.
+  await chooseAndSettle(page, other);
+  await type(page, 'S');
+  const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
+  assert.ok(saved.equals(runHeadless(demo, { keys: edit + 'S' }).output));
+  // With the edits saved, a choice loads at once, and the save is the second file's own.
+  await chooseAndSettle(page, other);
+  await type(page, 'S');
+  const second = await waitForFile(path.join(downloads, 'other-edited.sna'));
+  assert.ok(second.equals(readFileSync(other)));
+  // Chosen twice, the edits go.
+  await type(page, 'EF' + Esc);
+  for (let i = 0; i < 2; ++i) {
+    await chooseAndSettle(page, demo);
+  }
+  assert.match(await page.$eval('#input', (p) => p.textContent), /^"L" reads demo\.sna /);
+  await type(page, 'E');
+  await showsHeadless(page, runHeadless(demo, { keys: 'LE' }).screen, 'the second choice loaded');
   await page.close();
 });
 

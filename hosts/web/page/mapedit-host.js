@@ -118,8 +118,10 @@
       this.module = null;
       this.colours = null;
       this.controlBytes = 0;
+      // The chosen snapshot's own name, and its path in the program's files.
       this.inputName = '';
-      this.chosenName = '';
+      this.inputPath = '';
+      this.choices = 0;
       this.wheelTravel = 0;
       this.downloadUrl = null;
       this.screen = Screen.MainMenu;
@@ -151,7 +153,7 @@
     }
 
     takeChosenName() {
-      return this.chosenName;
+      return this.inputPath;
     }
 
     paint(page, left, top, right, bottom) {
@@ -196,18 +198,18 @@
     // The loaded snapshot's block after a change (or a load), for the page's memory.
     workChanged(name, block, cells, unsaved) {
       this.unsaved = unsaved;
-      if (this.store && name === this.inputName)
-        this.store.keepWork({ name, block, cells, saved: !unsaved });
+      if (this.store && name === this.inputPath)
+        this.store.keepWork({ name: this.inputName, block, cells, saved: !unsaved });
     }
 
     // The remembered block for `name`, put into `block`, when "Go on" asked for it.
     takeRememberedBlock(name, block) {
       const going = this.goingOn;
-      if (!going || going.name !== name) return 0;
+      if (!going || going.path !== name) return 0;
       this.goingOn = null;
       if (!going.block) return 0;
       block.set(going.block);
-      this.notice('Went on with ' + shortName(name) + ': ' +
+      this.notice('Went on with ' + shortName(this.inputName) + ': ' +
         plural(going.cells, 'cell', 'cells') + ' changed. "E" edits, "S" saves.');
       return going.saved ? 2 : 1;
     }
@@ -276,6 +278,13 @@
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.listen();
       this.fit();
+      if (!this.context) {
+        // As the original ends when it finds no graphics.
+        const error = this.doc.getElementById('error');
+        error.textContent = 'BGI Error: Graphics not initialized (use InitGraph)';
+        error.hidden = false;
+        return;
+      }
       this.start();
       this.store = await this.opening;
       if (this.store) await this.offerToGoOn();
@@ -293,7 +302,7 @@
       this.exitCode = null;
       this.queue = [];
       this.running = true;
-      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputName], { async: true })
+      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true })
         .catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
@@ -320,18 +329,24 @@
       this.doc.getElementById('notice').textContent = text;
     }
 
-    // Makes `bytes` the chosen snapshot called `name`; the one chosen before is let go.
+    // Makes `bytes` the chosen snapshot called `name`. Each choice goes in a folder of its own:
+    // a second file of the same name must never take the place of the one the editor has
+    // loaded, which every save reads again. A running program opens it (at its menu or edit
+    // screen) and says so through namesChosen, which lets the earlier choices go.
     takeFile(name, bytes) {
       const FS = this.module.FS;
-      if (this.inputName && this.inputName !== name) {
-        try { FS.unlink(this.inputName); } catch (failure) { /* never written, or gone */ }
-      }
-      FS.writeFile(name, bytes);
-      this.inputName = this.chosenName = name;
+      if (!FS.analyzePath('/chosen').exists) FS.mkdir('/chosen');
+      const folder = '/chosen/' + (++this.choices);
+      FS.mkdir(folder);
+      FS.writeFile(folder + '/' + name, bytes);
+      this.inputPath = folder + '/' + name;
+      this.inputName = name;
       this.doc.title = shortName(name) + ' — mapedit';
-      const input = this.doc.getElementById('input');
-      input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
-      input.title = name;
+      if (!this.running) {
+        const input = this.doc.getElementById('input');
+        input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
+        input.title = name;
+      }
       this.push(pack(Kind.FileChosen, 0, 0, 0));
     }
 
@@ -346,13 +361,29 @@
       bytes = null;
     }
 
-    // Called by the program once it has taken the chosen snapshot.
+    // Called by the program once it has taken a snapshot: what "L" reads and "S" writes.
     namesChosen(input, output) {
       const size = this.module.FS.stat(input).size.toLocaleString('en');
+      const name = (path) => shortName(path.slice(path.lastIndexOf('/') + 1));
       const line = this.doc.getElementById('input');
-      line.textContent = '"L" reads ' + shortName(input) + ' (' + size + ' bytes), "S" offers ' +
-        shortName(output) + '.';
+      line.textContent = '"L" reads ' + name(input) + ' (' + size + ' bytes), "S" offers ' +
+        name(output) + '.';
       line.title = input + ' → ' + output;
+      this.forgetChoicesBefore(input);
+    }
+
+    // The files of earlier choices, which the program no longer reads.
+    forgetChoicesBefore(input) {
+      const FS = this.module.FS;
+      const number = Number(/^\/chosen\/(\d+)\//.exec(input)?.[1]);
+      if (!number || !FS.analyzePath('/chosen').exists) return;
+      for (const entry of FS.readdir('/chosen')) {
+        if (!/^\d+$/.test(entry) || Number(entry) >= number) continue;
+        const folder = '/chosen/' + entry;
+        for (const file of FS.readdir(folder))
+          if (file !== '.' && file !== '..') FS.unlink(folder + '/' + file);
+        FS.rmdir(folder);
+      }
     }
 
     // After a reload: the snapshot and the work the page kept, offered until the user does
@@ -383,11 +414,10 @@
       if (!kept || !this.running) return;
       this.withdrawOffer();
       const work = kept.work;
-      this.goingOn = { name: kept.snapshot.name, block: work ? work.block : null,
-        cells: work ? work.cells : 0, saved: work ? work.saved : true };
+      // The program opens it as any choice, then takes the kept block in place of the file's.
       this.takeFile(kept.snapshot.name, kept.snapshot.bytes);
-      // "L" reads it; the program then takes the kept block in place of the file's.
-      this.pushBytes([76]);
+      this.goingOn = { path: this.inputPath, block: work ? work.block : null,
+        cells: work ? work.cells : 0, saved: work ? work.saved : true };
     }
 
     startFresh() {
