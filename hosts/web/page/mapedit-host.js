@@ -347,6 +347,10 @@
         input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
         input.title = name;
       }
+    }
+
+    // The program learns of the file chosen last; it runs at once if it was waiting.
+    announceFile() {
       this.push(pack(Kind.FileChosen, 0, 0, 0));
     }
 
@@ -356,6 +360,7 @@
       this.withdrawOffer();
       this.notice('');
       this.takeFile(file.name, bytes);
+      this.announceFile();
       const store = await this.opening;
       if (store) store.keepSnapshot(file.name, bytes);
       bytes = null;
@@ -418,6 +423,7 @@
       this.takeFile(kept.snapshot.name, kept.snapshot.bytes);
       this.goingOn = { path: this.inputPath, block: work ? work.block : null,
         cells: work ? work.cells : 0, saved: work ? work.saved : true };
+      this.announceFile();
     }
 
     startFresh() {
