@@ -5,7 +5,7 @@
 // program waits again) against BM_ArrowKeyFrame of the native mapedit-bench.
 //   node bench/web_page.mjs MAPEDIT_BENCH DEMO_SNAPSHOT
 // MAPEDIT_BENCH_RUNS sets the page loads of each kind (11), MAPEDIT_BENCH_KEYS the arrow keys a
-// batch (400; the median of 5 batches).
+// batch (400; the median of 5 batches after 5 that warm up).
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -15,6 +15,7 @@ import { launchBrowser, serveSite, settled, site } from '../tests/web/support.mj
 const [nativeBench, demo] = process.argv.slice(2);
 const runs = Number(process.env.MAPEDIT_BENCH_RUNS || 11);
 const keys = Number(process.env.MAPEDIT_BENCH_KEYS || 400);
+const WarmBatches = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The floor: the same browser showing nothing but an empty canvas, served beside the page.
@@ -53,26 +54,29 @@ async function firstFrame(browser, url, byPaint) {
   return ms;
 }
 
-// One batch of arrow keys, Right and Left in turn: the milliseconds of each, median of them.
+// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each, from the key
+// event to the program's next sleep. The program runs within the key's handler, so the time
+// runs until the handler returns, the unwinding of the program's stack included.
 async function arrowKeys(page) {
   return page.evaluate(async (count) => {
     const host = window.mapeditHost;
-    const next = host.nextEvent.bind(host);
-    let waited = null;
-    host.nextEvent = () => {
-      const at = performance.now();
-      if (waited) waited(at);
-      return next();
+    const sleep = host.sleep.bind(host);
+    let slept = false;
+    host.sleep = (wake) => {
+      slept = true;
+      sleep(wake);
     };
-    const times = [];
+    let total = 0;
     for (let i = 0; i < count; ++i) {
-      const again = new Promise((resolve) => { waited = resolve; });
+      slept = false;
       const start = performance.now();
       dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
-      times.push((await again) - start);
+      const end = performance.now();
+      if (!slept) throw new Error('the program did not wait again within the key event');
+      total += end - start;
     }
-    host.nextEvent = next;
-    return times.reduce((a, b) => a + b, 0) / count;
+    host.sleep = sleep;
+    return total / count;
   }, keys);
 }
 
@@ -96,9 +100,12 @@ try {
   await tab.keyboard.press('l');
   await tab.keyboard.press('e');
   await settled(tab);
+  // V8 runs WebAssembly first as its quick baseline compile gives it and optimises the hot
+  // functions later, as the native benchmark runs warm: the first batches only warm up.
   const batches = [];
-  for (let i = 0; i < 5; ++i) batches.push(await arrowKeys(tab));
-  const web = median(batches);
+  for (let i = 0; i < WarmBatches + 5; ++i) batches.push(await arrowKeys(tab));
+  const web = median(batches.slice(WarmBatches));
+  console.log(`arrow key, first ${keys} keys of the page: ${(batches[0] * 1000).toFixed(1)} µs`);
   // Prints nothing on its standard output when it has no such benchmark.
   const report = execFileSync(nativeBench, ['--benchmark_filter=^BM_ArrowKeyFrame$',
     '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/same_bytes.h"
+
 namespace mapedit {
 
 namespace {
@@ -152,7 +154,7 @@ void ShownPage::compare(const Screen& screen, const Rect& area) {
     const std::size_t start = static_cast<std::size_t>(y) * ScreenWidth + part.left;
     const std::uint8_t* now = screen.page(0) + start;
     std::uint8_t* shown = shown_.data() + start;
-    if (std::memcmp(now, shown, width) == 0) continue;
+    if (sameBytes(now, shown, width)) continue;
     const auto [from, to] = differingSpan(now, shown, width);
     std::copy(now + from, now + to, shown + from);
     const Rect row = {part.left + static_cast<int>(from), y, part.left + static_cast<int>(to),

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "app/editor_app.h"
+#include "common/same_bytes.h"
 
 namespace mapedit {
 
@@ -58,7 +58,7 @@ void PageWatch::waiting() {
   if (told_ != state.inFront) tellScreen();
   if (!loadedName_.empty() &&
       (justSaved ||
-       std::memcmp(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize) != 0))
+       !sameBytes(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize)))
     tellWork();
 }
 
@@ -93,8 +93,7 @@ void PageWatch::tellScreen() {
 void PageWatch::tellWork() {
   const GameBlock& block = editor_.gameBlock;
   toldBlock_ = block;
-  const bool unsaved =
-      std::memcmp(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize) != 0;
+  const bool unsaved = !sameBytes(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize);
   showWork(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize),
            changedCells(fileBlock_, block), unsaved ? 1 : 0);
 }

@@ -16,7 +16,9 @@ namespace {
 
 // The page's host object (mapedit-host.js) is the module's `mapeditHost`.
 EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
-EM_ASYNC_JS(int, awaitPageEvent, (), { return await Module.mapeditHost.nextEvent(); });
+// Sleeps (ASYNCIFY_IMPORTS) until the page wakes the program with its next event.
+EM_JS(int, awaitPageEvent, (),
+      { return Asyncify.handleSleep(function(wake) { Module.mapeditHost.sleep(wake); }); });
 EM_JS(char*, takeChosenName, (), {
   const name = Module.mapeditHost.takeChosenName();
   const size = lengthBytesUTF8(name) + 1;

@@ -145,9 +145,11 @@
       return this.queue.length > 0 ? this.queue.shift() : -1;
     }
 
-    nextEvent() {
-      if (this.queue.length > 0) return Promise.resolve(this.queue.shift());
-      return new Promise((resolve) => { this.waiter = resolve; });
+    // The program has nothing left to do: `wake` runs it on with the next event, at once and
+    // within the event handler that brings it, since a promise would cost a round trip more.
+    sleep(wake) {
+      if (this.queue.length > 0) wake(this.queue.shift());
+      else this.waiter = wake;
     }
 
     takeChosenName() {
@@ -304,22 +306,23 @@
         .catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
-    push(packed) {
+    push(...events) {
       if (!this.running) return;
-      // The pointer passing over the picture, or letting go, does not take the offer away.
-      const kind = packed & 7;
-      if (kind !== Kind.Move && kind !== Kind.Release) this.withdrawOffer();
-      if (this.waiter) {
-        const wake = this.waiter;
-        this.waiter = null;
-        wake(packed);
-      } else {
+      for (const packed of events) {
+        // The pointer passing over the picture, or letting go, does not take the offer away.
+        const kind = packed & 7;
+        if (kind !== Kind.Move && kind !== Kind.Release) this.withdrawOffer();
         this.queue.push(packed);
       }
+      // The events of one key or click reach the program together, as one wake.
+      const wake = this.waiter;
+      if (!wake) return;
+      this.waiter = null;
+      wake(this.queue.shift());
     }
 
     pushBytes(bytes) {
-      for (const byte of bytes) this.push(pack(Kind.Key, byte, 0, 0));
+      this.push(...bytes.map((byte) => pack(Kind.Key, byte, 0, 0)));
     }
 
     notice(text) {
@@ -344,6 +347,10 @@
         input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
         input.title = name;
       }
+    }
+
+    // The program learns of the file chosen last; it runs at once if it was waiting.
+    announceFile() {
       this.push(pack(Kind.FileChosen, 0, 0, 0));
     }
 
@@ -353,6 +360,7 @@
       this.withdrawOffer();
       this.notice('');
       this.takeFile(file.name, bytes);
+      this.announceFile();
       const store = await this.opening;
       if (store) store.keepSnapshot(file.name, bytes);
       bytes = null;
@@ -415,6 +423,7 @@
       this.takeFile(kept.snapshot.name, kept.snapshot.bytes);
       this.goingOn = { path: this.inputPath, block: work ? work.block : null,
         cells: work ? work.cells : 0, saved: work ? work.saved : true };
+      this.announceFile();
     }
 
     startFresh() {
@@ -543,8 +552,7 @@
 
     // A press and a release of `button` at one screen pixel, as a mouse click gives.
     click(button, point) {
-      this.push(pack(Kind.Press, button, point.x, point.y));
-      this.push(pack(Kind.Release, button, point.x, point.y));
+      this.push(pack(Kind.Press, button, point.x, point.y), pack(Kind.Release, button, point.x, point.y));
     }
 
     onWheel(event) {
@@ -557,7 +565,7 @@
       this.wheelTravel -= steps * notch;
       const point = this.screenPointAt(event, true);
       const kind = steps < 0 ? Kind.WheelUp : Kind.WheelDown;
-      for (let i = 0; i < Math.abs(steps); ++i) this.push(pack(kind, 0, point.x, point.y));
+      this.push(...Array(Math.abs(steps)).fill(pack(kind, 0, point.x, point.y)));
     }
 
     showTouchbar() {
