@@ -66,33 +66,46 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" HOME="$work/ho
 unset MAPEDIT_EMULATOR
 
 # The editor keeps running (its keys still coming) while Fuse is looked at.
-mkfifo keys
-timeout 60 "$headless" border.sna <keys >editor.log 2>&1 &
-editor_pid=$!
-exec 4>keys
-printf 'LEIX' >&4
+play_test() {
+  rm -f keys
+  mkfifo keys
+  timeout 60 "$headless" border.sna <keys >editor.log 2>&1 &
+  editor_pid=$!
+  exec 4>keys
+  printf 'LEIX' >&4
 
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Fuse' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-emulator_pid=$(pgrep -P "$editor_pid" | head -n 1)
-border=none
-if [ -n "$window" ]; then
-  for _ in $(seq 50); do
-    import -window "$window" fuse.png 2>/dev/null &&
-      border=$(convert fuse.png -format '%[pixel:p{3,3}]' info: 2>/dev/null)
-    [ "$border" = "srgb(192,192,0)" ] && break
-    sleep 0.2
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^Fuse' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    grep -q "error initialising" editor.log && break
+    sleep 0.05
   done
-fi
-printf '\033Q' >&4
-exec 4>&-
-wait "$editor_pid"
-code=$?
-editor_pid=
+  emulator_pid=$(pgrep -P "$editor_pid" | head -n 1)
+  border=none
+  if [ -n "$window" ]; then
+    for _ in $(seq 50); do
+      import -window "$window" fuse.png 2>/dev/null &&
+        border=$(convert fuse.png -format '%[pixel:p{3,3}]' info: 2>/dev/null)
+      [ "$border" = "srgb(192,192,0)" ] && break
+      sleep 0.2
+    done
+  fi
+  printf '\033Q' >&4
+  exec 4>&-
+  wait "$editor_pid"
+  code=$?
+  editor_pid=
+  [ -n "$emulator_pid" ] && kill -9 "$emulator_pid" 2>/dev/null
+  emulator_pid=
+}
+# On a loaded machine Fuse now and then gives up while it starts ("error initialising"), before
+# it has read the file; that says nothing of the play-test, so such a start is tried again.
+for attempt in 1 2 3; do
+  play_test
+  [ -n "$window" ] || ! grep -q "error initialising" editor.log && break
+  echo "Fuse gave up while starting (try $attempt); starting it again"
+done
 
 failures=0
 [ -n "$window" ] || { echo "FAIL: no Fuse window ($(cat editor.log))"; failures=1; }
