@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "editor/cell_words.h"
 
@@ -221,8 +222,8 @@ void MapEdits::putBack(const ByteChanges& changes, bool after) {
 void MapEdits::putBack(const EditStep& changes, bool after) {
   putBack(changes.bytes, after);
   for (const RowChange& change : changes.rows) {
-    const auto& row = after ? change.after : change.before;
-    std::copy(row.begin(), row.end(), &block_.bytes[MapBlockOffset + change.row * MapColumns]);
+    std::uint8_t* row = &block_.bytes[MapBlockOffset + change.row * MapColumns];
+    for (std::size_t x = 0; x < MapColumns; ++x) row[x] ^= change.flipped[x];
   }
 }
 
@@ -252,8 +253,18 @@ EditStep MapEdits::takeStep() {
 }
 
 ByteChanges MapEdits::takeWritten() {
-  ByteChanges changes;
-  takeStep().forEachChange([&](const ByteChange& change) { changes.push_back(change); });
+  EditStep step = takeStep();
+  ByteChanges changes = std::move(step.bytes);
+  // The block holds what the rows became, so what they held is that with the flipped bits.
+  for (const RowChange& change : step.rows) {
+    const std::size_t start = MapBlockOffset + change.row * MapColumns;
+    for (std::size_t x = 0; x < MapColumns; ++x) {
+      if (change.flipped[x] == 0) continue;
+      const std::uint8_t now = block_.bytes[start + x];
+      changes.push_back({static_cast<std::uint16_t>(start + x),
+                         static_cast<std::uint8_t>(now ^ change.flipped[x]), now});
+    }
+  }
   return changes;
 }
 
@@ -291,14 +302,18 @@ void MapEdits::write(std::size_t offset, std::uint8_t value) {
 
 std::size_t EditStep::size() const {
   std::size_t count = 0;
-  forEachChange([&](const ByteChange&) { ++count; });
+  forEachOffset([&](std::size_t) { ++count; });
   return count;
 }
 
 bool EditStep::touches(std::size_t offset) const {
-  bool found = false;
-  forEachChange([&](const ByteChange& change) { found |= change.offset == offset; });
-  return found;
+  for (const ByteChange& change : bytes)
+    if (change.offset == offset) return true;
+  if (offset < MapBlockOffset || offset >= MapBlockOffset + MapRows * MapColumns) return false;
+  const std::size_t cell = offset - MapBlockOffset;
+  for (const RowChange& change : rows)
+    if (change.row == cell / MapColumns) return change.flipped[cell % MapColumns] != 0;
+  return false;
 }
 
 }  // namespace mapedit

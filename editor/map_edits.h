@@ -20,19 +20,20 @@ struct ByteChange {
 };
 using ByteChanges = std::vector<ByteChange>;
 
-// A map row as an edit of many cells found it and as it left it; row is 0-based.
+// A map row an edit of many cells changed, kept as the bits that changed (before XOR after):
+// undo and redo both apply it, as steps are always taken in order, and a row costs half the
+// memory a copy of before and after would. row is 0-based.
 struct RowChange {
   RowChange(std::uint8_t y, const std::uint8_t* was, const std::uint8_t* is) : row(y) {
-    std::memcpy(before.data(), was, before.size());
-    std::memcpy(after.data(), is, after.size());
+    for (std::size_t x = 0; x < flipped.size(); ++x)
+      flipped[x] = static_cast<std::uint8_t>(was[x] ^ is[x]);
   }
   std::uint8_t row;
-  std::array<std::uint8_t, MapColumns> before;
-  std::array<std::uint8_t, MapColumns> after;
+  std::array<std::uint8_t, MapColumns> flipped;
 };
 
 // What edits changed in the block: single bytes, and whole map rows where an edit of a cell set
-// wrote them, which costs a flood of the map a copy of its rows instead of an entry per cell.
+// wrote them, which costs a flood of the map a row each instead of an entry per cell.
 // No byte is in both.
 struct EditStep {
   ByteChanges bytes;
@@ -42,15 +43,13 @@ struct EditStep {
   // The bytes it changes.
   std::size_t size() const;
   bool touches(std::size_t offset) const;
-  // Calls f with each byte it changes, the single bytes first.
+  // Calls f with the block offset of each byte it changes, the single bytes first.
   template <class F>
-  void forEachChange(F f) const {
-    for (const ByteChange& change : bytes) f(change);
+  void forEachOffset(F f) const {
+    for (const ByteChange& change : bytes) f(std::size_t{change.offset});
     for (const RowChange& change : rows)
-      for (std::size_t x = 0; x < change.before.size(); ++x)
-        if (change.before[x] != change.after[x])
-          f(ByteChange{static_cast<std::uint16_t>(MapBlockOffset + change.row * MapColumns + x),
-                       change.before[x], change.after[x]});
+      for (std::size_t x = 0; x < change.flipped.size(); ++x)
+        if (change.flipped[x] != 0) f(MapBlockOffset + change.row * MapColumns + x);
   }
 };
 
@@ -109,7 +108,9 @@ class MapEdits {
   bool drop(CellPosition source, CellPosition target, std::uint8_t held, std::uint8_t character);
 
   // Writes the bytes of `changes` back as they were before them, or as they left them when
-  // `after`, whatever the rules say; it counts as no writing.
+  // `after`, whatever the rules say; it counts as no writing. A step's rows flip back and
+  // forth, so a step must be put back only onto the block as it left it, and put forward only
+  // onto the block as it found it.
   void putBack(const ByteChanges& changes, bool after);
   void putBack(const EditStep& changes, bool after);
 
@@ -118,7 +119,7 @@ class MapEdits {
   // Every byte changed since the last take, with what it held before; a byte written back to
   // what it held drops out. Single bytes come in the order first written.
   EditStep takeStep();
-  // The same, one entry per byte.
+  // The same, one entry per byte, with what it held before and holds now.
   ByteChanges takeWritten();
   // Makes room for that many more bytes written.
   void expectWrites(std::size_t count) { written_.reserve(written_.size() + count); }

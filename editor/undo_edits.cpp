@@ -39,9 +39,9 @@ void EditScreen::takeStep(const UndoStep* step, bool redo) {
   // redrawCell draws the cell at drawX, drawY and puts the cursor there; it comes back after.
   const std::int16_t cursorX = state.cursorX;
   const std::int16_t cursorY = state.cursorY;
-  step->forEachChange([&](const ByteChange& change) {
-    if (change.offset < MapBlockOffset) return;
-    const int cell = change.offset - static_cast<int>(MapBlockOffset);
+  step->forEachOffset([&](std::size_t offset) {
+    if (offset < MapBlockOffset) return;
+    const int cell = static_cast<int>(offset - MapBlockOffset);
     state.drawX = static_cast<std::int16_t>(cell % MapColumns + 1);
     state.drawY = static_cast<std::int16_t>(cell / MapColumns + 1);
     redrawCell();
