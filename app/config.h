@@ -15,7 +15,7 @@ class Config {
   // The user's file; no settings when it is missing or unreadable.
   static Config read();
   // $XDG_CONFIG_HOME/mapedit/mapedit.conf, with ~/.config for an unset or relative
-  // XDG_CONFIG_HOME as the base directory specification asks.
+  // XDG_CONFIG_HOME as the XDG base directory rules ask.
   static std::string path(const char* xdgConfigHome, const char* home);
 
   // Empty for a key the file does not set.
