@@ -10,7 +10,8 @@
 # Snapshots: the demo snapshot, and every *.sna in MAPEDIT_SHARED_SNA (default ../shared/sna
 # beside the tree) as it is and with a random map and characters written into its block.
 # The streams use the original's keys, undo, redo and clicks on the small map, and leave out the
-# bytes that newer features took (3, 8, 22, B, V, X), which an older commit may not know.
+# bytes that newer features took (3, 8, 15, 22, B, V, X and their scan codes), which an older
+# commit may not know.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 base=${1:?usage: compare-saves.sh BASE [STREAMS]}
@@ -62,7 +63,9 @@ make_stream() {  # seed file
   python3 - "$1" "$2" <<'PY'
 import random, sys
 rng = random.Random(int(sys.argv[1]))
-skip = {3, 8, 22, ord('B'), ord('b'), ord('V'), ord('v'), ord('X'), ord('x'), ord('Q'), ord('q'), 81, 113}
+# F8 and the scan codes of Alt+B, Alt+V and Backspace give new features' keys too.
+NewScanCodes = {66, 48, 47, 14}
+skip = {3, 8, 22, ord('B'), ord('b'), ord('V'), ord('v'), ord('X'), ord('x'), ord('Q'), ord('q'), 81, 113, 15}
 lines = []
 if rng.randrange(10):
     lines.append('text LE')
@@ -85,7 +88,7 @@ for _ in range(rng.randrange(30, 600)):
     else:
         byte = rng.randrange(256)
         if byte not in skip:
-            lines.append('key 0 %d' % byte if rng.randrange(3) == 0 else 'key %d' % byte)
+            lines.append('key 0 %d' % byte if rng.randrange(3) == 0 and byte not in NewScanCodes else 'key %d' % byte)
 lines.append('key esc esc esc')
 lines.append('text S')
 open(sys.argv[2], 'w').write('\n'.join(lines) + '\n')
