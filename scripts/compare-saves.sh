@@ -124,8 +124,10 @@ for _ in range(rng.randrange(30, 600)):
         byte = rng.randrange(256)
         if byte not in skip:
             lines.append('key 0 %d' % byte if rng.randrange(3) == 0 else 'key %d' % byte)
-lines.append('key esc esc esc')
-lines.append('text S')
+# Most streams end by saving; the others leave the last screen wherever they stopped.
+if rng.randrange(4):
+    lines.append('key esc esc esc')
+    lines.append('text S')
 open(sys.argv[2], 'w').write('\n'.join(lines) + '\n')
 PY
 }
