@@ -13,8 +13,9 @@
 # its block. A *.sna is loaded as d1.sna, the others by name.
 # The streams use the original's keys, undo, redo, clicks and the wheel, and leave out what newer
 # features took, which an older commit may not know: the bytes 3, 8, 15, 22, B, V and X, and a
-# left click on the legend or the "W" and "O" help lines (a brush). Every differing stream is
-# kept as build/compare-saves/N.events, with N.sna the snapshot it ran on.
+# left click on the legend or the "W" and "O" help lines (a brush). The base is given the mend
+# that a load ends a hold (below). Every differing stream is kept as build/compare-saves/N.events,
+# with N.sna the snapshot it ran on.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 base=${1:?usage: compare-saves.sh BASE [STREAMS]}
