@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs mapedit-headless of this tree and of an older commit on the same random key streams and
-# clicks, and compares what they save and show: d2.sna byte for byte, the exit code and the
-# last screen. For changes that must leave the editor's behaviour as it was.
+# clicks, and compares what they leave: every file they write byte for byte (the saved snapshot),
+# the exit code, the error lines and the last screen. For changes that must leave the editor's
+# behaviour as it was.
 #
 # Usage: bash scripts/compare-saves.sh BASE [STREAMS]
 #   BASE     the commit to compare with (built in a temporary worktree)
 #   STREAMS  random streams per snapshot (default 40)
-# Snapshots: the demo snapshot, and every *.sna in MAPEDIT_SHARED_SNA (default ../shared/sna
-# beside the tree) as it is and with a random map and characters written into its block.
-# The streams use the original's keys, undo, redo and clicks on the small map, and leave out the
-# bytes that newer features took (3, 8, 15, 22, B, V, X and their scan codes), which an older
-# commit may not know.
+# Snapshots: the demo snapshot, and every *.sna, *.z80 and *.szx in MAPEDIT_SHARED_SNA (default
+# ../shared/sna beside the tree); each *.sna also with a random map and characters written into
+# its block. A *.sna is loaded as d1.sna, the others by name.
+# The streams use the original's keys, undo, redo, clicks and the wheel, and leave out what newer
+# features took, which an older commit may not know: the bytes 3, 8, 15, 22, B, V and X, and a
+# left click on the legend or the "W" and "O" help lines (a brush). The base is given the mend
+# that a load ends a hold (below). Every differing stream is kept as build/compare-saves/N.events,
+# with N.sna the snapshot it ran on.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 base=${1:?usage: compare-saves.sh BASE [STREAMS]}
@@ -26,6 +30,28 @@ cleanup() {
 trap cleanup EXIT
 
 git -C "$here" worktree add --detach "$work/base" "$base" >/dev/null
+# A load now ends a hold (a drop after it would copy a stronghold of the data gone); the base is
+# given that mend, so that it is the one difference left out. A base that has it already, or
+# whose load is another, is compared as it is.
+if ! git -C "$work/base" apply 2>/dev/null <<'PATCH'
+--- a/app/editor_app.cpp
++++ b/app/editor_app.cpp
+@@ -31,6 +31,11 @@ void Editor::mainMenu() {
+         loadSnapshot();
+         // The history belongs to the data the load replaced.
+         undoLog.clear();
++        state.holding = false;
++        state.heldCell = 0;
++        state.heldIndex = 0;
++        state.heldX = state.heldY = 0;
++        state.takenLine.clear();
+         break;
+       case 'E':
+         editScreen();
+PATCH
+then
+  echo "note: the base's load is compared as it is (the mend of the hold does not apply to it)"
+fi
 for tree in "$here" "$work/base"; do
   dir=$tree/build
   [ "$tree" = "$work/base" ] && dir=$work/base-build
@@ -37,9 +63,11 @@ old=$work/base-build/bin/mapedit-headless
 
 mkdir "$work/snapshots"
 "$here/build/bin/mapedit-demo-snapshot" "$work/snapshots/demo.sna"
-for sna in "$shared"/*.sna; do
-  [ -f "$sna" ] || continue
-  cp "$sna" "$work/snapshots/"
+for snapshot in "$shared"/*.sna "$shared"/*.z80 "$shared"/*.szx; do
+  [ -f "$snapshot" ] || continue
+  cp "$snapshot" "$work/snapshots/"
+  [[ $snapshot == *.sna ]] || continue
+  sna=$snapshot
   name=$(basename "$sna" .sna)
   python3 - "$sna" "$work/snapshots/$name-patterned.sna" <<'PY'
 import random, sys
@@ -63,9 +91,11 @@ make_stream() {  # seed file
   python3 - "$1" "$2" <<'PY'
 import random, sys
 rng = random.Random(int(sys.argv[1]))
-# F8 and the scan codes of Alt+B, Alt+V and Backspace give new features' keys too.
-NewScanCodes = {66, 48, 47, 14}
-skip = {3, 8, 22, ord('B'), ord('b'), ord('V'), ord('v'), ord('X'), ord('x'), ord('Q'), ord('q'), 81, 113, 15}
+# A scan code is the byte after a 0, so F8 (66, "B") is left out with the bytes.
+skip = {3, 8, 15, 22, ord('B'), ord('b'), ord('V'), ord('v'), ord('X'), ord('x'), ord('Q'), ord('q')}
+def new_panel_line(x, y):
+    # The legend's lines and the "W" and "O" help lines, where a left click picks a brush.
+    return (334 <= x <= 450 and 9 <= y < 249) or (460 <= x <= 638 and 29 <= y <= 48)
 lines = []
 if rng.randrange(10):
     lines.append('text LE')
@@ -79,8 +109,14 @@ for _ in range(rng.randrange(30, 600)):
         lines.append('key ' + rng.choice(['up', 'down', 'left', 'right']))
     elif kind < 70:
         lines.append('key ' + rng.choice(['ctrl+z', 'ctrl+z', 'ctrl+y']))
-    elif kind < 76:
+    elif kind < 73:
         lines.append('click %s %d %d' % (rng.choice(['left', 'right']), rng.randrange(320), rng.randrange(480)))
+    elif kind < 76:
+        x, y, button = rng.randrange(640), rng.randrange(480), rng.choice(['left', 'right', 'wheel'])
+        if button == 'wheel':
+            lines.append('wheel %s %d %d' % (rng.choice(['up', 'down']), x, y))
+        elif button == 'right' or not new_panel_line(x, y):
+            lines.append('click %s %d %d' % (button, x, y))
     elif kind < 79:
         lines.append('text ' + rng.choice(['\x1bE', '\x1bSE', '\x1bZ\x1bE', '\x1bLE']))
     elif kind < 82:
@@ -88,35 +124,44 @@ for _ in range(rng.randrange(30, 600)):
     else:
         byte = rng.randrange(256)
         if byte not in skip:
-            lines.append('key 0 %d' % byte if rng.randrange(3) == 0 and byte not in NewScanCodes else 'key %d' % byte)
-lines.append('key esc esc esc')
-lines.append('text S')
+            lines.append('key 0 %d' % byte if rng.randrange(3) == 0 else 'key %d' % byte)
+# Most streams end by saving; the others leave the last screen wherever they stopped.
+if rng.randrange(4):
+    lines.append('key esc esc esc')
+    lines.append('text S')
 open(sys.argv[2], 'w').write('\n'.join(lines) + '\n')
 PY
 }
 
+failures=$here/build/compare-saves
+rm -rf "$failures" && mkdir -p "$failures"
+
 runs=0
 differ=0
-for snapshot in "$work"/snapshots/*.sna; do
+for snapshot in "$work"/snapshots/*; do
+  input=$(basename "$snapshot")
+  arguments=("$input")
+  [[ $input == *.sna ]] && input=d1.sna arguments=()
   for seed in $(seq "$streams"); do
     make_stream "$seed$(cksum <"$snapshot" | cut -c1-6)" "$work/events"
     for side in new old; do
-      rm -rf "$work/$side" && mkdir "$work/$side" && cp "$snapshot" "$work/$side/d1.sna"
+      rm -rf "${work:?}/$side" && mkdir "$work/$side" && cp "$snapshot" "$work/$side/$input"
       program=$new
       [ $side = old ] && program=$old
       (cd "$work/$side" && "$program" --events "$work/events" --screenshot screen.png \
-        >/dev/null 2>"$work/$side/errors"; echo $? >"$work/$side/code")
+        "${arguments[@]}" >/dev/null 2>errors; echo $? >code)
     done
     runs=$((runs + 1))
-    for file in code errors screen.png d2.sna; do
-      [ -e "$work/new/$file" ] || [ -e "$work/old/$file" ] || continue
-      if ! cmp -s "$work/new/$file" "$work/old/$file"; then
-        differ=$((differ + 1))
-        cp "$work/events" "$here/build/compare-saves-failure.events"
-        echo "DIFFERS: $(basename "$snapshot"), stream $seed: $file"
-        break
-      fi
+    differing=()
+    for file in $( (ls "$work/new" && ls "$work/old") | sort -u); do
+      cmp -s "$work/new/$file" "$work/old/$file" || differing+=("$file")
     done
+    if [ ${#differing[@]} -gt 0 ]; then
+      differ=$((differ + 1))
+      cp "$work/events" "$failures/$differ.events"
+      cp "$snapshot" "$failures/$differ.sna"
+      echo "DIFFERS ($differ): $(basename "$snapshot"), stream $seed: ${differing[*]}"
+    fi
   done
 done
 echo "$runs runs, $differ differ"
