@@ -54,29 +54,39 @@ async function firstFrame(browser, url, byPaint) {
   return ms;
 }
 
-// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each, from the key
-// event to the program's next sleep. The program runs within the key's handler, so the time
-// runs until the handler returns, the unwinding of the program's stack included.
+// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each from the key
+// event reaching the page (a listener that comes first) to the program's next wait, and from
+// before the event is made to after the program waits again. The program built for ASYNCIFY
+// runs within the key's handler; the one built for stack switching runs on as the handler's
+// promise settles.
 async function arrowKeys(page) {
   return page.evaluate(async (count) => {
     const host = window.mapeditHost;
     const sleep = host.sleep.bind(host);
+    let arrived = 0;
     let slept = false;
+    let onSlept = null;
+    let fromEvent = 0;
+    const mark = () => { arrived = performance.now(); };
+    addEventListener('keydown', mark, { capture: true });
     host.sleep = (wake) => {
+      if (!slept) fromEvent += performance.now() - arrived;
       slept = true;
       sleep(wake);
+      if (onSlept) onSlept();
     };
-    let total = 0;
+    let whole = 0;
     for (let i = 0; i < count; ++i) {
       slept = false;
       const start = performance.now();
       dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
-      const end = performance.now();
-      if (!slept) throw new Error('the program did not wait again within the key event');
-      total += end - start;
+      if (!slept) await new Promise((resolve) => { onSlept = resolve; });
+      onSlept = null;
+      whole += performance.now() - start;
     }
+    removeEventListener('keydown', mark, { capture: true });
     host.sleep = sleep;
-    return total / count;
+    return { fromEvent: fromEvent / count, whole: whole / count };
   }, keys);
 }
 
@@ -104,8 +114,11 @@ try {
   // functions later, as the native benchmark runs warm: the first batches only warm up.
   const batches = [];
   for (let i = 0; i < WarmBatches + 5; ++i) batches.push(await arrowKeys(tab));
-  const web = median(batches.slice(WarmBatches));
-  console.log(`arrow key, first ${keys} keys of the page: ${(batches[0] * 1000).toFixed(1)} µs`);
+  const warm = batches.slice(WarmBatches);
+  const web = median(warm.map((batch) => batch.fromEvent));
+  const whole = median(warm.map((batch) => batch.whole));
+  console.log(`arrow key, first ${keys} keys of the page: ${(batches[0].fromEvent * 1000).toFixed(1)} µs`);
+  console.log(`arrow key with the making and sending of the event: ${(whole * 1000).toFixed(1)} µs`);
   // Prints nothing on its standard output when it has no such benchmark.
   const report = execFileSync(nativeBench, ['--benchmark_filter=^BM_ArrowKeyFrame$',
     '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],

@@ -30,7 +30,12 @@ def main(index, script_dir, favicon, output):
     html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', lambda m: style(m), html)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
-    html = re.sub(r'<!--[^>]*-->\n<script>window.mapeditProgram[^<]*</script>\n', "", html)
+    # The program goes in where the page would fetch it: the one built to unwind its stack,
+    # which every browser runs.
+    program = "<script>\n" + source("mapedit.js").replace("</script", "<\\/script") + "\n</script>\n"
+    html, count = re.subn(r'<!-- The program is fetched.*?</script>\n', lambda m: program, html,
+                          flags=re.S)
+    assert count == 1, "index.html has no program to put in"
     icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
     html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
     output.write_text(html, encoding="utf-8")

@@ -16,9 +16,14 @@ namespace {
 
 // The page's host object (mapedit-host.js) is the module's `mapeditHost`.
 EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
-// Sleeps (ASYNCIFY_IMPORTS) until the page wakes the program with its next event.
+// Sleeps until the page wakes the program with its next event. Built for the browser's stack
+// switching, the page puts its own wait in place of this one as it starts the program.
+#ifdef MAPEDIT_WEB_STACK_SWITCHING
+EM_JS(int, awaitPageEvent, (), { throw new Error('this browser cannot run this build'); });
+#else
 EM_JS(int, awaitPageEvent, (),
       { return Asyncify.handleSleep(function(wake) { Module.mapeditHost.sleep(wake); }); });
+#endif
 EM_JS(char*, takeChosenName, (), {
   const name = Module.mapeditHost.takeChosenName();
   const size = lengthBytesUTF8(name) + 1;

@@ -43,6 +43,8 @@
   const TapSlop = 12;
   // File names longer than this are shortened in the middle.
   const LongestName = 36;
+  // More bands than this in one frame go to the canvas as the one rectangle around them.
+  const MostBandsAFrame = 16;
 
   // The letter a key means: by the layout where it says, by position where a modifier (Option
   // on a Mac) turns it into another character.
@@ -137,6 +139,13 @@
       this.lastBytes = null;
       this.lastPrevented = false;
       this.paintLog = [];
+      // Whether the program waits by the browser's stack switching, or by ASYNCIFY.
+      this.switching = false;
+      this.runSwitched = null;
+      // What the program painted since the browser last showed the canvas: left, top, right,
+      // bottom of each band.
+      this.bands = [];
+      this.frameAsked = false;
       this.exitCode = null;
     }
 
@@ -163,9 +172,32 @@
         const row = y * ScreenWidth;
         for (let at = row + left, end = row + right; at < end; ++at) pixels[at] = colours[page[at] & 15];
       }
-      this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
       this.paintLog.push({ left, top, right, bottom });
       if (this.paintLog.length > 32) this.paintLog.shift();
+      // The browser shows the canvas once a frame: the bands go to it then, not at every key.
+      this.bands.push(left, top, right, bottom);
+      if (this.frameAsked) return;
+      this.frameAsked = true;
+      requestAnimationFrame(() => this.showBands());
+    }
+
+    showBands() {
+      const bands = this.bands;
+      this.frameAsked = false;
+      if (bands.length > 4 * MostBandsAFrame) {
+        let [left, top, right, bottom] = bands;
+        for (let i = 4; i < bands.length; i += 4) {
+          left = Math.min(left, bands[i]);
+          top = Math.min(top, bands[i + 1]);
+          right = Math.max(right, bands[i + 2]);
+          bottom = Math.max(bottom, bands[i + 3]);
+        }
+        this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+      } else {
+        for (let i = 0; i < bands.length; i += 4)
+          this.context.putImageData(this.image, 0, 0, bands[i], bands[i + 1], bands[i + 2] - bands[i], bands[i + 3] - bands[i + 1]);
+      }
+      bands.length = 0;
     }
 
     screenInFront(screen) {
@@ -251,7 +283,7 @@
     }
 
     // The page's own side.
-    async load(createModule) {
+    async load() {
       // The store opens while the program starts: the first frame waits for neither.
       this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
       const settings = {
@@ -263,13 +295,16 @@
       const program = window.mapeditProgram;
       if (program) {
         settings.instantiateWasm = (imports, receive) => {
+          this.switching = this.waitBySwitching(imports);
           program.then((compiled) => WebAssembly.instantiate(compiled, imports)
             .then((instance) => receive(instance, compiled)))
             .catch((failure) => this.failed(failure));
           return {};
         };
       }
-      this.module = await createModule(settings);
+      if (window.mapeditScript) await window.mapeditScript;
+      this.module = await window.createMapedit(settings);
+      if (this.switching) this.runSwitched = this.runBySwitching();
       const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
       // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
       this.colours = new Uint32Array(16);
@@ -290,6 +325,29 @@
       if (this.store) await this.offerToGoOn();
     }
 
+    // The program built for the browser's stack switching imports the wait that the page puts
+    // in, under its own name: the browser suspends the program there, and resumes it with the
+    // page's next event.
+    waitBySwitching(imports) {
+      if (typeof WebAssembly.Suspending !== 'function') return false;
+      for (const functions of Object.values(imports)) {
+        for (const [name, wait] of Object.entries(functions)) {
+          if (typeof wait !== 'function' || wait.name !== 'awaitPageEvent') continue;
+          functions[name] = new WebAssembly.Suspending(
+            () => (this.queue.length > 0 ? this.queue.shift() : new Promise((wake) => this.sleep(wake))));
+          return true;
+        }
+      }
+      return false;
+    }
+
+    // The run, as a promise of its exit code: mapeditRun as the browser's stack switching
+    // calls it, from the program's function table.
+    runBySwitching() {
+      const table = Object.values(this.module.asm).find((value) => value instanceof WebAssembly.Table);
+      return WebAssembly.promising(table.get(this.module._mapeditRunAddress()));
+    }
+
     failed(failure) {
       const error = this.doc.getElementById('error');
       error.textContent = 'mapedit could not start: ' + failure;
@@ -302,8 +360,15 @@
       this.exitCode = null;
       this.queue = [];
       this.running = true;
-      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true })
-        .catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
+      let run;
+      if (this.switching) {
+        // On the heap, not the stack: the program keeps its stack while it waits.
+        const input = this.module.allocateUTF8(this.inputPath);
+        run = this.runSwitched(input).finally(() => this.module._free(input));
+      } else {
+        run = this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true });
+      }
+      run.catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
     push(...events) {
@@ -663,5 +728,5 @@
 
   const host = new PageHost(document);
   window.mapeditHost = host;
-  host.load(window.createMapedit).catch((failure) => host.failed(failure));
+  host.load().catch((failure) => host.failed(failure));
 })();
