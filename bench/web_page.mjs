@@ -5,7 +5,7 @@
 // program waits again) against BM_ArrowKeyFrame of the native mapedit-bench.
 //   node bench/web_page.mjs MAPEDIT_BENCH DEMO_SNAPSHOT
 // MAPEDIT_BENCH_RUNS sets the page loads of each kind (11), MAPEDIT_BENCH_KEYS the arrow keys a
-// batch (400; the median of 5 batches after 5 that warm up).
+// batch (400; the median of 11 batches after 5 that warm up).
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -16,6 +16,7 @@ const [nativeBench, demo] = process.argv.slice(2);
 const runs = Number(process.env.MAPEDIT_BENCH_RUNS || 11);
 const keys = Number(process.env.MAPEDIT_BENCH_KEYS || 400);
 const WarmBatches = 5;
+const MeasuredBatches = 11;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The floor: the same browser showing nothing but an empty canvas, served beside the page.
@@ -113,7 +114,7 @@ try {
   // V8 runs WebAssembly first as its quick baseline compile gives it and optimises the hot
   // functions later, as the native benchmark runs warm: the first batches only warm up.
   const batches = [];
-  for (let i = 0; i < WarmBatches + 5; ++i) batches.push(await arrowKeys(tab));
+  for (let i = 0; i < WarmBatches + MeasuredBatches; ++i) batches.push(await arrowKeys(tab));
   const warm = batches.slice(WarmBatches);
   const web = median(warm.map((batch) => batch.fromEvent));
   const whole = median(warm.map((batch) => batch.whole));

@@ -59,14 +59,16 @@
   // browser's own Ctrl shortcuts keep working; Cmd is always the browser's.
   function keyBytes(event, controlBytes) {
     if (event.metaKey) return null;
-    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    const letter = letterOf(event);
-    if (!altGraph && letter >= 0 && (event.altKey || event.ctrlKey)) {
-      if (event.altKey) return [0, LetterScanCodes[letter]];
-      const byte = letter + 1;
-      return (controlBytes >>> byte) & 1 ? [byte] : null;
+    if (event.altKey || event.ctrlKey) {
+      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      const letter = letterOf(event);
+      if (!altGraph && letter >= 0) {
+        if (event.altKey) return [0, LetterScanCodes[letter]];
+        const byte = letter + 1;
+        return (controlBytes >>> byte) & 1 ? [byte] : null;
+      }
+      if (event.ctrlKey && !altGraph) return null;
     }
-    if (event.ctrlKey && !altGraph) return null;
     if (event.key in ControlKeys) return [ControlKeys[event.key]];
     if (event.key in ScanKeys) return [0, ScanKeys[event.key]];
     if (event.key.length === 1) {
@@ -146,6 +148,7 @@
       // bottom of each band.
       this.bands = [];
       this.frameAsked = false;
+      this.shown = false;
       this.exitCode = null;
     }
 
@@ -174,7 +177,13 @@
       }
       this.paintLog.push({ left, top, right, bottom });
       if (this.paintLog.length > 32) this.paintLog.shift();
-      // The browser shows the canvas once a frame: the bands go to it then, not at every key.
+      // The browser shows the canvas once a frame: the bands go to it then, not at every key;
+      // the first picture goes at once, for the first frame.
+      if (!this.shown) {
+        this.shown = true;
+        this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+        return;
+      }
       this.bands.push(left, top, right, bottom);
       if (this.frameAsked) return;
       this.frameAsked = true;
@@ -372,6 +381,10 @@
     }
 
     push(...events) {
+      this.pushEvents(events);
+    }
+
+    pushEvents(events) {
       if (!this.running) return;
       for (const packed of events) {
         // The pointer passing over the picture, or letting go, does not take the offer away.
@@ -387,7 +400,9 @@
     }
 
     pushBytes(bytes) {
-      this.push(...bytes.map((byte) => pack(Kind.Key, byte, 0, 0)));
+      const events = new Array(bytes.length);
+      for (let i = 0; i < bytes.length; ++i) events[i] = pack(Kind.Key, bytes[i], 0, 0);
+      this.pushEvents(events);
     }
 
     notice(text) {
