@@ -178,6 +178,7 @@ export async function openPage(browser, url, downloads, viewport, prepare) {
 export async function settled(page) {
   await page.waitForFunction(() => {
     const host = window.mapeditHost;
+    if (document.documentElement.classList.contains('starting')) return false;
     return !host.running || (host.waiter !== null && host.queue.length === 0);
   });
 }

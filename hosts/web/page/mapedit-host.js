@@ -114,8 +114,9 @@
       this.touchbar = doc.getElementById('touchbar');
       this.context = this.canvas.getContext('2d', { alpha: false });
       // One picture of the whole screen, kept: a frame converts and puts back only what changed.
-      this.image = this.context.createImageData(ScreenWidth, ScreenHeight);
-      this.pixels = new Uint32Array(this.image.data.buffer);
+      this.image = null;
+      this.pixelsAt = 0;
+      this.waitingForPicture = [() => this.showPanel()];
       this.queue = [];
       this.waiter = null;
       this.running = false;
@@ -168,13 +169,10 @@
       return this.inputPath;
     }
 
-    paint(page, left, top, right, bottom) {
-      const pixels = this.pixels;
-      const colours = this.colours;
-      for (let y = top; y < bottom; ++y) {
-        const row = y * ScreenWidth;
-        for (let at = row + left, end = row + right; at < end; ++at) pixels[at] = colours[page[at] & 15];
-      }
+    // The program's pixels of page 0 (at `pixels` in its memory) have changed in the band.
+    paint(memory, pixels, left, top, right, bottom) {
+      this.pixelsAt = pixels;
+      this.viewPixels(memory);
       this.paintLog.push({ left, top, right, bottom });
       if (this.paintLog.length > 32) this.paintLog.shift();
       // The browser shows the canvas once a frame: the bands go to it then, not at every key;
@@ -182,6 +180,8 @@
       if (!this.shown) {
         this.shown = true;
         this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+        // Two frames on, the first picture has been shown.
+        requestAnimationFrame(() => requestAnimationFrame(() => this.firstPictureShown()));
         return;
       }
       this.bands.push(left, top, right, bottom);
@@ -190,9 +190,34 @@
       requestAnimationFrame(() => this.showBands());
     }
 
+    // Work that the first picture does not wait for: the words of the side panel (whose box is
+    // there from the start, so that nothing moves) and the icons of the touch bar's palette.
+    afterFirstPicture(work) {
+      if (this.waitingForPicture) this.waitingForPicture.push(work);
+      else work();
+    }
+
+    firstPictureShown() {
+      const waiting = this.waitingForPicture;
+      this.waitingForPicture = null;
+      if (waiting) for (const work of waiting) work();
+    }
+
+    showPanel() {
+      this.doc.documentElement.classList.remove('starting');
+    }
+
+    // The program's pixels as an image for the canvas, made again once its memory has grown.
+    viewPixels(memory) {
+      if (this.image && this.image.data.buffer === memory) return;
+      this.image = new ImageData(
+        new Uint8ClampedArray(memory, this.pixelsAt, ScreenWidth * ScreenHeight * 4), ScreenWidth, ScreenHeight);
+    }
+
     showBands() {
       const bands = this.bands;
       this.frameAsked = false;
+      this.viewPixels(this.module.HEAPU8.buffer);
       if (bands.length > 4 * MostBandsAFrame) {
         let [left, top, right, bottom] = bands;
         for (let i = 4; i < bands.length; i += 4) {
@@ -217,6 +242,10 @@
     // The legend's icons for the touch bar's palette: for each terrain key, side x side colour
     // indices.
     terrainIcons(keys, pixels, side) {
+      this.afterFirstPicture(() => this.makeTerrainButtons(keys, pixels, side));
+    }
+
+    makeTerrainButtons(keys, pixels, side) {
       const palette = this.doc.getElementById('palette');
       if (palette.childElementCount > 0) return;
       keys.forEach((key, i) => {
@@ -324,6 +353,7 @@
       this.fit();
       if (!this.context) {
         // As the original ends when it finds no graphics.
+        this.showPanel();
         const error = this.doc.getElementById('error');
         error.textContent = 'BGI Error: Graphics not initialized (use InitGraph)';
         error.hidden = false;
@@ -358,6 +388,7 @@
     }
 
     failed(failure) {
+      this.showPanel();
       const error = this.doc.getElementById('error');
       error.textContent = 'mapedit could not start: ' + failure;
       error.hidden = false;
