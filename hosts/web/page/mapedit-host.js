@@ -209,7 +209,8 @@
 
     // The program's pixels as an image for the canvas, made again once its memory has grown.
     viewPixels(memory) {
-      if (this.image && this.image.data.buffer === memory) return;
+      if (this.image && this.image.data.buffer === memory && this.image.data.byteOffset === this.pixelsAt)
+        return;
       this.image = new ImageData(
         new Uint8ClampedArray(memory, this.pixelsAt, ScreenWidth * ScreenHeight * 4), ScreenWidth, ScreenHeight);
     }
@@ -217,6 +218,7 @@
     showBands() {
       const bands = this.bands;
       this.frameAsked = false;
+      if (bands.length === 0) return;
       this.viewPixels(this.module.HEAPU8.buffer);
       if (bands.length > 4 * MostBandsAFrame) {
         let [left, top, right, bottom] = bands;
@@ -307,6 +309,8 @@
     }
 
     ended(code, errors) {
+      // The pixels go with the run: its last screen goes to the canvas now.
+      if (this.bands.length > 0) this.showBands();
       this.running = false;
       this.exitCode = code;
       this.queue = [];
