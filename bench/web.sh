@@ -18,6 +18,7 @@ build_dir=$(realpath "${1:-$here/build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build_dir/bin/mapedit-demo-snapshot" "$work/demo.sna"
-wasm="$here/build-web/site/mapedit.wasm"
-echo "wasm: $(stat -c %s "$wasm") bytes, $(gzip -9c "$wasm" | wc -c) gzipped"
+for wasm in "$here"/build-web/site/mapedit.wasm "$here"/build-web/site/mapedit-asyncify.wasm; do
+  echo "$(basename "$wasm"): $(stat -c %s "$wasm") bytes, $(gzip -9c "$wasm" | wc -c) gzipped"
+done
 node "$here/bench/web_page.mjs" "$build_dir/bench/mapedit-bench" "$work/demo.sna"

@@ -5,7 +5,7 @@
 // program waits again) against BM_ArrowKeyFrame of the native mapedit-bench.
 //   node bench/web_page.mjs MAPEDIT_BENCH DEMO_SNAPSHOT
 // MAPEDIT_BENCH_RUNS sets the page loads of each kind (11), MAPEDIT_BENCH_KEYS the arrow keys a
-// batch (400; the median of 5 batches after 5 that warm up).
+// batch (400; the median of 11 batches after 5 that warm up).
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -16,6 +16,7 @@ const [nativeBench, demo] = process.argv.slice(2);
 const runs = Number(process.env.MAPEDIT_BENCH_RUNS || 11);
 const keys = Number(process.env.MAPEDIT_BENCH_KEYS || 400);
 const WarmBatches = 5;
+const MeasuredBatches = 11;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The floor: the same browser showing nothing but an empty canvas, served beside the page.
@@ -54,29 +55,39 @@ async function firstFrame(browser, url, byPaint) {
   return ms;
 }
 
-// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each, from the key
-// event to the program's next sleep. The program runs within the key's handler, so the time
-// runs until the handler returns, the unwinding of the program's stack included.
+// One batch of arrow keys, Right and Left in turn: the mean milliseconds of each from the key
+// event reaching the page (a listener that comes first) to the program's next wait, and from
+// before the event is made to after the program waits again. The program built for ASYNCIFY
+// runs within the key's handler; the one built for stack switching runs on as the handler's
+// promise settles.
 async function arrowKeys(page) {
   return page.evaluate(async (count) => {
     const host = window.mapeditHost;
     const sleep = host.sleep.bind(host);
+    let arrived = 0;
     let slept = false;
+    let onSlept = null;
+    let fromEvent = 0;
+    const mark = () => { arrived = performance.now(); };
+    addEventListener('keydown', mark, { capture: true });
     host.sleep = (wake) => {
+      if (!slept) fromEvent += performance.now() - arrived;
       slept = true;
       sleep(wake);
+      if (onSlept) onSlept();
     };
-    let total = 0;
+    let whole = 0;
     for (let i = 0; i < count; ++i) {
       slept = false;
       const start = performance.now();
       dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
-      const end = performance.now();
-      if (!slept) throw new Error('the program did not wait again within the key event');
-      total += end - start;
+      if (!slept) await new Promise((resolve) => { onSlept = resolve; });
+      onSlept = null;
+      whole += performance.now() - start;
     }
+    removeEventListener('keydown', mark, { capture: true });
     host.sleep = sleep;
-    return total / count;
+    return { fromEvent: fromEvent / count, whole: whole / count };
   }, keys);
 }
 
@@ -103,9 +114,12 @@ try {
   // V8 runs WebAssembly first as its quick baseline compile gives it and optimises the hot
   // functions later, as the native benchmark runs warm: the first batches only warm up.
   const batches = [];
-  for (let i = 0; i < WarmBatches + 5; ++i) batches.push(await arrowKeys(tab));
-  const web = median(batches.slice(WarmBatches));
-  console.log(`arrow key, first ${keys} keys of the page: ${(batches[0] * 1000).toFixed(1)} µs`);
+  for (let i = 0; i < WarmBatches + MeasuredBatches; ++i) batches.push(await arrowKeys(tab));
+  const warm = batches.slice(WarmBatches);
+  const web = median(warm.map((batch) => batch.fromEvent));
+  const whole = median(warm.map((batch) => batch.whole));
+  console.log(`arrow key, first ${keys} keys of the page: ${(batches[0].fromEvent * 1000).toFixed(1)} µs`);
+  console.log(`arrow key with the making and sending of the event: ${(whole * 1000).toFixed(1)} µs`);
   // Prints nothing on its standard output when it has no such benchmark.
   const report = execFileSync(nativeBench, ['--benchmark_filter=^BM_ArrowKeyFrame$',
     '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/same_bytes.h"
+#include "display/short_copy.h"
 
 namespace mapedit {
 
@@ -156,7 +157,7 @@ void ShownPage::compare(const Screen& screen, const Rect& area) {
     std::uint8_t* shown = shown_.data() + start;
     if (sameBytes(now, shown, width)) continue;
     const auto [from, to] = differingSpan(now, shown, width);
-    std::copy(now + from, now + to, shown + from);
+    copyRow(shown + from, now + from, to - from);
     const Rect row = {part.left + static_cast<int>(from), y, part.left + static_cast<int>(to),
                       y + 1};
     const std::size_t count = bands_.size() - first;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/font.h"
+#include "display/short_copy.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -147,7 +148,7 @@ void Graphics::horizontalLine(int x1, int x2, int y) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, ScreenWidth - 1);
   if (x1 > x2) return;
-  std::fill(drawRow(y) + x1, drawRow(y) + x2 + 1, colour_);
+  fillRow(drawRow(y) + x1, colour_, static_cast<std::size_t>(x2 - x1 + 1));
 }
 
 void Graphics::verticalLine(int x, int y1, int y2) {
@@ -212,9 +213,9 @@ Image Graphics::captureImage(int x1, int y1, int x2, int y2) const {
   if (left > right || top > bottom) return image;
   const std::uint8_t* page = screen_.page(drawPage_);
   for (int y = top; y <= bottom; ++y)
-    std::memcpy(&image.pixels[static_cast<std::size_t>(y - y1) * image.width + (left - x1)],
-                page + static_cast<std::size_t>(y) * ScreenWidth + left,
-                static_cast<std::size_t>(right - left + 1));
+    copyRow(&image.pixels[static_cast<std::size_t>(y - y1) * image.width + (left - x1)],
+            page + static_cast<std::size_t>(y) * ScreenWidth + left,
+            static_cast<std::size_t>(right - left + 1));
   return image;
 }
 
@@ -234,7 +235,7 @@ void Graphics::putRows(int x, int y, int width, int height, const std::uint8_t* 
   source += static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
   std::uint8_t* target = drawRow(y + top) + x + left;
   for (int row = top; row < bottom; ++row) {
-    std::memcpy(target, source, span);
+    copyRow(target, source, span);
     source += pitch;
     target += ScreenWidth;
   }

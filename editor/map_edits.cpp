@@ -162,7 +162,7 @@ bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
     for (std::size_t x = 0; x < MapColumns; ++x) {
       const std::uint8_t now = row[x];
       const std::uint8_t kind = now & TerrainMask;
-      const std::uint8_t keep = (kind == FortressCode) | (kind == CityCode) ? 0xFF : 0;
+      const std::uint8_t keep = ((kind == FortressCode) | (kind == CityCode)) ? 0xFF : 0;
       refused |= wanted[x] & keep;
       const auto chosen = static_cast<std::uint8_t>(wanted[x] & ~keep);
       row[x] =

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the page one file: index.html with its style sheet, scripts and favicon inside.
 
+inline_page.py --style-only INDEX_HTML OUTPUT: only the style sheet goes inside (the site's page).
+
 inline_page.py INDEX_HTML SCRIPT_DIR FAVICON OUTPUT: the page's own files come from INDEX_HTML's
 folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened from disk, the
 page is not installed, has no service worker and fetches no program, so the links for those go.
@@ -9,6 +11,13 @@ import base64
 import pathlib
 import re
 import sys
+
+
+def with_style_inside(html, page_dir):
+    def style(match):
+        return "<style>\n" + (page_dir / match.group(1)).read_text(encoding="utf-8") + "\n</style>"
+
+    return re.sub(r'<link rel="stylesheet" href="([^"]+)">', style, html)
 
 
 def main(index, script_dir, favicon, output):
@@ -23,18 +32,25 @@ def main(index, script_dir, favicon, output):
         text = source(match.group(1)).replace("</script", "<\\/script")
         return "<script>\n" + text + "\n</script>"
 
-    def style(match):
-        return "<style>\n" + source(match.group(1)) + "\n</style>"
-
     html = index.read_text(encoding="utf-8")
     html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
-    html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', lambda m: style(m), html)
+    html = with_style_inside(html, page_dir)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
-    html = re.sub(r'<!--[^>]*-->\n<script>window.mapeditProgram[^<]*</script>\n', "", html)
+    # The program goes in where the page would fetch it: the one built to unwind its stack,
+    # which every browser runs.
+    program = "<script>\n" + source("mapedit.js").replace("</script", "<\\/script") + "\n</script>\n"
+    html, count = re.subn(r'<!-- The program is fetched.*?</script>\n', lambda m: program, html,
+                          flags=re.S)
+    assert count == 1, "index.html has no program to put in"
     icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
     html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
     output.write_text(html, encoding="utf-8")
 
 
 if __name__ == "__main__":
-    main(*(pathlib.Path(argument) for argument in sys.argv[1:5]))
+    if sys.argv[1] == "--style-only":
+        index, output = pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+        output.write_text(with_style_inside(index.read_text(encoding="utf-8"), index.parent),
+                          encoding="utf-8")
+    else:
+        main(*(pathlib.Path(argument) for argument in sys.argv[1:5]))

@@ -3,10 +3,12 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include "display/graphics.h"
+#include "display/palette.h"
 #include "gamedata/snapshot_formats.h"
 #include "hosts/web/page_events.h"
 
@@ -16,9 +18,14 @@ namespace {
 
 // The page's host object (mapedit-host.js) is the module's `mapeditHost`.
 EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
-// Sleeps (ASYNCIFY_IMPORTS) until the page wakes the program with its next event.
+// Sleeps until the page wakes the program with its next event. Built for the browser's stack
+// switching, the page puts its own wait in place of this one as it starts the program.
+#ifdef MAPEDIT_WEB_STACK_SWITCHING
+EM_JS(int, awaitPageEvent, (), { throw new Error('this browser cannot run this build'); });
+#else
 EM_JS(int, awaitPageEvent, (),
       { return Asyncify.handleSleep(function(wake) { Module.mapeditHost.sleep(wake); }); });
+#endif
 EM_JS(char*, takeChosenName, (), {
   const name = Module.mapeditHost.takeChosenName();
   const size = lengthBytesUTF8(name) + 1;
@@ -28,13 +35,18 @@ EM_JS(char*, takeChosenName, (), {
 });
 EM_JS(void, announceNames, (const char* input, const char* output),
       { Module.mapeditHost.namesChosen(UTF8ToString(input), UTF8ToString(output)); });
-EM_JS(void, paintPage, (const std::uint8_t* page, int left, int top, int right, int bottom), {
-  Module.mapeditHost.paint(HEAPU8.subarray(page, page + 640 * 480), left, top, right, bottom);
-});
+EM_JS(void, paintPage, (const std::uint32_t* pixels, int left, int top, int right, int bottom),
+      { Module.mapeditHost.paint(HEAPU8.buffer, pixels, left, top, right, bottom); });
 
-void paint(const Screen& screen, const Rect& area) {
-  paintPage(screen.page(0), area.left, area.top, area.right, area.bottom);
-}
+// A canvas's pixels are red, green, blue and alpha bytes: 0xAABBGGRR on a little-endian
+// machine, as WebAssembly is.
+constexpr std::array<std::uint32_t, 16> CanvasColours = [] {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = 0xFF000000u | (std::uint32_t{Palette[i].b} << 16) |
+                 (std::uint32_t{Palette[i].g} << 8) | Palette[i].r;
+  return colours;
+}();
 
 }  // namespace
 
@@ -80,15 +92,23 @@ void WebKeys::handle(int packed) {
   queue_.push_back(InputEvent::openFile(name.get()));
 }
 
+WebKeys::WebKeys()
+    : converter_(CanvasColours), pixels_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight) {}
+
 void WebKeys::present(const Screen& screen) {
+  const auto paint = [&](const Rect& area) {
+    converter_.convert(screen, area, pixels_.data() + area.top * ScreenWidth + area.left,
+                       ScreenWidth);
+    paintPage(pixels_.data(), area.left, area.top, area.right, area.bottom);
+  };
   if (!painted_) {
     screen.takeChanged();
     shown_.showWhole(screen);
-    paint(screen, WholeScreen);
+    paint(WholeScreen);
     painted_ = true;
     return;
   }
-  for (const Rect& band : shown_.update(screen, screen.takeChanged())) paint(screen, band);
+  for (const Rect& band : shown_.update(screen, screen.takeChanged())) paint(band);
 }
 
 }  // namespace mapedit

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "common/present.h"
 #include "display/key_source.h"
@@ -19,6 +21,8 @@ class WebKeys : public KeySource {
   // Told each time the program waits, once the screen is shown; none when null.
   PageWatch* watch = nullptr;
 
+  WebKeys();
+
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;
@@ -33,6 +37,9 @@ class WebKeys : public KeySource {
 
   std::deque<InputEvent> queue_;
   ShownPage shown_;
+  // Page 0 as the canvas's pixels, which the page puts on the canvas as they are.
+  PixelConverter converter_;
+  std::vector<std::uint32_t> pixels_;
   bool painted_ = false;
 };
 

@@ -59,6 +59,12 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   return code;
 }
 
+// mapeditRun's place in the function table, where a page that suspends the program while it
+// waits takes it from.
+EMSCRIPTEN_KEEPALIVE std::uintptr_t mapeditRunAddress() {
+  return reinterpret_cast<std::uintptr_t>(&mapeditRun);
+}
+
 // The 16 colours as red, green, blue bytes, in index order.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* mapeditPalette() {
   static_assert(sizeof(mapedit::Rgb) == 3);

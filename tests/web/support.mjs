@@ -147,9 +147,11 @@ export async function launchBrowser() {
 
 // The page at `url`, running, with downloads going to `downloads`; every request that is not
 // the page's own is recorded in `foreign`.
-export async function openPage(browser, url, downloads, viewport) {
+// `prepare` runs in the page before any of its own scripts.
+export async function openPage(browser, url, downloads, viewport, prepare) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.foreign = [];
@@ -176,6 +178,7 @@ export async function openPage(browser, url, downloads, viewport) {
 export async function settled(page) {
   await page.waitForFunction(() => {
     const host = window.mapeditHost;
+    if (document.documentElement.classList.contains('starting')) return false;
     return !host.running || (host.waiter !== null && host.queue.length === 0);
   });
 }
@@ -204,7 +207,9 @@ export async function type(page, bytes) {
 // Page 0 as the canvas shows it, mapped back to colour indices through `palette` (RGB
 // triples); -1 for a colour that is none of them.
 export async function canvasIndices(page, palette) {
-  const rgba = await page.evaluate(() => {
+  const rgba = await page.evaluate(async () => {
+    // The page shows what the program painted at the next animation frame.
+    await new Promise((shown) => requestAnimationFrame(() => shown()));
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return Array.from(data);

@@ -28,10 +28,14 @@ after(async () => {
   await server?.close();
 });
 
-async function typicalRun(url, name) {
+// The build the page runs: the one for the browser's stack switching, or the one that unwinds
+// its stack (ASYNCIFY) where the browser cannot suspend WebAssembly and in the single file.
+async function typicalRun(url, name, { build, prepare } = {}) {
   const downloads = path.join(folder, name);
   mkdirSync(downloads);
-  const page = await openPage(browser, url, downloads);
+  const page = await openPage(browser, url, downloads, undefined, prepare);
+  assert.equal(await page.evaluate(() => (window.mapeditHost.switching ? 'switching' : 'asyncify')),
+    build);
   await choose(page, demo);
   assert.match(await page.$eval('#input', (p) => p.textContent),
     /^"L" reads demo\.sna \(49,179 bytes\), "S" offers demo-edited\.sna\.$/);
@@ -49,11 +53,18 @@ async function typicalRun(url, name) {
 }
 
 test('the typical run downloads what mapedit-headless saves, under the edited name', async () => {
-  await typicalRun(server.url, 'site');
+  await typicalRun(server.url, 'site', { build: 'switching' });
+});
+
+test('a browser that cannot suspend WebAssembly runs the typical run with the other build', async () => {
+  await typicalRun(server.url, 'unwinding', {
+    build: 'asyncify',
+    prepare: () => { delete WebAssembly.Suspending; },
+  });
 });
 
 test('the single HTML file opened from disk runs the typical run too', async () => {
-  await typicalRun(pathToFileURL(singleFile).href, 'single');
+  await typicalRun(pathToFileURL(singleFile).href, 'single', { build: 'asyncify' });
 });
 
 test('the canvas shows what mapedit-headless shows, repainting only what changed', async () => {

@@ -43,6 +43,8 @@
   const TapSlop = 12;
   // File names longer than this are shortened in the middle.
   const LongestName = 36;
+  // More bands than this in one frame go to the canvas as the one rectangle around them.
+  const MostBandsAFrame = 16;
 
   // The letter a key means: by the layout where it says, by position where a modifier (Option
   // on a Mac) turns it into another character.
@@ -57,14 +59,16 @@
   // browser's own Ctrl shortcuts keep working; Cmd is always the browser's.
   function keyBytes(event, controlBytes) {
     if (event.metaKey) return null;
-    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    const letter = letterOf(event);
-    if (!altGraph && letter >= 0 && (event.altKey || event.ctrlKey)) {
-      if (event.altKey) return [0, LetterScanCodes[letter]];
-      const byte = letter + 1;
-      return (controlBytes >>> byte) & 1 ? [byte] : null;
+    if (event.altKey || event.ctrlKey) {
+      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      const letter = letterOf(event);
+      if (!altGraph && letter >= 0) {
+        if (event.altKey) return [0, LetterScanCodes[letter]];
+        const byte = letter + 1;
+        return (controlBytes >>> byte) & 1 ? [byte] : null;
+      }
+      if (event.ctrlKey && !altGraph) return null;
     }
-    if (event.ctrlKey && !altGraph) return null;
     if (event.key in ControlKeys) return [ControlKeys[event.key]];
     if (event.key in ScanKeys) return [0, ScanKeys[event.key]];
     if (event.key.length === 1) {
@@ -110,8 +114,9 @@
       this.touchbar = doc.getElementById('touchbar');
       this.context = this.canvas.getContext('2d', { alpha: false });
       // One picture of the whole screen, kept: a frame converts and puts back only what changed.
-      this.image = this.context.createImageData(ScreenWidth, ScreenHeight);
-      this.pixels = new Uint32Array(this.image.data.buffer);
+      this.image = null;
+      this.pixelsAt = 0;
+      this.waitingForPicture = [() => this.showPanel()];
       this.queue = [];
       this.waiter = null;
       this.running = false;
@@ -137,6 +142,14 @@
       this.lastBytes = null;
       this.lastPrevented = false;
       this.paintLog = [];
+      // Whether the program waits by the browser's stack switching, or by ASYNCIFY.
+      this.switching = false;
+      this.runSwitched = null;
+      // What the program painted since the browser last showed the canvas: left, top, right,
+      // bottom of each band.
+      this.bands = [];
+      this.frameAsked = false;
+      this.shown = false;
       this.exitCode = null;
     }
 
@@ -156,16 +169,71 @@
       return this.inputPath;
     }
 
-    paint(page, left, top, right, bottom) {
-      const pixels = this.pixels;
-      const colours = this.colours;
-      for (let y = top; y < bottom; ++y) {
-        const row = y * ScreenWidth;
-        for (let at = row + left, end = row + right; at < end; ++at) pixels[at] = colours[page[at] & 15];
-      }
-      this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+    // The program's pixels of page 0 (at `pixels` in its memory) have changed in the band.
+    paint(memory, pixels, left, top, right, bottom) {
+      this.pixelsAt = pixels;
+      this.viewPixels(memory);
       this.paintLog.push({ left, top, right, bottom });
       if (this.paintLog.length > 32) this.paintLog.shift();
+      // The browser shows the canvas once a frame: the bands go to it then, not at every key;
+      // the first picture goes at once, for the first frame.
+      if (!this.shown) {
+        this.shown = true;
+        this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+        // Two frames on, the first picture has been shown.
+        requestAnimationFrame(() => requestAnimationFrame(() => this.firstPictureShown()));
+        return;
+      }
+      this.bands.push(left, top, right, bottom);
+      if (this.frameAsked) return;
+      this.frameAsked = true;
+      requestAnimationFrame(() => this.showBands());
+    }
+
+    // Work that the first picture does not wait for: the words of the side panel (whose box is
+    // there from the start, so that nothing moves) and the icons of the touch bar's palette.
+    afterFirstPicture(work) {
+      if (this.waitingForPicture) this.waitingForPicture.push(work);
+      else work();
+    }
+
+    firstPictureShown() {
+      const waiting = this.waitingForPicture;
+      this.waitingForPicture = null;
+      if (waiting) for (const work of waiting) work();
+    }
+
+    showPanel() {
+      this.doc.documentElement.classList.remove('starting');
+    }
+
+    // The program's pixels as an image for the canvas, made again once its memory has grown.
+    viewPixels(memory) {
+      if (this.image && this.image.data.buffer === memory && this.image.data.byteOffset === this.pixelsAt)
+        return;
+      this.image = new ImageData(
+        new Uint8ClampedArray(memory, this.pixelsAt, ScreenWidth * ScreenHeight * 4), ScreenWidth, ScreenHeight);
+    }
+
+    showBands() {
+      const bands = this.bands;
+      this.frameAsked = false;
+      if (bands.length === 0) return;
+      this.viewPixels(this.module.HEAPU8.buffer);
+      if (bands.length > 4 * MostBandsAFrame) {
+        let [left, top, right, bottom] = bands;
+        for (let i = 4; i < bands.length; i += 4) {
+          left = Math.min(left, bands[i]);
+          top = Math.min(top, bands[i + 1]);
+          right = Math.max(right, bands[i + 2]);
+          bottom = Math.max(bottom, bands[i + 3]);
+        }
+        this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+      } else {
+        for (let i = 0; i < bands.length; i += 4)
+          this.context.putImageData(this.image, 0, 0, bands[i], bands[i + 1], bands[i + 2] - bands[i], bands[i + 3] - bands[i + 1]);
+      }
+      bands.length = 0;
     }
 
     screenInFront(screen) {
@@ -176,6 +244,10 @@
     // The legend's icons for the touch bar's palette: for each terrain key, side x side colour
     // indices.
     terrainIcons(keys, pixels, side) {
+      this.afterFirstPicture(() => this.makeTerrainButtons(keys, pixels, side));
+    }
+
+    makeTerrainButtons(keys, pixels, side) {
       const palette = this.doc.getElementById('palette');
       if (palette.childElementCount > 0) return;
       keys.forEach((key, i) => {
@@ -237,6 +309,8 @@
     }
 
     ended(code, errors) {
+      // The pixels go with the run: its last screen goes to the canvas now.
+      if (this.bands.length > 0) this.showBands();
       this.running = false;
       this.exitCode = code;
       this.queue = [];
@@ -251,7 +325,7 @@
     }
 
     // The page's own side.
-    async load(createModule) {
+    async load() {
       // The store opens while the program starts: the first frame waits for neither.
       this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
       const settings = {
@@ -263,13 +337,16 @@
       const program = window.mapeditProgram;
       if (program) {
         settings.instantiateWasm = (imports, receive) => {
+          this.switching = this.waitBySwitching(imports);
           program.then((compiled) => WebAssembly.instantiate(compiled, imports)
             .then((instance) => receive(instance, compiled)))
             .catch((failure) => this.failed(failure));
           return {};
         };
       }
-      this.module = await createModule(settings);
+      if (window.mapeditScript) await window.mapeditScript;
+      this.module = await window.createMapedit(settings);
+      if (this.switching) this.runSwitched = this.runBySwitching();
       const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
       // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
       this.colours = new Uint32Array(16);
@@ -280,6 +357,7 @@
       this.fit();
       if (!this.context) {
         // As the original ends when it finds no graphics.
+        this.showPanel();
         const error = this.doc.getElementById('error');
         error.textContent = 'BGI Error: Graphics not initialized (use InitGraph)';
         error.hidden = false;
@@ -290,7 +368,31 @@
       if (this.store) await this.offerToGoOn();
     }
 
+    // The program built for the browser's stack switching imports the wait that the page puts
+    // in, under its own name: the browser suspends the program there, and resumes it with the
+    // page's next event.
+    waitBySwitching(imports) {
+      if (typeof WebAssembly.Suspending !== 'function') return false;
+      for (const functions of Object.values(imports)) {
+        for (const [name, wait] of Object.entries(functions)) {
+          if (typeof wait !== 'function' || wait.name !== 'awaitPageEvent') continue;
+          functions[name] = new WebAssembly.Suspending(
+            () => (this.queue.length > 0 ? this.queue.shift() : new Promise((wake) => this.sleep(wake))));
+          return true;
+        }
+      }
+      return false;
+    }
+
+    // The run, as a promise of its exit code: mapeditRun as the browser's stack switching
+    // calls it, from the program's function table.
+    runBySwitching() {
+      const table = Object.values(this.module.asm).find((value) => value instanceof WebAssembly.Table);
+      return WebAssembly.promising(table.get(this.module._mapeditRunAddress()));
+    }
+
     failed(failure) {
+      this.showPanel();
       const error = this.doc.getElementById('error');
       error.textContent = 'mapedit could not start: ' + failure;
       error.hidden = false;
@@ -302,11 +404,22 @@
       this.exitCode = null;
       this.queue = [];
       this.running = true;
-      this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true })
-        .catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
+      let run;
+      if (this.switching) {
+        // On the heap, not the stack: the program keeps its stack while it waits.
+        const input = this.module.allocateUTF8(this.inputPath);
+        run = this.runSwitched(input).finally(() => this.module._free(input));
+      } else {
+        run = this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true });
+      }
+      run.catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
     push(...events) {
+      this.pushEvents(events);
+    }
+
+    pushEvents(events) {
       if (!this.running) return;
       for (const packed of events) {
         // The pointer passing over the picture, or letting go, does not take the offer away.
@@ -322,7 +435,9 @@
     }
 
     pushBytes(bytes) {
-      this.push(...bytes.map((byte) => pack(Kind.Key, byte, 0, 0)));
+      const events = new Array(bytes.length);
+      for (let i = 0; i < bytes.length; ++i) events[i] = pack(Kind.Key, bytes[i], 0, 0);
+      this.pushEvents(events);
     }
 
     notice(text) {
@@ -663,5 +778,5 @@
 
   const host = new PageHost(document);
   window.mapeditHost = host;
-  host.load(window.createMapedit).catch((failure) => host.failed(failure));
+  host.load().catch((failure) => host.failed(failure));
 })();
