@@ -14,7 +14,7 @@
 #include "common/command_line.h"
 #include "common/map_files.h"
 #include "common/png_writer.h"
-#include "common/script_keys.h"
+#include "common/tool_editor.h"
 #include "gamedata/output_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
@@ -114,18 +114,11 @@ int main(int argc, char** argv) {
     }
 
   // The editor itself loads the snapshot and draws the tiles.
-  ScriptKeys noKeys;
-  auto editor = std::make_unique<Editor>(noKeys);
-  editor->startUp();
-  editor->snapshots.names.input = line.input;
-  editor->snapshots.notices = &std::cerr;
-  try {
-    editor->loadSnapshot();
-  } catch (...) {
-    return reportProgramEnd(std::cerr);
-  }
+  ToolEditor tool;
+  if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
+  Editor& editor = *tool.editor;
 
-  const GameBlock& block = editor->gameBlock;
+  const GameBlock& block = editor.gameBlock;
   try {
     if (kind == MapFileKind::Csv) {
       writeText(line.output, csvText(block));
@@ -133,7 +126,7 @@ int main(int argc, char** argv) {
       writeText(line.output, jsonText(block, line.input));
     } else {
       // The picture first and the map last, so that a map never names tiles that are not there.
-      const Image tiles = tilesetImage(editor->sprites, line.size);
+      const Image tiles = tilesetImage(editor.sprites, line.size);
       std::string error;
       if (!writeTransparentPng(tiles.pixels.data(), tiles.width, tiles.height,
                                static_cast<std::size_t>(tiles.width), DefaultPngCompression,

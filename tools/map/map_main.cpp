@@ -10,7 +10,7 @@
 
 #include "app/editor_app.h"
 #include "common/png_writer.h"
-#include "common/script_keys.h"
+#include "common/tool_editor.h"
 #include "display/map_picture.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
@@ -32,19 +32,12 @@ int main(int argc, char** argv) {
   }
 
   // The editor itself draws the picture, so that it is the editor's to the pixel.
-  ScriptKeys noKeys;
-  auto editor = std::make_unique<Editor>(noKeys);
-  editor->startUp();
-  editor->snapshots.names.input = line.input;
-  editor->snapshots.notices = &std::cerr;
-  try {
-    editor->loadSnapshot();
-  } catch (...) {
-    return reportProgramEnd(std::cerr);
-  }
-  editor->state.showTunnels = line.tunnels;
-  editor->state.showMist = line.mist;
-  const Image drawn = drawMapPicture(*editor, line.size);
+  ToolEditor tool;
+  if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
+  Editor& editor = *tool.editor;
+  editor.state.showTunnels = line.tunnels;
+  editor.state.showMist = line.mist;
+  const Image drawn = drawMapPicture(editor, line.size);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
   // does, for a tenth of a second more at the largest scale.

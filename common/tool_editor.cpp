@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tool_editor.h"
+
+#include <ostream>
+
+#include "app/program_report.h"
+
+namespace mapedit {
+
+std::optional<int> loadForTool(ToolEditor& tool, const std::string& input, std::ostream& errors) {
+  Editor& editor = *tool.editor;
+  editor.startUp();
+  editor.snapshots.names.input = input;
+  editor.snapshots.notices = &errors;
+  try {
+    editor.loadSnapshot();
+  } catch (...) {
+    return reportProgramEnd(errors);
+  }
+  return std::nullopt;
+}
+
+}  // namespace mapedit
