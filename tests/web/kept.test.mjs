@@ -91,6 +91,7 @@ test('a reload offers to go on with the edits, which then save as without the re
   assert.deepEqual(asked, ['beforeunload']);
   await page.waitForSelector('#resume:not([hidden])');
   await page.click('#resume-fresh');
+  await page.evaluate(() => window.mapeditHost.store.idle());
   await reloaded(page);
   assert.equal(await page.$eval('#resume', (p) => p.hidden), true);
   assert.equal(await page.evaluate(() => window.mapeditHost.inputName), '');
