@@ -34,4 +34,4 @@ install_packages "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || install_packages npm
 bash "$here/scripts/build-web.sh"
 (cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
-node --test "$here/tests/web/"
+node --test --test-timeout=300000 "$here/tests/web/"

@@ -23,9 +23,15 @@ after(async () => {
 });
 
 // A page in a browser context of its own (its own storage and service workers), with
-// downloads going to a folder of its own.
-async function freshPage(url, name) {
+// downloads going to a folder of its own; the context and `server` go when test `t` ends, passed
+// or not.
+async function freshPage(t, server, name) {
   const context = await browser.createBrowserContext();
+  t.after(async () => {
+    await server.close();
+    await context.close().catch(() => {});
+  });
+  const url = server.url;
   const downloads = path.join(folder, name);
   mkdirSync(downloads);
   const page = await openPage(context, url, downloads);
@@ -38,9 +44,9 @@ async function reloaded(page) {
   await settled(page);
 }
 
-test('after a first load the page can be installed, and reloads and runs with the server gone', async () => {
+test('after a first load the page can be installed, and reloads and runs with the server gone', async (t) => {
   const server = await serveSite();
-  const { context, page, downloads } = await freshPage(server.url, 'offline');
+  const { context, page, downloads } = await freshPage(t, server, 'offline');
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller)
@@ -62,9 +68,9 @@ test('after a first load the page can be installed, and reloads and runs with th
   await context.close();
 });
 
-test('a reload offers to go on with the edits, which then save as without the reload', async () => {
+test('a reload offers to go on with the edits, which then save as without the reload', async (t) => {
   const server = await serveSite();
-  const { context, page, downloads } = await freshPage(server.url, 'kept');
+  const { context, page, downloads } = await freshPage(t, server, 'kept');
   await choose(page, demo);
   const edits = 'LEF' + Right + 'U';
   await type(page, edits);
@@ -100,9 +106,9 @@ test('a reload offers to go on with the edits, which then save as without the re
   await context.close();
 });
 
-test('of files chosen one after another, only the last stays in memory', async () => {
+test('of files chosen one after another, only the last stays in memory', async (t) => {
   const server = await serveSite();
-  const { context, page } = await freshPage(server.url, 'memory');
+  const { context, page } = await freshPage(t, server, 'memory');
   const session = await page.createCDPSession();
   const heap = async () => {
     await page.evaluate(() => window.mapeditHost.store && window.mapeditHost.store.idle());
