@@ -2,7 +2,6 @@
 // mapedit as a web page: the page (page/mapedit-host.js) calls mapeditRun for every run of the
 // program, a fresh editor each time, so that starting again needs no reload.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "app/editor_app.h"
 #include "display/palette.h"
 #include "hosts/web/page_file_layer.h"
+#include "hosts/web/page_files.h"
 #include "hosts/web/page_watch.h"
 #include "hosts/web/web_keys.h"
 
@@ -35,16 +35,14 @@ extern "C" {
 // Runs the program from start-up to its end; `input` is the snapshot chosen so far, empty for
 // the editor's own default names. The end (exit code, error lines) goes to the page.
 EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
-  // WebAssembly's C library starts with a mask that takes every permission from a new file,
-  // and a saved snapshot could then not be read back for the download.
-  ::umask(022);
   mapedit::WebKeys keys;
+  mapedit::PageFiles pageFiles;
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->snapshots.names = mapedit::startingNames(input);
   mapedit::PageWatch watch(*editor);
   keys.watch = &watch;
   mapedit::PageFileLayer files(
-      mapedit::systemFileLayer(),
+      pageFiles,
       [&watch](const std::string& path) {
         watch.saved();
         announceSaved(path.c_str());

@@ -106,6 +106,120 @@
     return { width: deviceWidth / ratio, height: deviceHeight / ratio, scale, whole: scale === whole };
   }
 
+  // The page's files (hosts/web/page_files.cpp answers the program's file calls from them): the
+  // chosen snapshots and the saved copies, by name. A file is a buffer that grows as it is
+  // written, and its size.
+  const NoSuchFile = -1;
+  const NoSuchHandle = -2;
+  const TooLarge = -3;
+  const ForReading = 0;
+  const MadeNew = 2;
+  const MostFileBytes = 64 * 1024 * 1024;
+
+  class FileStore {
+    constructor() {
+      this.files = new Map();
+      this.handles = new Map();
+      this.nextHandle = 1;
+    }
+
+    put(path, bytes) {
+      this.files.set(path, { bytes, size: bytes.length });
+    }
+
+    bytesOf(path) {
+      const file = this.files.get(path);
+      return file ? file.bytes.subarray(0, file.size) : null;
+    }
+
+    paths() {
+      return [...this.files.keys()];
+    }
+
+    size(path) {
+      const file = this.files.get(path);
+      return file ? file.size : NoSuchFile;
+    }
+
+    open(path, how) {
+      let file = this.files.get(path);
+      if (how === MadeNew) {
+        file = { bytes: new Uint8Array(0), size: 0 };
+        this.files.set(path, file);
+      } else if (!file) {
+        return NoSuchFile;
+      }
+      const handle = this.nextHandle++;
+      this.handles.set(handle, { file, at: 0, writes: how !== ForReading });
+      return handle;
+    }
+
+    read(handle, into) {
+      const open = this.handles.get(handle);
+      if (!open) return NoSuchHandle;
+      const { file } = open;
+      const count = Math.max(0, Math.min(into.length, file.size - open.at));
+      into.set(file.bytes.subarray(open.at, open.at + count));
+      open.at += count;
+      return count;
+    }
+
+    write(handle, from) {
+      const open = this.handles.get(handle);
+      if (!open || !open.writes) return NoSuchHandle;
+      const end = open.at + from.length;
+      if (!this.grow(open.file, end)) return TooLarge;
+      open.file.bytes.set(from, open.at);
+      open.at = end;
+      open.file.size = Math.max(open.file.size, end);
+      return from.length;
+    }
+
+    // Room for `size` bytes, the bytes past the file's end zero.
+    grow(file, size) {
+      if (size > MostFileBytes) return false;
+      if (size > file.bytes.length) {
+        const bytes = new Uint8Array(Math.max(size, 2 * file.bytes.length));
+        bytes.set(file.bytes.subarray(0, file.size));
+        file.bytes = bytes;
+      } else if (size > file.size) {
+        file.bytes.fill(0, file.size, size);
+      }
+      return true;
+    }
+
+    seek(handle, at) {
+      const open = this.handles.get(handle);
+      if (!open) return NoSuchHandle;
+      open.at = at;
+      return 0;
+    }
+
+    truncate(handle, size) {
+      const open = this.handles.get(handle);
+      if (!open || !open.writes) return NoSuchHandle;
+      if (!this.grow(open.file, size)) return TooLarge;
+      open.file.size = size;
+      return 0;
+    }
+
+    close(handle) {
+      return this.handles.delete(handle) ? 0 : NoSuchHandle;
+    }
+
+    rename(from, to) {
+      const file = this.files.get(from);
+      if (!file) return NoSuchFile;
+      this.files.delete(from);
+      this.files.set(to, file);
+      return 0;
+    }
+
+    remove(path) {
+      return this.files.delete(path) ? 0 : NoSuchFile;
+    }
+  }
+
   class PageHost {
     constructor(doc) {
       this.doc = doc;
@@ -142,6 +256,7 @@
       this.lastBytes = null;
       this.lastPrevented = false;
       this.paintLog = [];
+      this.files = new FileStore();
       // Whether the program waits by the browser's stack switching, or by ASYNCIFY.
       this.switching = false;
       this.runSwitched = null;
@@ -287,15 +402,13 @@
     }
 
     saved(path) {
-      let bytes;
-      try {
-        bytes = this.module.FS.readFile(path);
-        // The download keeps the bytes; the file itself is not held twice.
-        this.module.FS.unlink(path);
-      } catch (failure) {
-        this.notice('The page could not read back the saved ' + path + ' (' + failure + ').');
+      const bytes = this.files.bytesOf(path);
+      if (!bytes) {
+        this.notice('The page could not read back the saved ' + path + '.');
         return;
       }
+      // The download keeps the bytes; the file itself is not held twice.
+      this.files.remove(path);
       const name = path.slice(path.lastIndexOf('/') + 1);
       if (this.downloadUrl) URL.revokeObjectURL(this.downloadUrl);
       this.downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -449,12 +562,9 @@
     // loaded, which every save reads again. A running program opens it (at its menu or edit
     // screen) and says so through namesChosen, which lets the earlier choices go.
     takeFile(name, bytes) {
-      const FS = this.module.FS;
-      if (!FS.analyzePath('/chosen').exists) FS.mkdir('/chosen');
-      const folder = '/chosen/' + (++this.choices);
-      FS.mkdir(folder);
-      FS.writeFile(folder + '/' + name, bytes);
-      this.inputPath = folder + '/' + name;
+      const path = '/chosen/' + (++this.choices) + '/' + name;
+      this.files.put(path, bytes);
+      this.inputPath = path;
       this.inputName = name;
       this.doc.title = shortName(name) + ' — mapedit';
       if (!this.running) {
@@ -483,7 +593,7 @@
 
     // Called by the program once it has taken a snapshot: what "L" reads and "S" writes.
     namesChosen(input, output) {
-      const size = this.module.FS.stat(input).size.toLocaleString('en');
+      const size = Math.max(0, this.files.size(input)).toLocaleString('en');
       const name = (path) => shortName(path.slice(path.lastIndexOf('/') + 1));
       const line = this.doc.getElementById('input');
       line.textContent = '"L" reads ' + name(input) + ' (' + size + ' bytes), "S" offers ' +
@@ -494,16 +604,10 @@
 
     // The files of earlier choices, which the program no longer reads.
     forgetChoicesBefore(input) {
-      const FS = this.module.FS;
-      const number = Number(/^\/chosen\/(\d+)\//.exec(input)?.[1]);
-      if (!number || !FS.analyzePath('/chosen').exists) return;
-      for (const entry of FS.readdir('/chosen')) {
-        if (!/^\d+$/.test(entry) || Number(entry) >= number) continue;
-        const folder = '/chosen/' + entry;
-        for (const file of FS.readdir(folder))
-          if (file !== '.' && file !== '..') FS.unlink(folder + '/' + file);
-        FS.rmdir(folder);
-      }
+      const choice = (path) => Number(/^\/chosen\/(\d+)\//.exec(path)?.[1]);
+      const number = choice(input);
+      if (!number) return;
+      for (const path of this.files.paths()) if (choice(path) < number) this.files.remove(path);
     }
 
     // After a reload: the snapshot and the work the page kept, offered until the user does
