@@ -24,6 +24,18 @@ inline constexpr std::array<std::uint32_t, 16> PresentColours = [] {
   return colours;
 }();
 
+// A palette colour as a browser canvas's pixel: red, green, blue and alpha bytes in memory,
+// 0xAABBGGRR on a little-endian machine, as WebAssembly is.
+constexpr std::uint32_t canvasColour(Rgb c) {
+  return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
+}
+
+inline constexpr std::array<std::uint32_t, 16> CanvasColours = [] {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = canvasColour(Palette[i]);
+  return colours;
+}();
+
 // The largest whole multiple of the screen that fits `width` x `height`, at least 1.
 int fittingScale(int width, int height);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/editor_app.h"
+#include "common/present.h"
 #include "common/same_bytes.h"
 
 namespace mapedit {
@@ -15,9 +16,10 @@ namespace {
 
 EM_JS(void, showScreenInFront, (int screen), { Module.mapeditHost.screenInFront(screen); });
 EM_JS(void, showTerrainIcons,
-      (const std::uint8_t* keys, const std::uint8_t* pixels, int count, int side), {
+      (const std::uint8_t* keys, const std::uint32_t* pixels, int count, int side), {
         Module.mapeditHost.terrainIcons(HEAPU8.slice(keys, keys + count),
-                                        HEAPU8.slice(pixels, pixels + count * side * side), side);
+                                        HEAPU8.slice(pixels, pixels + 4 * count * side * side),
+                                        side);
       });
 EM_JS(void, showWork,
       (const char* name, const std::uint8_t* block, int size, int cells, int unsaved), {
@@ -79,13 +81,13 @@ void PageWatch::tellScreen() {
   if (iconsTold_) return;
   iconsTold_ = true;
   std::array<std::uint8_t, TerrainKeys.size()> keys{};
-  std::array<std::uint8_t, TerrainKeys.size() * IconSide * IconSide> pixels{};
+  std::array<std::uint32_t, TerrainKeys.size() * IconSide * IconSide> pixels{};
   for (std::size_t i = 0; i < TerrainKeys.size(); ++i) {
     keys[i] = TerrainKeys[i].key;
     const Image& sprite = editor_.sprites.large[TerrainKeys[i].terrainCode + 1];
     for (int y = 0; y < IconSide; ++y)
       for (int x = 0; x < IconSide; ++x)
-        pixels[(i * IconSide + y) * IconSide + x] = sprite.at(x, y);
+        pixels[(i * IconSide + y) * IconSide + x] = CanvasColours[sprite.at(x, y) & 15];
   }
   showTerrainIcons(keys.data(), pixels.data(), static_cast<int>(keys.size()), IconSide);
 }

@@ -3,12 +3,10 @@
 
 #include <emscripten.h>
 
-#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include "display/graphics.h"
-#include "display/palette.h"
 #include "gamedata/snapshot_formats.h"
 #include "hosts/web/page_events.h"
 
@@ -37,16 +35,6 @@ EM_JS(void, announceNames, (const char* input, const char* output),
       { Module.mapeditHost.namesChosen(UTF8ToString(input), UTF8ToString(output)); });
 EM_JS(void, paintPage, (const std::uint32_t* pixels, int left, int top, int right, int bottom),
       { Module.mapeditHost.paint(HEAPU8.buffer, pixels, left, top, right, bottom); });
-
-// A canvas's pixels are red, green, blue and alpha bytes: 0xAABBGGRR on a little-endian
-// machine, as WebAssembly is.
-constexpr std::array<std::uint32_t, 16> CanvasColours = [] {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = 0xFF000000u | (std::uint32_t{Palette[i].b} << 16) |
-                 (std::uint32_t{Palette[i].g} << 8) | Palette[i].r;
-  return colours;
-}();
 
 }  // namespace
 

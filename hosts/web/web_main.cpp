@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/editor_app.h"
-#include "display/palette.h"
 #include "hosts/web/page_file_layer.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/page_watch.h"
@@ -61,12 +60,6 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
 // waits takes it from.
 EMSCRIPTEN_KEEPALIVE std::uintptr_t mapeditRunAddress() {
   return reinterpret_cast<std::uintptr_t>(&mapeditRun);
-}
-
-// The 16 colours as red, green, blue bytes, in index order.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* mapeditPalette() {
-  static_assert(sizeof(mapedit::Rgb) == 3);
-  return &mapedit::Palette[0].r;
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditControlBytes() {

@@ -235,7 +235,6 @@
       this.waiter = null;
       this.running = false;
       this.module = null;
-      this.colours = null;
       this.controlBytes = 0;
       // The chosen snapshot's own name, and its path in the program's files.
       this.inputName = '';
@@ -356,8 +355,8 @@
       this.doc.body.dataset.screen = String(screen);
     }
 
-    // The legend's icons for the touch bar's palette: for each terrain key, side x side colour
-    // indices.
+    // The legend's icons for the touch bar's palette: for each terrain key, side x side pixels
+    // as a canvas takes them (red, green, blue, alpha bytes).
     terrainIcons(keys, pixels, side) {
       this.afterFirstPicture(() => this.makeTerrainButtons(keys, pixels, side));
     }
@@ -374,8 +373,8 @@
         icon.width = icon.height = side;
         const context = icon.getContext('2d');
         const image = context.createImageData(side, side);
-        const out = new Uint32Array(image.data.buffer);
-        for (let p = 0; p < side * side; ++p) out[p] = this.colours[pixels[i * side * side + p] & 15];
+        const size = 4 * side * side;
+        image.data.set(pixels.subarray(i * size, (i + 1) * size));
         context.putImageData(image, 0, 0);
         button.append(icon, String.fromCharCode(key));
         palette.append(button);
@@ -460,11 +459,6 @@
       if (window.mapeditScript) await window.mapeditScript;
       this.module = await window.createMapedit(settings);
       if (this.switching) this.runSwitched = this.runBySwitching();
-      const rgb = this.module.HEAPU8.subarray(this.module._mapeditPalette());
-      // ImageData bytes are red, green, blue, alpha: on every little-endian machine, as here.
-      this.colours = new Uint32Array(16);
-      for (let i = 0; i < 16; ++i)
-        this.colours[i] = (0xFF000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i]) >>> 0;
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.listen();
       this.fit();
