@@ -15,10 +15,6 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
   exit 0
 fi
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-# Waits for another apt that holds the lock instead of failing at once.
-apt_wait=(-o DPkg::Lock::Timeout=300)
 
 # deb-src lines that mirror the machine's Debian deb entries, one-line and deb822 alike.
 debian_source_entries() {
@@ -54,24 +50,28 @@ debian_source_entries() {
   done
 }
 
-# Makes `apt-get source` know the source packages: where no deb-src entry lists them yet, one
-# file of our own mirrors the Debian entries, and only its lists are fetched.
+# Makes `apt-get source` know the source packages: where no deb-src entry lists them yet, a
+# private apt folder under PREFIX mirrors the Debian entries as deb-src, with lists and cache of
+# its own, so nothing of the machine's apt set-up is written or changed. apt_private holds the
+# options that point apt there (empty when the machine's own lists know the sources).
+apt_private=()
 know_sources() {
   apt-cache showsrc libspectrum >/dev/null 2>&1 && return 0
-  local list=/etc/apt/sources.list.d/mapedit-deb-src.list
-  if [ ! -f "$list" ]; then
-    local entries
-    entries="$(debian_source_entries | sort -u)"
-    if [ -z "$entries" ]; then
-      echo "No Debian entry in /etc/apt to fetch source packages from" >&2
-      exit 1
-    fi
-    echo "Adding $list for Debian's source packages"
-    printf '# Added by mapedit'"'"'s scripts/build-web-libraries.sh: Debian'"'"'s source packages.\n%s\n' \
-      "$entries" | "${sudo[@]}" tee "$list" >/dev/null
+  local private="$prefix/apt"
+  local list="$private/sources.list"
+  mkdir -p "$private/lists/partial" "$private/cache/archives/partial"
+  local entries
+  entries="$(debian_source_entries | sort -u)"
+  if [ -z "$entries" ]; then
+    echo "No Debian entry in /etc/apt to fetch source packages from" >&2
+    exit 1
   fi
-  "${sudo[@]}" apt-get "${apt_wait[@]}" update -qq -o Dir::Etc::SourceList="$list" \
-    -o Dir::Etc::SourceParts=- -o APT::Get::List-Cleanup=0
+  printf '# Debian'"'"'s source packages, for scripts/build-web-libraries.sh.\n%s\n' "$entries" >"$list"
+  apt_private=(-o Dir::Etc::SourceList="$list" -o Dir::Etc::SourceParts=- \
+    -o Dir::State::Lists="$private/lists" -o Dir::Cache="$private/cache")
+  # Root's private folder is not the sandbox user's to write; root then fetches as itself.
+  [ "$(id -u)" -eq 0 ] && apt_private+=(-o APT::Sandbox::User=root)
+  apt-get "${apt_private[@]}" update -qq
 }
 
 # Fetches the source package's orig tarball with apt (which checks it against the signed
@@ -79,10 +79,10 @@ know_sources() {
 fetch() {
   local name="$1"
   local versions
-  versions="$(apt-cache showsrc --only-source "$name" | awk '/^Version:/ { print $2 }' | sort -uVr)"
+  versions="$(apt-cache "${apt_private[@]}" showsrc --only-source "$name" | awk '/^Version:/ { print $2 }' | sort -uVr)"
   local orig=""
   for version in $versions; do
-    (cd "$downloads" && apt-get "${apt_wait[@]}" source --download-only "$name=$version" \
+    (cd "$downloads" && apt-get "${apt_private[@]}" source --download-only "$name=$version" \
       >/dev/null 2>&1) || true
     orig="$(ls "$downloads/${name}_"*.orig.tar.* 2>/dev/null | head -n1 || true)"
     [ -n "$orig" ] && break
