@@ -30,9 +30,7 @@ int PageFileLayer::reportedNumber(int error) const {
 }
 
 int PageFileLayer::openForReading(const std::string& path, int& handle) {
-  const int error = files_.openForReading(path, handle);
-  if (error == 0) read_(path);
-  return error;
+  return files_.openForReading(path, handle);
 }
 
 int PageFileLayer::read(int handle, void* buffer, std::size_t count, std::size_t& got) {

@@ -10,14 +10,12 @@ namespace mapedit {
 
 // The system's file operations as the page needs them: `saved` learns the name of each file
 // that a save has just committed (renamed into place, or written over in place and closed), so
-// that the page offers it for download; `read` the name of each file opened for reading; and
-// errors are reported by their Linux numbers, as
-// the desktop version reports them, where WebAssembly's C library numbers them otherwise.
+// that the page offers it for download; and errors are reported by their Linux numbers, as the
+// desktop version reports them, where WebAssembly's C library numbers them otherwise.
 class PageFileLayer : public FileLayer {
  public:
-  PageFileLayer(FileLayer& files, std::function<void(const std::string&)> saved,
-                std::function<void(const std::string&)> read)
-      : files_(files), saved_(std::move(saved)), read_(std::move(read)) {}
+  PageFileLayer(FileLayer& files, std::function<void(const std::string&)> saved)
+      : files_(files), saved_(std::move(saved)) {}
 
   int openForReading(const std::string& path, int& handle) override;
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override;
@@ -40,7 +38,6 @@ class PageFileLayer : public FileLayer {
  private:
   FileLayer& files_;
   std::function<void(const std::string&)> saved_;
-  std::function<void(const std::string&)> read_;
   int inPlaceHandle_ = -1;
   std::string inPlacePath_;
 };

@@ -21,6 +21,9 @@ EM_JS(void, showTerrainIcons,
                                         HEAPU8.slice(pixels, pixels + 4 * count * side * side),
                                         side);
       });
+EM_JS(void, showTaken, (const char* path), { Module.mapeditHost.fileTaken(UTF8ToString(path)); });
+EM_JS(void, showChoicesAnswered, (const char* input),
+      { Module.mapeditHost.choicesAnswered(UTF8ToString(input)); });
 EM_JS(void, showWork,
       (const char* name, const std::uint8_t* block, int size, int cells, int unsaved), {
         Module.mapeditHost.workChanged(UTF8ToString(name), HEAPU8.slice(block, block + size), cells,
@@ -43,20 +46,18 @@ int changedCells(const GameBlock& a, const GameBlock& b) {
   return count;
 }
 
-void PageWatch::fileRead(const std::string& path) {
-  read_ = path;
-}
-
 void PageWatch::waiting() {
   const EditorState& state = editor_.state;
+  const std::string& input = editor_.snapshots.names.input;
+  // A file is the loaded one once the session has taken it, or, for the run's first snapshot,
+  // once "L" has loaded it. "L" again reads the same file; every other read (the one before
+  // the question about unsaved edits, a save's, a play-test's) changes nothing loaded.
+  if (state.dataLoaded && (taken_ || loadedName_.empty())) loaded(input);
   // A save changes nothing in the block, but the page learns that the work is safe.
   const bool justSaved = saved_;
-  if (saved_)
-    savedBlock_ = editor_.gameBlock;
-  else if (read_ && state.dataLoaded)
-    loaded();
-  saved_ = false;
-  read_.reset();
+  if (saved_) savedBlock_ = editor_.gameBlock;
+  taken_ = saved_ = false;
+  showChoicesAnswered(input.c_str());
   if (told_ != state.inFront) tellScreen();
   if (!loadedName_.empty() &&
       (justSaved ||
@@ -64,10 +65,11 @@ void PageWatch::waiting() {
     tellWork();
 }
 
-void PageWatch::loaded() {
+void PageWatch::loaded(const std::string& path) {
   GameBlock& block = editor_.gameBlock;
-  loadedName_ = *read_;
+  loadedName_ = path;
   fileBlock_ = savedBlock_ = block;
+  showTaken(path.c_str());
   const int remembered =
       takeRememberedBlock(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize));
   if (remembered != 0) editor_.undoLog.clear();
@@ -95,7 +97,9 @@ void PageWatch::tellScreen() {
 void PageWatch::tellWork() {
   const GameBlock& block = editor_.gameBlock;
   toldBlock_ = block;
-  const bool unsaved = !sameBytes(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize);
+  // Unsaved as the session's own question sees it, unless the work went on with was saved.
+  const bool unsaved = editor_.session.unsavedEdits() &&
+                       !sameBytes(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize);
   showWork(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize),
            changedCells(fileBlock_, block), unsaved ? 1 : 0);
 }

@@ -15,31 +15,33 @@ class Editor;
 int changedCells(const GameBlock& a, const GameBlock& b);
 
 // What the page learns each time the program waits for it: which screen reads (for the touch
-// bar and the help), and, after each change of the loaded block, the block itself with the
-// number of cells it changed from the snapshot's own and whether that much is saved (so that
-// the page keeps the work and asks before it is lost). It also puts back remembered work: when
-// the snapshot that the page means to go on with has been loaded, the page hands over the
-// block it kept, which becomes the loaded data, with a history of its own.
+// bar and the help); which file the session has taken, once it has taken it (a file read is no
+// load: the session reads a file before it asks whether the edits may go); after each change of
+// the loaded block, the block itself with the number of cells it changed from the snapshot's own
+// and whether that much is saved (so that the page keeps the work and asks before it is lost);
+// and that the files it handed over have been answered. It also puts back remembered work: when
+// the snapshot that the page means to go on with has been taken, the page hands over the block
+// it kept, which becomes the loaded data, with a history of its own.
 class PageWatch {
  public:
   explicit PageWatch(Editor& editor) : editor_(editor) {}
 
   // The program is about to wait for the page.
   void waiting();
-  // A file was read (a load, or the read of INPUT that every save starts with), or a save of
-  // the block committed: both are learnt at the next wait.
-  void fileRead(const std::string& path);
+  // The session took another file (its names changed), or a save of the block committed: both
+  // are learnt at the next wait.
+  void taken() { taken_ = true; }
   void saved() { saved_ = true; }
 
  private:
-  void loaded();
+  void loaded(const std::string& path);
   void tellScreen();
   void tellWork();
 
   Editor& editor_;
   std::optional<ScreenInFront> told_;
   bool iconsTold_ = false;
-  std::optional<std::string> read_;
+  bool taken_ = false;
   bool saved_ = false;
   // Of the snapshot last loaded: its name, its own block, the block as last saved and as the
   // page was last told.

@@ -26,7 +26,7 @@ class WebKeys : public KeySource {
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;
   InputEvent takeInput() override;
-  // The page is told what "L" reads and "S" writes.
+  // The page is told what "L" reads and "S" writes, and the watch that the session took a file.
   void namesChanged(const SnapshotNames& names) override;
 
   // Shows what changed on page 0 (all of it the first time).

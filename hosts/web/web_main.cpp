@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/editor_app.h"
+#include "gamedata/game_block.h"
+#include "gamedata/packed_file.h"
 #include "hosts/web/page_file_layer.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/page_watch.h"
@@ -40,13 +42,10 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   editor->snapshots.names = mapedit::startingNames(input);
   mapedit::PageWatch watch(*editor);
   keys.watch = &watch;
-  mapedit::PageFileLayer files(
-      pageFiles,
-      [&watch](const std::string& path) {
-        watch.saved();
-        announceSaved(path.c_str());
-      },
-      [&watch](const std::string& path) { watch.fileRead(path); });
+  mapedit::PageFileLayer files(pageFiles, [&watch](const std::string& path) {
+    watch.saved();
+    announceSaved(path.c_str());
+  });
   editor->setFileLayer(files);
   std::ostringstream errors;
   const int code = editor->run(errors);
@@ -64,6 +63,16 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t mapeditRunAddress() {
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditControlBytes() {
   return EditorControlBytes;
+}
+
+// The page refuses a file larger than the editor would read, before it holds it, and checks
+// what it kept against these.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditSnapshotSizeCap() {
+  return static_cast<std::uint32_t>(mapedit::SnapshotSizeCap);
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditBlockSize() {
+  return static_cast<std::uint32_t>(mapedit::GameBlockSize);
 }
 
 }  // extern "C"

@@ -116,17 +116,20 @@ test('of files chosen one after another, only the last stays in memory', async (
     const usage = await session.send('Runtime.getHeapUsage');
     return usage.usedSize + (usage.backingStorageSize || 0);
   };
-  const Size = 20 * 1024 * 1024;
+  // As large as a file the editor reads (an SNA file that long is one still).
+  const Size = await page.evaluate(() => window.mapeditHost.snapshotSizeCap);
   let first = 0;
   for (let i = 0; i < 5; ++i) {
     const file = path.join(folder, `big${i}.sna`);
     writeFileSync(file, Buffer.alloc(Size, i + 1));
     await choose(page, file);
+    await settled(page);
     if (i === 0) first = await heap();
   }
   const last = await heap();
+  assert.deepEqual(await page.evaluate(() => window.mapeditHost.files.paths()), ['/chosen/5/big4.sna']);
   assert.ok(first > Size, `one file's ${first} bytes of heap do not hold it`);
-  assert.ok(last - first < 4 * 1024 * 1024, `${first} bytes with one file, ${last} after five`);
+  assert.ok(last - first < Size, `${first} bytes with one file, ${last} after five`);
   await server.close();
   await context.close();
 });

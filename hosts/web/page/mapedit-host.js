@@ -45,6 +45,10 @@
   const LongestName = 36;
   // More bands than this in one frame go to the canvas as the one rectangle around them.
   const MostBandsAFrame = 16;
+  // The Web Lock held by the tab whose work the store keeps, and how long a new page waits for
+  // it before it says that another tab holds it.
+  const WorkLock = 'mapedit-work';
+  const LockWaitMs = 1500;
 
   // The letter a key means: by the layout where it says, by position where a modifier (Option
   // on a Mac) turns it into another character.
@@ -236,10 +240,22 @@
       this.running = false;
       this.module = null;
       this.controlBytes = 0;
-      // The chosen snapshot's own name, and its path in the program's files.
+      // The snapshot chosen last: its own name, and its path in the program's files.
       this.inputName = '';
       this.inputPath = '';
       this.choices = 0;
+      // The paths handed to the program that it has not answered yet.
+      this.handed = [];
+      // The path that the next run starts with: the file the program took last, or one chosen
+      // while none ran.
+      this.runInput = '';
+      // The snapshot that this run took ({path, name}): the work kept is of it alone.
+      this.taken = null;
+      // Whether a file has been chosen in this run, which the kept work must not override.
+      this.chosenThisRun = false;
+      // Set once the program has started: files larger than this the editor would not read.
+      this.snapshotSizeCap = 0;
+      this.blockSize = 0;
       this.wheelTravel = 0;
       this.downloadUrl = null;
       this.screen = Screen.MainMenu;
@@ -280,7 +296,35 @@
     }
 
     takeChosenName() {
+      this.handed.push(this.inputPath);
       return this.inputPath;
+    }
+
+    // The program has answered every file it was handed: those it did not take (refused, or held
+    // back by its question about unsaved edits) are let go.
+    choicesAnswered(input) {
+      if (this.handed.length === 0) return;
+      for (const path of this.handed) if (path !== input) this.files.remove(path);
+      this.handed = [];
+    }
+
+    // The program has taken the snapshot at `path`: from now on it is the one the page keeps,
+    // with the work on it.
+    fileTaken(path) {
+      const bytes = this.files.bytesOf(path);
+      if (!bytes) return;
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      this.taken = { path, name };
+      this.runInput = path;
+      // The kept snapshot that "Go on" opened is in the store already, with its work.
+      if (this.goingOn && this.goingOn.path === path) return;
+      this.keep((store) => store.keepSnapshot(name, bytes));
+    }
+
+    // Work for the store, in the order asked, once it is open (a choice may come first).
+    keep(write) {
+      if (this.store) write(this.store);
+      else this.opening.then((store) => store && write(store));
     }
 
     // The program's pixels of page 0 (at `pixels` in its memory) have changed in the band.
@@ -382,10 +426,11 @@
     }
 
     // The loaded snapshot's block after a change (or a load), for the page's memory.
-    workChanged(name, block, cells, unsaved) {
+    workChanged(path, block, cells, unsaved) {
       this.unsaved = unsaved;
-      if (this.store && name === this.inputPath)
-        this.store.keepWork({ name: this.inputName, block, cells, saved: !unsaved });
+      const taken = this.taken;
+      if (taken && path === taken.path)
+        this.keep((store) => store.keepWork({ name: taken.name, block, cells, saved: !unsaved }));
     }
 
     // The remembered block for `name`, put into `block`, when "Go on" asked for it.
@@ -393,7 +438,7 @@
       const going = this.goingOn;
       if (!going || going.path !== name) return 0;
       this.goingOn = null;
-      if (!going.block) return 0;
+      if (!going.block || going.block.length !== block.length) return 0;
       block.set(going.block);
       this.notice('Went on with ' + shortName(this.inputName) + ': ' +
         plural(going.cells, 'cell', 'cells') + ' changed. "E" edits, "S" saves.');
@@ -439,7 +484,7 @@
     // The page's own side.
     async load() {
       // The store opens while the program starts: the first frame waits for neither.
-      this.opening = window.MapeditWorkStore ? window.MapeditWorkStore.open() : Promise.resolve(null);
+      this.opening = window.MapeditWorkStore ? this.openStore() : Promise.resolve(null);
       const settings = {
         mapeditHost: this,
         print: (text) => console.log(text),
@@ -460,6 +505,8 @@
       this.module = await window.createMapedit(settings);
       if (this.switching) this.runSwitched = this.runBySwitching();
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
+      this.snapshotSizeCap = this.module._mapeditSnapshotSizeCap() >>> 0;
+      this.blockSize = this.module._mapeditBlockSize() >>> 0;
       this.listen();
       this.fit();
       if (!this.context) {
@@ -472,7 +519,48 @@
       }
       this.start();
       this.store = await this.opening;
-      if (this.store) await this.offerToGoOn();
+      await this.offerToGoOn();
+    }
+
+    // The store of this page's work, or null: none in this browser, or another tab holds it.
+    // A Web Lock, held for the page's life, says which tab that is; a browser without Web
+    // Locks has the store in every tab, as before.
+    async openStore() {
+      if (!(await this.holdWork())) {
+        this.showKeeping('Another tab holds this page\'s work: this tab keeps none of its own ' +
+          'for a reload. "S" still saves copies to download.');
+        return null;
+      }
+      const store = await window.MapeditWorkStore.open();
+      if (store) store.onTrouble = (failure) => this.showKeeping(failure ? 'The page could not ' +
+        'keep the work in this browser (' + (failure.name || failure) + '): a reload would ' +
+        'lose it. "S" saves a copy to download.' : '');
+      return store;
+    }
+
+    // Whether this tab holds the lock, then held until the page goes. The page it replaces on a
+    // reload lets go of it a moment later, at most: it is waited for that long.
+    async holdWork() {
+      if (!navigator.locks) return true;
+      const hold = (options) => new Promise((resolve, reject) => {
+        navigator.locks.request(WorkLock, options, (lock) => {
+          resolve(lock !== null);
+          return lock ? new Promise(() => {}) : undefined;
+        }).catch(reject);
+      });
+      try {
+        return await hold({ ifAvailable: true }) ||
+          await hold({ signal: AbortSignal.timeout(LockWaitMs) }).catch(() => false);
+      } catch (failure) {
+        // No locks here (an opaque origin): the store is this tab's, as without them.
+        return true;
+      }
+    }
+
+    showKeeping(text) {
+      const line = this.doc.getElementById('keeping');
+      line.textContent = text;
+      line.hidden = text === '';
     }
 
     // The program built for the browser's stack switching imports the wait that the page puts
@@ -510,14 +598,18 @@
       this.doc.getElementById('error').hidden = true;
       this.exitCode = null;
       this.queue = [];
+      this.handed = [];
+      this.taken = null;
+      this.goingOn = null;
+      this.chosenThisRun = false;
       this.running = true;
       let run;
       if (this.switching) {
         // On the heap, not the stack: the program keeps its stack while it waits.
-        const input = this.module.allocateUTF8(this.inputPath);
+        const input = this.module.allocateUTF8(this.runInput);
         run = this.runSwitched(input).finally(() => this.module._free(input));
       } else {
-        run = this.module.ccall('mapeditRun', 'number', ['string'], [this.inputPath], { async: true });
+        run = this.module.ccall('mapeditRun', 'number', ['string'], [this.runInput], { async: true });
       }
       run.catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
@@ -562,6 +654,7 @@
       this.inputName = name;
       this.doc.title = shortName(name) + ' — mapedit';
       if (!this.running) {
+        this.runInput = path;
         const input = this.doc.getElementById('input');
         input.textContent = shortName(name) + ' (' + bytes.length.toLocaleString('en') + ' bytes) is chosen.';
         input.title = name;
@@ -573,16 +666,21 @@
       this.push(pack(Kind.FileChosen, 0, 0, 0));
     }
 
+    // The file's bytes are read afresh and handed on; the page keeps them (and their work) for
+    // a reload once the program has taken them (fileTaken), and lets them go if it does not.
     async choose(file) {
-      // The file's bytes are read afresh and handed on; nothing here holds them afterwards.
-      let bytes = new Uint8Array(await file.arrayBuffer());
       this.withdrawOffer();
+      this.chosenThisRun = true;
+      if (file.size > this.snapshotSizeCap) {
+        this.notice(shortName(file.name) + ' is ' + file.size.toLocaleString('en') +
+          ' bytes: larger than any snapshot mapedit reads (' +
+          this.snapshotSizeCap.toLocaleString('en') + ' bytes). Nothing is changed.');
+        return;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
       this.notice('');
       this.takeFile(file.name, bytes);
       this.announceFile();
-      const store = await this.opening;
-      if (store) store.keepSnapshot(file.name, bytes);
-      bytes = null;
     }
 
     // Called by the program once it has taken a snapshot: what "L" reads and "S" writes.
@@ -604,16 +702,21 @@
       for (const path of this.files.paths()) if (choice(path) < number) this.files.remove(path);
     }
 
-    // After a reload: the snapshot and the work the page kept, offered until the user does
-    // anything else.
+    // After a reload or a new start: the snapshot and the work the page kept, offered until
+    // the user does anything else. What the page cannot read is dropped, and said so.
     async offerToGoOn() {
+      if (!this.store) return;
       let kept = null;
       try {
-        kept = await this.store.read();
+        kept = await this.store.read({ mostBytes: this.snapshotSizeCap, blockSize: this.blockSize });
       } catch (failure) {
         console.warn('mapedit could not read its kept work: ' + failure);
       }
-      if (!kept || this.inputName || !this.running) return;
+      if (kept && kept.dropped) {
+        this.notice('The page dropped the work it had kept, which it could not read.');
+        kept = null;
+      }
+      if (!kept || this.chosenThisRun || !this.running) return;
       this.remembered = kept;
       const cells = kept.work ? kept.work.cells : 0;
       this.doc.getElementById('resume-text').textContent = 'Go on with ' +
@@ -832,6 +935,8 @@
       doc.getElementById('again').addEventListener('click', (event) => {
         event.currentTarget.blur();
         this.start();
+        // As after a reload: the work kept (unsaved when "Q" ended the program) is offered.
+        this.offerToGoOn();
       });
       doc.getElementById('resume-go').addEventListener('click', (event) => {
         event.currentTarget.blur();
