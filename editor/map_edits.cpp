@@ -64,13 +64,29 @@ bool MapEdits::mayChangeMark(CellPosition at, std::uint8_t mark) const {
   return mark != TunnelMark || !keepsTunnelMark(cell(at) & TerrainMask);
 }
 
+bool MapEdits::anyoneRecordedAt(CellPosition at) const {
+  return characterRecordedAt(block_, at.x, at.y) != NoCharacter;
+}
+
+bool MapEdits::fixedCharacterOn(CellPosition at) const {
+  if (!isStrongholdCode(cell(at) & TerrainMask)) return false;
+  for (int character : FixedCharacters) {
+    const auto entry = static_cast<std::size_t>(character - 1);
+    if (block_.bytes[PosXOffset + entry] == at.x - 1 &&
+        block_.bytes[PosYOffset + entry] == at.y - 1)
+      return true;
+  }
+  return false;
+}
+
 bool MapEdits::mayTake(CellPosition at) const {
-  return !isFixedCharacter(characterAt(at)) && !isFixedPlace(at);
+  return !fixedCharacterOn(at) && !isFixedPlace(at);
 }
 
 bool MapEdits::mayReceiveDrop(CellPosition at) const {
-  return !isFixedCharacter(characterAt(at)) && isOpenLand(cell(at) & TerrainMask) &&
-         !isFixedPlace(at);
+  // A character recorded on the target would share the dropped stronghold, and the next take
+  // would move only one of the two.
+  return isOpenLand(cell(at) & TerrainMask) && !isFixedPlace(at) && !anyoneRecordedAt(at);
 }
 
 bool MapEdits::mayPut(CellPosition at, std::uint8_t wanted) const {

@@ -86,9 +86,16 @@ class MapEdits {
   bool mayBecome(CellPosition at, std::uint8_t terrain) const;
   // "W" (TunnelMark) is refused on Gate, Temple, Pit and Palace; "O" (MistMark) never.
   bool mayChangeMark(CellPosition at, std::uint8_t mark) const;
+  // Any cell but the fixed place and a stronghold on which a fixed character is recorded, named
+  // by the readout or not.
   bool mayTake(CellPosition at) const;
-  // Only open land that is neither the fixed place nor a fixed character's receives a drop.
+  // Only open land that is not the fixed place and on which nobody is recorded receives a drop:
+  // a stronghold never ends up with a second character that a later take would leave behind.
   bool mayReceiveDrop(CellPosition at) const;
+  // Whether any character is recorded on the cell, whatever it holds.
+  bool anyoneRecordedAt(CellPosition at) const;
+  // Whether the cell is a stronghold with a fixed character recorded on it.
+  bool fixedCharacterOn(CellPosition at) const;
   // A pasted cell: the terrain and marks of `wanted`, the cell's own bits 4-5. Allowed when the
   // keys could make it so: the terrain as a terrain key may change it, the tunnel mark as "W"
   // may before or after that; a cell that is so already needs nothing.

@@ -497,6 +497,16 @@ class Run {
     }
   }
 
+  // Whether a character, or a fixed one, is recorded on cell (x, y) of the block.
+  static bool recordedAt(const std::array<std::uint8_t, GameBlockSize>& block, int x, int y,
+                         bool fixedOnly) {
+    for (int c = 1; c <= CharacterCount; ++c)
+      if ((!fixedOnly || isFixedCharacter(c)) && block[PosXOffset + c - 1] == x - 1 &&
+          block[PosYOffset + c - 1] == y - 1)
+        return true;
+    return false;
+  }
+
   void checkChangePass() {
     const EditorState& was = prev_.state;
     const EditorState& s = editor_->state;
@@ -510,6 +520,8 @@ class Run {
       allowed.push_back(source);
       if (strongholdCell(prev_.block[cursor])) return fail("dropped onto a stronghold");
       if (cursor == FixedPlaceOffset) return fail("dropped onto the fixed place");
+      if (recordedAt(prev_.block, was.cursorX, was.cursorY, false))
+        return fail("dropped onto a recorded character");
       if (source == cursor) {
         if (block[cursor] != prev_.block[cursor]) return fail("a drop in place changed the cell");
       } else {
@@ -550,7 +562,9 @@ class Run {
       if (s.heldCell != prev_.block[cursor] || s.heldX + 1 != was.cursorX ||
           s.heldY + 1 != was.cursorY || s.heldIndex != character)
         return fail("the take did not record the cursor cell");
-      if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex))
+      if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex) ||
+          (strongholdCell(prev_.block[cursor]) &&
+           recordedAt(prev_.block, was.cursorX, was.cursorY, true)))
         return fail("took a fixed place or a fixed character's stronghold");
     }
     // Only the allowed bytes may differ; the strongholds can only change among them.

@@ -5,8 +5,16 @@ namespace mapedit {
 
 namespace {
 
-// The length of a well-formed UTF-8 sequence at `at` of a character past the C1 controls, 0
-// when there is none.
+// Characters that show nothing, or move or turn the text around them: a byte-order mark, zero
+// widths, line and paragraph separators, direction marks and overrides.
+constexpr bool isInvisible(unsigned code) {
+  return code == 0xAD || code == 0x61C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
+         code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB);
+}
+
+// The length of a well-formed UTF-8 sequence at `at` of a visible character past the C1
+// controls, 0 when there is none.
 std::size_t printableUtf8Length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
@@ -21,7 +29,7 @@ std::size_t printableUtf8Length(std::string_view text, std::size_t at) {
   }
   constexpr unsigned Smallest[] = {0, 0, 0xA0, 0x800, 0x10000};
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return code < Smallest[length] || code > 0x10FFFF || surrogate ? 0 : length;
+  return code < Smallest[length] || code > 0x10FFFF || surrogate || isInvisible(code) ? 0 : length;
 }
 
 }  // namespace

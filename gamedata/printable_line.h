@@ -6,8 +6,9 @@
 
 namespace mapedit {
 
-// `text` as an error line may show it: control bytes (ESC, DEL, C1 controls) and bytes that are
-// no UTF-8 as \xNN, so that a hostile name or file cannot work the terminal.
+// `text` as an error line may show it: control bytes (ESC, DEL, C1 controls), invisible
+// characters (a byte-order mark, zero widths, direction overrides) and bytes that are no UTF-8
+// as \xNN, so that a hostile name or file can neither work the terminal nor hide in the line.
 std::string escapedForLine(std::string_view text);
 
 }  // namespace mapedit

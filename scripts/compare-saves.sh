@@ -52,6 +52,34 @@ PATCH
 then
   echo "note: the base's load is compared as it is (the mend of the hold does not apply to it)"
 fi
+# A drop onto a recorded character, and a take of a stronghold a fixed character is recorded on,
+# are now refused, so that neither strands a character on open land; the base is given that mend
+# too.
+if ! git -C "$work/base" apply 2>/dev/null <<'PATCH'
+--- a/editor/map_edits.cpp
++++ b/editor/map_edits.cpp
+@@ -65,11 +65,16 @@
+ }
+ 
+ bool MapEdits::mayTake(CellPosition at) const {
++  if (isStrongholdCode(cell(at) & TerrainMask))
++    for (int c : FixedCharacters)
++      if (block_.bytes[PosXOffset + c - 1] == at.x - 1 && block_.bytes[PosYOffset + c - 1] == at.y - 1)
++        return false;
+   return !isFixedCharacter(characterAt(at)) && !isFixedPlace(at);
+ }
+ 
+ bool MapEdits::mayReceiveDrop(CellPosition at) const {
+-  return !isFixedCharacter(characterAt(at)) && isOpenLand(cell(at) & TerrainMask) &&
++  return characterRecordedAt(block_, at.x, at.y) == NoCharacter &&
++         !isFixedCharacter(characterAt(at)) && isOpenLand(cell(at) & TerrainMask) &&
+          !isFixedPlace(at);
+ }
+ 
+PATCH
+then
+  echo "note: the base's take and drop are compared as they are (the mend of their rules does not apply)"
+fi
 for tree in "$here" "$work/base"; do
   dir=$tree/build
   [ "$tree" = "$work/base" ] && dir=$work/base-build

@@ -75,6 +75,16 @@ TEST(LayerData, UnpacksExactlyTheLayerAndRefusesTheRest) {
     EXPECT_NE(unpackLayer(bytesOf("no stream"), gzip, Layer).error, "");
     // The other kind of stream is no stream of this kind.
     EXPECT_NE(unpackLayer(packed(layer, !gzip), gzip, Layer).error, "");
+    // Anything after the stream: a byte, or the whole stream again (a second gzip member).
+    const std::string after =
+        std::string("bytes follow the end of its ") + (gzip ? "gzip" : "zlib");
+    std::vector<std::uint8_t> trailing = packed(layer, gzip);
+    trailing.push_back(0);
+    EXPECT_TRUE(unpackLayer(trailing, gzip, Layer).error.starts_with(after));
+    const std::vector<std::uint8_t> once = packed(layer, gzip);
+    trailing = once;
+    trailing.insert(trailing.end(), once.begin(), once.end());
+    EXPECT_TRUE(unpackLayer(trailing, gzip, Layer).error.starts_with(after));
   }
 }
 

@@ -80,28 +80,35 @@ TEST(MapEdits, TheFixedPlaceAndTheFixedCharacters) {
     CellPosition at;
     std::uint8_t cell;
     int character;  // recorded on the cell; 0 for none
+    int also;       // recorded there too, with a higher index: the one the readout names
     bool terrain, tunnel, take, drop;
   };
   const Case cases[] = {
-      {"the fixed place", FixedPlace, 0x00, 0, false, true, false, false},
-      {"the fixed place as Hall", FixedPlace, 0x09, 0, false, true, false, false},
-      {"a fixed character's Fortress", Cell, 0x08, 5, false, true, false, false},
-      {"a fixed character's City", Cell, 0x0C, 128, false, true, false, false},
-      {"a free character's Fortress", Cell, 0x08, Free, false, true, true, false},
-      {"a fixed character recorded on Plains", Cell, 0x00, 1, true, true, true, true},
-      {"the cell beside the fixed place", {7, 92}, 0x00, 0, true, true, true, true},
+      {"the fixed place", FixedPlace, 0x00, 0, 0, false, true, false, false},
+      {"the fixed place as Hall", FixedPlace, 0x09, 0, 0, false, true, false, false},
+      {"a fixed character's Fortress", Cell, 0x08, 5, 0, false, true, false, false},
+      {"a fixed character's City", Cell, 0x0C, 128, 0, false, true, false, false},
+      {"a free character's Fortress", Cell, 0x08, Free, 0, false, true, true, false},
+      {"a fixed character's Fortress, a free one named", Cell, 0x08, 5, Free, false, true, false,
+       false},
+      {"two free characters' City", Cell, 0x0C, Free, Free + 1, false, true, true, false},
+      {"a fixed character recorded on Plains", Cell, 0x00, 1, 0, true, true, true, false},
+      {"a free character recorded on Forest", Cell, 0x02, Free, 0, true, true, true, false},
+      {"the cell beside the fixed place", {7, 92}, 0x00, 0, 0, true, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Block t;
     t.cell(c.at) = c.cell;
     if (c.character) t.place(c.character, c.at);
+    if (c.also) t.place(c.also, c.at);
     EXPECT_EQ(t.edits.mayBecome(c.at, 2), c.terrain);
     EXPECT_EQ(t.edits.mayChangeMark(c.at, TunnelMark), c.tunnel);
     EXPECT_EQ(t.edits.mayTake(c.at), c.take);
     EXPECT_EQ(t.edits.mayReceiveDrop(c.at), c.drop);
+    const int named = c.also ? c.also : c.character;
     EXPECT_EQ(t.edits.characterAt(c.at),
-              c.character && (c.cell == 8 || c.cell == 12) ? c.character : NoCharacter);
+              named && (c.cell == 8 || c.cell == 12) ? named : NoCharacter);
   }
 }
 
@@ -154,11 +161,14 @@ TEST(MapEdits, ADropSwapsTheCellsAndMovesTheCharacter) {
   // Refused onto anything but open land, and onto the fixed place; nothing is written.
   t.cell(Cell) = 0x04;
   t.cell(FixedPlace) = 0x00;
+  t.cell({1, 1}) = 0x00;
+  t.place(40, {1, 1});
   t.edits.takeWritten();
   const GameBlock before = t.block;
   EXPECT_FALSE(t.edits.drop(Cell, Other, 0x04, NoCharacter)) << "onto the Fortress";
   EXPECT_FALSE(t.edits.drop(Other, Cell, 0x48, Free)) << "onto a Gate";
   EXPECT_FALSE(t.edits.drop(Other, FixedPlace, 0x48, Free)) << "onto the fixed place";
+  EXPECT_FALSE(t.edits.drop(Other, {1, 1}, 0x48, Free)) << "onto a recorded character";
   EXPECT_EQ(t.block.bytes, before.bytes);
   EXPECT_FALSE(t.edits.wrote());
 

@@ -102,5 +102,74 @@ TEST(MapReading, DamagedFilesAreReadOrRefusedWithOneLine) {
   }
 }
 
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Files made to hurt the readers: numbers past every type, a million tiny values, deep nesting,
+// characters that hide. mapedit-import refuses each with exit 2 and one line, nothing written.
+TEST(MapReading, HostileFilesGetOneLineAndExitTwo) {
+  const std::string folder = testing::makeTempFolder();
+  const std::string demo = folder + "/demo.sna";
+  ASSERT_EQ(
+      std::system(("'" MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot' '" + demo + "'").c_str()),
+      0);
+  GameBlock block;
+  const std::vector<std::uint8_t> snapshot = testing::readFile(demo);
+  ASSERT_GE(snapshot.size(), BlockStart + GameBlockSize);
+  std::copy_n(snapshot.begin() + BlockStart, GameBlockSize, block.bytes.begin());
+  const std::string tmx = tmxText(block, 5, "map-tiles.tsx", "demo.sna");
+  const std::string json = jsonText(block, "demo.sna");
+  const std::string csv = csvText(block);
+  std::string emptyObjects = "[{}";
+  for (int i = 1; i < 320'000; ++i) emptyObjects += ",{}";
+  emptyObjects += "]";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string line;  // after "mapedit-import: NAME: "
+  };
+  const Case cases[] = {
+      {"huge.json", R"({"x":1e400})", "line 1: the number 1e400 is out of range"},
+      {"nested.json", std::string(20, '[') + std::string(20, ']'), "nested deeper than a map is"},
+      {"objects.json", emptyObjects, "no JSON object"},
+      {"terrain.json", replaced(json, R"("terrain":15)", R"("terrain":18446744073709551615)"),
+       R"(cell 0,0: "terrain" is no whole number 0..15)"},
+      {"utf8.json", "{\"map\": \"\xff\"}", "line 1: no JSON here"},
+      {"firstgid.tmx", replaced(tmx, R"(firstgid="1")", R"(firstgid="9223372036854775807")"),
+       R"(<tileset> firstgid "9223372036854775807" is no whole number 0..268435455)"},
+      {"beyond.tmx", replaced(tmx, R"(firstgid="1")", R"(firstgid="99999999999999999999")"),
+       R"(<tileset> firstgid "99999999999999999999" is no whole number)"},
+      {"tilewidth.tmx", replaced(tmx, R"(tilewidth="5")", R"(tilewidth="9223372036854775807")"),
+       R"(<map> tilewidth "9223372036854775807" is no whole number 0..65536)"},
+      // Cut to an int, it would be character 2, once more.
+      {"number.tmx",
+       replaced(tmx, R"(name="number" type="int" value="1")",
+                R"(name="number" type="int" value="4294967298")"),
+       R"(<property> value "4294967298" is no whole number 0..128)"},
+      {"hidden.csv", "\xe2\x80\x8b" + csv, R"(line 1: cell 0 "\xe2\x80\x8b15" is no byte 0..255)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::writeFile(folder + "/" + c.name, {c.text.begin(), c.text.end()});
+    const auto before = testing::entriesOf(folder);
+    const testing::RunResult result =
+        testing::runProgram(folder, "bin/mapedit-import", {"demo.sna", c.name, "out.sna"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.errors, "mapedit-import: " + std::string(c.name) + ": " + c.line + "\n");
+    EXPECT_EQ(testing::entriesOf(folder), before) << "nothing written";
+  }
+  // A byte-order mark starts a CSV as it may a JSON or a Tiled file.
+  const std::string marked = "\xef\xbb\xbf" + csv;
+  testing::writeFile(folder + "/marked.csv", {marked.begin(), marked.end()});
+  const testing::RunResult result =
+      testing::runProgram(folder, "bin/mapedit-import", {"demo.sna", "marked.csv", "out.sna"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "summary: no cell differs; nothing written\n");
+}
+
 }  // namespace
 }  // namespace mapedit

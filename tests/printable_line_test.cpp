@@ -23,6 +23,11 @@ TEST(PrintableLine, ShowsWhatCouldWorkTheTerminalAsHex) {
        "2J",
        "\\xc2\\x9b2J"},
       {"\xc0\x80 \xed\xa0\x80 \xff \xe2\x82", "\\xc0\\x80 \\xed\\xa0\\x80 \\xff \\xe2\\x82"},
+      // What shows nothing or turns the line: a byte-order mark, a zero width, an override.
+      {"\xef\xbb\xbf"
+       "1,2 \xe2\x80\x8b \xe2\x80\xae"
+       "ab \xe2\x80\x94",
+       "\\xef\\xbb\\xbf1,2 \\xe2\\x80\\x8b \\xe2\\x80\\xaeab \xe2\x80\x94"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapedForLine(c.text), c.shown) << c.shown;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 #include "tests/edit_fixture.h"
 
@@ -29,7 +31,6 @@ TEST(TakeAndDrop, AFortressMovesWithItsCharacter) {
   t.place(Free, 10, 90);
   t->characterTable.owner(Free) = 12;
   t.cell(12, 88) = 0x22;  // Forest with bit 5
-  t.place(38, 12, 88);    // recorded on the Forest too, with a lower index
   const GameBlock before = t->gameBlock;
 
   const std::string taken = "Fortress of " + std::string(characterName(Free)) + " has been taken";
@@ -78,7 +79,7 @@ TEST(TakeAndDrop, CellsWithoutACharacterSwapAndNoTableChanges) {
     EditFixture t;
     t.cell(20, 20) = c.taken;
     t.cell(30, 40) = c.target;
-    t.place(50, 30, 40);
+    t.place(50, 20, 20);  // recorded on the taken cell, which is no stronghold: stays
     const GameBlock before = t->gameBlock;
     t.edit(moveFromStart(20, 20) + "G" + move(20, 20, 30, 40) + "D");
     EXPECT_EQ(t.cell(30, 40), c.taken);
@@ -94,17 +95,23 @@ TEST(TakeAndDrop, RefusedDropsKeepTheCellHeld) {
     int x, y;
     std::uint8_t target;
     bool take;
+    int character = 0;  // recorded on the target
   };
   const Case cases[] = {
-      {"on a Gate", 30, 40, 0x04, true},        {"on a Fortress", 30, 40, 0x08, true},
-      {"on Frozen wastes", 30, 40, 0x0F, true}, {"on the fixed place", 6, 92, 0x00, true},
+      {"on a Gate", 30, 40, 0x04, true},
+      {"on a Fortress", 30, 40, 0x08, true},
+      {"on Frozen wastes", 30, 40, 0x0F, true},
+      {"on the fixed place", 6, 92, 0x00, true},
       {"nothing held", 30, 40, 0x00, false},
+      {"on a free character's Plains", 30, 40, 0x00, true, Free},
+      {"on a fixed character's Hills", 30, 40, 0x03, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditFixture t;
     t.cell(20, 20) = 0x02;
     t.cell(c.x, c.y) = c.target;
+    if (c.character) t.place(c.character, c.x, c.y);
     const GameBlock before = t->gameBlock;
     const std::string keys =
         c.take ? moveFromStart(20, 20) + "G" + move(20, 20, c.x, c.y) : moveFromStart(c.x, c.y);
@@ -120,14 +127,15 @@ TEST(TakeAndDrop, RefusedDropsKeepTheCellHeld) {
 TEST(TakeAndDrop, DropOnTheTakenCellItself) {
   for (std::uint8_t cell : {std::uint8_t{0x03}, std::uint8_t{0x08}}) {
     EditFixture t;
-    t.cell(20, 20) = cell;
-    t.place(Free, 20, 20);
-    t.edit(moveFromStart(20, 20) + "GD");
     const bool openLand = cell == 0x03;
+    t.cell(20, 20) = cell;
+    // Nobody on the open land, which could receive no drop then, itself included.
+    t.place(Free, openLand ? 21 : 20, 20);
+    t.edit(moveFromStart(20, 20) + "GD");
     EXPECT_EQ(t.state().holding, !openLand);
     EXPECT_EQ(showsImpossible(t), !openLand);
     EXPECT_EQ(t.cell(20, 20), cell);
-    EXPECT_EQ(t->characterTable.posX(Free), 19);
+    EXPECT_EQ(t->characterTable.posX(Free), openLand ? 20 : 19);
   }
 }
 
@@ -177,6 +185,50 @@ TEST(TakeAndDrop, RefusedTakesLeaveTheDisplays) {
     t.edit(moveFromStart(x, y) + "G");
     EXPECT_TRUE(showsImpossible(t)) << x << "," << character;
     EXPECT_TRUE(t.state().showTunnels);
+    EXPECT_FALSE(t.state().holding);
+  }
+}
+
+// Characters recorded on a stronghold that are on none.
+std::vector<int> stranded(const GameBlock& before, const GameBlock& after) {
+  const auto on = [](const GameBlock& block, int c) {
+    const int x = block.bytes[PosXOffset + c - 1] + 1;
+    const int y = block.bytes[PosYOffset + c - 1] + 1;
+    return onMap(x, y) && isStrongholdIcon((block.bytes[mapCellOffset(x, y)] & TerrainMask) + 1);
+  };
+  std::vector<int> lost;
+  for (int c = 1; c <= CharacterCount; ++c)
+    if (on(before, c) && !on(after, c)) lost.push_back(c);
+  return lost;
+}
+
+// Take and drop where a character shares the cell with another: none is left on open land.
+TEST(TakeAndDrop, NoCharacterIsStranded) {
+  struct Case {
+    const char* what;
+    std::uint8_t stronghold;
+    std::array<int, 2> onStronghold;  // recorded on it at (20, 20); 0 for none
+    int onTarget;                     // recorded on the Plains at (22, 20)
+    std::string keys;                 // from (20, 20)
+  };
+  const std::string right2 = testing::repeat(testing::Right, 2);
+  const Case cases[] = {
+      // The readout would name the one already there, and the next take move it alone.
+      {"a drop onto a recorded character", 0x08, {Free, 0}, 60, "G" + right2 + "DG" + right2 + "D"},
+      // The readout names the free one, but the fixed one's stronghold may not be taken.
+      {"a fixed character sharing a cell", 0x0C, {5, 60}, 0, "G" + right2 + "D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditFixture t;
+    t.cell(20, 20) = c.stronghold;
+    for (int character : c.onStronghold)
+      if (character) t.place(character, 20, 20);
+    if (c.onTarget) t.place(c.onTarget, 22, 20);
+    const GameBlock before = t->gameBlock;
+    t.edit(moveFromStart(20, 20) + c.keys);
+    EXPECT_EQ(stranded(before, t->gameBlock), std::vector<int>{});
+    EXPECT_EQ(t.cell(22, 20), 0x00) << "nothing dropped onto the recorded character";
     EXPECT_FALSE(t.state().holding);
   }
 }

@@ -2,12 +2,15 @@
 // The cell bytes alone, as mapedit-export writes them: 96 lines of 64 numbers 0..255. Lines may
 // end as spreadsheets end them (CR LF), and numbers may stand between blanks.
 #include <charconv>
+#include <string_view>
 
 #include "tools/import/map_reading.h"
 
 namespace mapedit {
 
 namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -21,6 +24,8 @@ std::string_view trimmed(std::string_view text) {
 MapProposal readCsv(std::string_view text, const std::string& name) {
   MapProposal proposal;
   const auto trouble = [&](const std::string& what) { throw MapFileTrouble{name + ": " + what}; };
+  // Spreadsheets may start the file with a byte-order mark, as JSON and XML files may.
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
   // A last line break ends the last line; it starts none.
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   int row = 0;

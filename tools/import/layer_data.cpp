@@ -75,9 +75,13 @@ Unpacked unpackLayer(const std::vector<std::uint8_t>& packed, bool gzip, std::si
   stream.avail_out = static_cast<uInt>(result.bytes.size());
   const int status = inflate(&stream, Z_FINISH);
   const std::size_t got = result.bytes.size() - stream.avail_out;
+  const bool trailing = stream.avail_in != 0;
   inflateEnd(&stream);
-  if (status == Z_STREAM_END && got == size) {
+  if (status == Z_STREAM_END && got == size && !trailing) {
     result.bytes.resize(size);
+  } else if (status == Z_STREAM_END && got == size) {
+    // A second gzip member, or anything else: none of Tiled's.
+    result.error = std::string("bytes follow the end of its ") + (gzip ? "gzip" : "zlib") + " data";
   } else if (status == Z_STREAM_END || got > size) {
     result.error = "its data unpack to " + std::string(got > size ? "more" : "fewer") +
                    " bytes than 64 x 96 tiles take";

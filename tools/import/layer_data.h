@@ -12,7 +12,8 @@ namespace mapedit {
 // Base64 text, white space ignored; nothing when it is no base64.
 std::optional<std::vector<std::uint8_t>> base64Bytes(std::string_view text);
 
-// Unpacks a zlib or gzip stream of exactly `size` bytes; what is wrong with it otherwise.
+// Unpacks a zlib or gzip stream of exactly `size` bytes, with nothing after it; what is wrong
+// with it otherwise.
 struct Unpacked {
   std::vector<std::uint8_t> bytes;
   std::string error;

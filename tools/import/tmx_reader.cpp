@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/map_files.h"
@@ -18,6 +19,9 @@ namespace mapedit {
 namespace {
 
 constexpr std::size_t CellCount = MapColumns * MapRows;
+// The largest global id without Tiled's flag bits, and a tile larger than any Tiled draws.
+constexpr long LargestGid = ~TileFlagBits;
+constexpr long TileSizeLimit = 1 << 16;
 
 class TmxReader {
  public:
@@ -40,16 +44,21 @@ class TmxReader {
     return map;
   }
 
-  // A whole number attribute; `fallback` when it is missing.
-  long number(pugi::xml_node node, const char* attribute, long fallback) const {
+  // A whole number attribute from `low` to `high`, checked before any sum is made of it;
+  // `fallback` when it is missing.
+  long number(pugi::xml_node node, const char* attribute, long fallback,
+              long low = std::numeric_limits<long>::min(),
+              long high = std::numeric_limits<long>::max()) const {
     const pugi::xml_attribute found = node.attribute(attribute);
     if (!found) return fallback;
     const std::string_view value = found.value();
     long n = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (error != std::errc() || end != value.data() + value.size())
-      trouble("<" + std::string(node.name()) + "> " + attribute + " \"" + found.value() +
-              "\" is no whole number");
+    const bool whole = error == std::errc() && end == value.data() + value.size();
+    if (!whole || n < low || n > high)
+      trouble("<" + std::string(node.name()) + "> " + attribute + " \"" +
+              std::string(value.substr(0, 24)) + "\" is no whole number" +
+              (whole ? " " + std::to_string(low) + ".." + std::to_string(high) : ""));
     return n;
   }
 
@@ -63,12 +72,12 @@ class TmxReader {
     if (width != MapColumns || height != MapRows)
       trouble("the map is " + std::to_string(width) + " x " + std::to_string(height) +
               " tiles, not 64 x 96");
-    tileWidth_ = number(map, "tilewidth", 0);
-    tileHeight_ = number(map, "tileheight", 0);
+    tileWidth_ = number(map, "tilewidth", 0, 0, TileSizeLimit);
+    tileHeight_ = number(map, "tileheight", 0, 0, TileSizeLimit);
     if (tileWidth_ <= 0 || tileHeight_ <= 0) trouble("the map has no tile size");
     // mapedit's tileset is the map's first; its tiles run up to the next one's.
     for (pugi::xml_node tileset : map.children("tileset")) {
-      const long first = number(tileset, "firstgid", 0);
+      const long first = number(tileset, "firstgid", 0, 0, LargestGid);
       if (first <= 0) trouble("a <tileset> without a firstgid");
       firstGids_.push_back(first);
     }
@@ -207,8 +216,9 @@ class TmxReader {
                                     : key == "x2" ? &character.x2
                                     : key == "y2" ? &character.y2
                                                   : nullptr;
-        if (key == "number") character.number = static_cast<int>(number(property, "value", 0));
-        if (field) *field = static_cast<int>(number(property, "value", 0));
+        if (key == "number")
+          character.number = static_cast<int>(number(property, "value", 0, 0, CharacterCount));
+        if (field) *field = static_cast<int>(number(property, "value", 0, 0, 255));
       }
       // Objects of the user's own, without a number, are none of the game's.
       if (!object.child("properties").find_child_by_attribute("property", "name", "number"))
