@@ -42,9 +42,10 @@ class FileLayer {
   virtual int flush(int handle) = 0;
   virtual int close(int handle) = 0;
 
-  // The file that writing `path` reaches: symbolic links followed to the file they name, which
-  // need not exist yet; but, as the kernel protects sticky world-writable folders such as /tmp,
-  // a link there is followed only when its owner is the folder's owner or the user (EACCES).
+  // The file that writing `path` reaches: symbolic links followed, wherever on the way they
+  // are, to the file they name, which need not exist yet; but, as the kernel protects sticky
+  // world-writable folders such as /tmp, a link there is followed only when its owner is the
+  // folder's owner or the user (EACCES).
   virtual int resolveLinks(const std::string& path, std::string& target) = 0;
   // A missing file is no error: `status.exists` is false.
   virtual int status(const std::string& path, FileStatus& status) = 0;
