@@ -150,12 +150,6 @@ bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::siz
                   indexedRows(pixels, width, pitch));
 }
 
-bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
-                         int compression, const std::string& path, std::string& error) {
-  return writePng(PngKind::TransparentPalette, width, height, compression, path, error,
-                  transparentRows(pixels, width, pitch));
-}
-
 bool transparentPngBytes(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                          int compression, std::vector<std::uint8_t>& bytes) {
   bytes.clear();

@@ -21,14 +21,11 @@ inline constexpr int DefaultPngCompression = -1;
 bool writeIndexedPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                      int compression, const std::string& path, std::string& error);
 
-// A pixel that writeTransparentPng leaves see-through.
+// A pixel that transparentPngBytes leaves see-through.
 inline constexpr std::uint8_t TransparentIndex = 16;
-// The same with one more palette entry, TransparentIndex, that is fully transparent: an 8-bit
-// palette PNG of 17 entries.
-bool writeTransparentPng(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
-                         int compression, const std::string& path, std::string& error);
-// The same picture as the bytes of its file, for one written together with others; false only
-// when memory runs out.
+// The same picture with one more palette entry, TransparentIndex, that is fully transparent (an
+// 8-bit palette PNG of 17 entries), as the bytes of its file, for one written together with
+// others; false only when memory runs out.
 bool transparentPngBytes(const std::uint8_t* pixels, int width, int height, std::size_t pitch,
                          int compression, std::vector<std::uint8_t>& bytes);
 
