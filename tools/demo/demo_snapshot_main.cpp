@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -422,10 +423,9 @@ int main(int argc, char** argv) {
     file.write(snapshot.data(), snapshot.size());
     file.commit();
   } catch (const mapedit::FileError& error) {
-    std::cerr << "mapedit-demo-snapshot: "
-              << mapedit::escapedForLine(std::string("cannot write ") + path + ": " +
-                                         std::strerror(error.errorNumber))
-              << '\n';
+    const std::string line = mapedit::escapedForLine(std::string("cannot write ") + path + ": " +
+                                                     std::strerror(error.errorNumber));
+    std::fprintf(stderr, "mapedit-demo-snapshot: %s\n", line.c_str());
     return 1;
   }
   return 0;
