@@ -106,6 +106,22 @@ std::string joinedParts(bool absolute, const std::vector<std::string>& parts) {
   return path;
 }
 
+// A new temporary name beside `target` for the file `from` names, following `from` when
+// `flags` say so. A link never follows a symbolic link at its new name, so a name taken
+// meanwhile only means another try.
+int linkUnderTemporaryName(const std::string& from, int flags, const std::string& target,
+                           std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = temporaryName(target, randomSuffix());
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), flags) == 0) {
+      name = std::move(candidate);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -302,18 +318,13 @@ int SystemFileLayer::createTemporary(const std::string& target, NewFile& file) {
 
 int SystemFileLayer::nameTemporary(NewFile& file, const std::string& target) {
   if (!file.path.empty()) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(file.handle);
-  // A link never follows a symbolic link at its new name, so a name taken meanwhile only
-  // means another try.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temporaryName(target, randomSuffix());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      file.path = std::move(name);
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return linkUnderTemporaryName("/proc/self/fd/" + std::to_string(file.handle), AT_SYMLINK_FOLLOW,
+                                target, file.path);
+}
+
+int SystemFileLayer::keepUnderTemporaryName(const std::string& target, std::string& kept) {
+  kept.clear();
+  return linkUnderTemporaryName(target, 0, target, kept);
 }
 
 int SystemFileLayer::keepAttributes(int handle, const FileStatus& old) {

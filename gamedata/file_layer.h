@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -70,6 +71,13 @@ class FileLayer {
   virtual int truncate(int handle, std::size_t size) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
+  // A second name for the file `target`, a temporary one beside it, so that the file can be
+  // put back after it has been replaced. Where there are no such names, nothing is kept.
+  virtual int keepUnderTemporaryName(const std::string& target, std::string& kept) {
+    (void)target;
+    kept.clear();
+    return ENOSYS;
+  }
 
   // The number a "Runtime error" report shows for `error`: the system's own, unless the system
   // numbers its errors unlike the one the reports are known by.
@@ -102,6 +110,7 @@ class SystemFileLayer : public FileLayer {
   int truncate(int handle, std::size_t size) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
+  int keepUnderTemporaryName(const std::string& target, std::string& kept) override;
 };
 
 FileLayer& systemFileLayer();

@@ -18,6 +18,7 @@ OutputFile::OutputFile(FileLayer& files, std::string name, Packing packing, std:
 OutputFile::~OutputFile() {
   if (file_.handle >= 0) files_.close(file_.handle);
   if (!inPlace_ && !file_.path.empty()) files_.remove(file_.path);
+  if (!kept_.empty()) files_.remove(kept_);
 }
 
 void OutputFile::check(int error, const char* step) const {
@@ -132,13 +133,34 @@ void OutputFile::takeName() {
   file_.path.clear();
 }
 
+void OutputFile::keepOld() {
+  if (!inPlace_ && old_.exists && files_.keepUnderTemporaryName(target_, kept_) != 0) kept_.clear();
+}
+
+void OutputFile::putBack() {
+  if (inPlace_) return;
+  if (!kept_.empty()) {
+    if (files_.rename(kept_, target_) == 0) kept_.clear();
+  } else if (!old_.exists) {
+    files_.remove(target_);
+  }
+}
+
 void OutputFileSet::commit() {
   // One written in place has its new bytes as soon as it is finished: those come last, once
   // every other is safe under its temporary name.
   for (const bool inPlace : {false, true})
     for (const auto& member : members_)
       if (member->writtenInPlace() == inPlace) member->finish();
-  for (const auto& member : members_) member->takeName();
+  for (const auto& member : members_) member->keepOld();
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    try {
+      members_[i]->takeName();
+    } catch (const FileError&) {
+      for (std::size_t j = 0; j < i; ++j) members_[j]->putBack();
+      throw;
+    }
+  }
 }
 
 }  // namespace mapedit

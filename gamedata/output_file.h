@@ -42,6 +42,11 @@ class OutputFile {
   void takeName();
   // Where the folder takes no new files.
   bool writtenInPlace() const { return inPlace_; }
+  // Before takeName: the old file kept under a second name, where the system allows one.
+  void keepOld();
+  // After takeName: the old file back under its name, or, where there was none, the new one
+  // gone. What fails here cannot be helped.
+  void putBack();
 
  private:
   void check(int error, const char* step) const;
@@ -55,6 +60,8 @@ class OutputFile {
   std::string target_;
   FileStatus old_;
   NewFile file_;
+  // The old file's second name, while it is kept.
+  std::string kept_;
   Packing packing_ = Packing::None;
   std::size_t sizeCap_ = SnapshotSizeCap;
   bool inPlace_ = false;
@@ -65,7 +72,8 @@ class OutputFile {
 
 // Files that replace their old ones together, such as a map and the tiles it names: none takes
 // its name before every one is complete and durable, so that a failure while they are written
-// leaves the old set whole. They take their names in the order they were added.
+// leaves the old set whole. They take their names in the order they were added; should one
+// fail to, those before it get their old files back.
 class OutputFileSet {
  public:
   explicit OutputFileSet(FileLayer& files) : files_(files) {}
