@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace mapedit {
 
@@ -71,14 +73,53 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The kernel's rule for links (fs.protected_symlinks = 1): in a sticky folder that everyone may
-// write to, follow a link only when its owner is the folder's owner or the one following it.
-int checkLinkMayBeFollowed(const std::string& link, const struct stat& linkInfo) {
-  struct stat folder {};
-  if (::stat(folderOf(link).c_str(), &folder) != 0) return errno;
-  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-  if (shared && linkInfo.st_uid != folder.st_uid && linkInfo.st_uid != ::geteuid()) return EACCES;
+// The kernel's rule for links (fs.protected_symlinks = 1), root's links too: in a sticky folder
+// that everyone may write to, follow a link only when its owner is the folder's owner or the one
+// following it.
+int checkLinkMayBeFollowed(const std::string& folder, const struct stat& linkInfo) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno;
+  const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
+  if (shared && linkInfo.st_uid != info.st_uid && linkInfo.st_uid != ::geteuid()) return EACCES;
   return 0;
+}
+
+// The parts of `path` between its slashes, pushed so that the first is taken first.
+void pushParts(const std::string& path, std::vector<std::string>& todo) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', from), path.size());
+    if (slash > from) parts.push_back(path.substr(from, slash - from));
+    from = slash + 1;
+  }
+  todo.insert(todo.end(), parts.rbegin(), parts.rend());
+}
+
+std::string joinedParts(bool absolute, const std::vector<std::string>& parts) {
+  if (parts.empty()) return absolute ? "/" : ".";
+  std::string path;
+  for (const std::string& part : parts) {
+    if (absolute || !path.empty()) path += '/';
+    path += part;
+  }
+  return path;
+}
+
+// A new temporary name beside `target` for the file `from` names, following `from` when
+// `flags` say so. A link never follows a symbolic link at its new name, so a name taken
+// meanwhile only means another try.
+int linkUnderTemporaryName(const std::string& from, int flags, const std::string& target,
+                           std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = temporaryName(target, randomSuffix());
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), flags) == 0) {
+      name = std::move(candidate);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 mode_t currentUmask() {
@@ -159,21 +200,64 @@ int SystemFileLayer::close(int handle) {
 
 int SystemFileLayer::resolveLinks(const std::string& path, std::string& target) {
   target = path;
-  for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
+  if (path.empty()) return 0;
+  // The name is looked up a part at a time, as the kernel does, so that the rule meets every
+  // link on the way and not only the last. `done` holds parts that are no links.
+  bool absolute = path.front() == '/';
+  std::vector<std::string> done;
+  std::vector<std::string> todo;
+  pushParts(path, todo);
+  int links = 0;
+  while (!todo.empty()) {
+    std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      // What `done` holds is real folders, so going up is taking the last one off.
+      if (!done.empty() && done.back() != "..")
+        done.pop_back();
+      else if (!absolute)
+        done.emplace_back("..");
+      continue;
+    }
+    const std::string folder = joinedParts(absolute, done);
+    const std::string here = (folder == "/" ? "" : folder) + "/" + part;
+    const std::string& name = !absolute && done.empty() ? part : here;
     struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
-    if (const int error = checkLinkMayBeFollowed(target, info)) return error;
+    if (::lstat(name.c_str(), &info) != 0) {
+      if (errno != ENOENT) return errno;
+      // Nothing under a missing part exists to be a link.
+      done.push_back(std::move(part));
+      done.insert(done.end(), std::make_move_iterator(todo.rbegin()),
+                  std::make_move_iterator(todo.rend()));
+      break;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (!todo.empty() && !S_ISDIR(info.st_mode)) return ENOTDIR;
+      done.push_back(std::move(part));
+      continue;
+    }
+    if (++links > MaxLinkDepth) return ELOOP;
+    if (const int error = checkLinkMayBeFollowed(folder, info)) return error;
     std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    const ssize_t n = ::readlink(name.c_str(), link.data(), link.size());
     if (n < 0) return errno;
-    // A link that grew since lstat is looked at again.
-    if (static_cast<std::size_t>(n) >= link.size()) continue;
+    if (static_cast<std::size_t>(n) >= link.size()) {
+      // The link grew since lstat: it is looked at again.
+      todo.push_back(std::move(part));
+      continue;
+    }
     link.resize(static_cast<std::size_t>(n));
-    const std::string folder = folderOf(target);
-    target = link.front() == '/' || folder == "." ? link : folder + "/" + link;
+    if (link.empty()) return ENOENT;
+    if (link.front() == '/') {
+      absolute = true;
+      done.clear();
+    }
+    pushParts(link, todo);
   }
-  return ELOOP;
+  target = joinedParts(absolute, done);
+  if (path.back() == '/' && target.back() != '/') target += '/';
+  return 0;
 }
 
 int SystemFileLayer::status(const std::string& path, FileStatus& status) {
@@ -234,18 +318,13 @@ int SystemFileLayer::createTemporary(const std::string& target, NewFile& file) {
 
 int SystemFileLayer::nameTemporary(NewFile& file, const std::string& target) {
   if (!file.path.empty()) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(file.handle);
-  // A link never follows a symbolic link at its new name, so a name taken meanwhile only
-  // means another try.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temporaryName(target, randomSuffix());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      file.path = std::move(name);
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return linkUnderTemporaryName("/proc/self/fd/" + std::to_string(file.handle), AT_SYMLINK_FOLLOW,
+                                target, file.path);
+}
+
+int SystemFileLayer::keepUnderTemporaryName(const std::string& target, std::string& kept) {
+  kept.clear();
+  return linkUnderTemporaryName(target, 0, target, kept);
 }
 
 int SystemFileLayer::keepAttributes(int handle, const FileStatus& old) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -42,9 +43,10 @@ class FileLayer {
   virtual int flush(int handle) = 0;
   virtual int close(int handle) = 0;
 
-  // The file that writing `path` reaches: symbolic links followed to the file they name, which
-  // need not exist yet; but, as the kernel protects sticky world-writable folders such as /tmp,
-  // a link there is followed only when its owner is the folder's owner or the user (EACCES).
+  // The file that writing `path` reaches: symbolic links followed, wherever on the way they
+  // are, to the file they name, which need not exist yet; but, as the kernel protects sticky
+  // world-writable folders such as /tmp, a link there is followed only when its owner is the
+  // folder's owner or the user (EACCES).
   virtual int resolveLinks(const std::string& path, std::string& target) = 0;
   // A missing file is no error: `status.exists` is false.
   virtual int status(const std::string& path, FileStatus& status) = 0;
@@ -69,6 +71,13 @@ class FileLayer {
   virtual int truncate(int handle, std::size_t size) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
+  // A second name for the file `target`, a temporary one beside it, so that the file can be
+  // put back after it has been replaced. Where there are no such names, nothing is kept.
+  virtual int keepUnderTemporaryName(const std::string& target, std::string& kept) {
+    (void)target;
+    kept.clear();
+    return ENOSYS;
+  }
 
   // The number a "Runtime error" report shows for `error`: the system's own, unless the system
   // numbers its errors unlike the one the reports are known by.
@@ -101,6 +110,7 @@ class SystemFileLayer : public FileLayer {
   int truncate(int handle, std::size_t size) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
+  int keepUnderTemporaryName(const std::string& target, std::string& kept) override;
 };
 
 FileLayer& systemFileLayer();

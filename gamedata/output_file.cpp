@@ -12,9 +12,13 @@ namespace mapedit {
 OutputFile::OutputFile(FileLayer& files, std::string name)
     : files_(files), name_(std::move(name)), packing_(packingNamedBy(name_)) {}
 
+OutputFile::OutputFile(FileLayer& files, std::string name, Packing packing, std::size_t sizeCap)
+    : files_(files), name_(std::move(name)), packing_(packing), sizeCap_(sizeCap) {}
+
 OutputFile::~OutputFile() {
   if (file_.handle >= 0) files_.close(file_.handle);
   if (!inPlace_ && !file_.path.empty()) files_.remove(file_.path);
+  if (!kept_.empty()) files_.remove(kept_);
 }
 
 void OutputFile::check(int error, const char* step) const {
@@ -30,15 +34,15 @@ void OutputFile::create() {
   const int error = files_.createTemporary(target_, file_);
   if ((error == EACCES || error == EPERM) && old_.exists) {
     // The folder takes no new files, but the file itself may be written: what it holds now is
-    // kept to be put back. A file larger than any snapshot is none this save should replace.
-    check(old_.size > SnapshotSizeCap ? EFBIG : 0, "create");
+    // kept to be put back. A file larger than any this save makes is none it should replace.
+    check(old_.size > sizeCap_ ? EFBIG : 0, "create");
     check(files_.openInPlace(target_, file_.handle), "create");
     inPlace_ = true;
-    oldBytes_.resize(SnapshotSizeCap + 1);
+    oldBytes_.resize(sizeCap_ + 1);
     std::size_t got = 0;
     check(files_.read(file_.handle, oldBytes_.data(), oldBytes_.size(), got), "create");
     oldBytes_.resize(got);
-    check(got > SnapshotSizeCap ? EFBIG : 0, "create");
+    check(got > sizeCap_ ? EFBIG : 0, "create");
     return;
   }
   check(error, "create");
@@ -92,6 +96,11 @@ void OutputFile::commitInPlace(const std::vector<std::uint8_t>& bytes) {
 }
 
 void OutputFile::commit() {
+  finish();
+  takeName();
+}
+
+void OutputFile::finish() {
   std::vector<std::uint8_t> packed;
   if (packing_ != Packing::None && !pack(packing_, held_, packed))
     throw SnapshotRefused{CannotWriteExitCode, "Cannot save " + name_ + ": packing it as " +
@@ -115,8 +124,43 @@ void OutputFile::commit() {
   check(files_.nameTemporary(file_, target_), "rename");
   const int handle = std::exchange(file_.handle, -1);
   check(files_.close(handle), "close");
+}
+
+void OutputFile::takeName() {
+  // Written in place, the file has its name already.
+  if (inPlace_) return;
   check(files_.rename(file_.path, target_), "rename");
   file_.path.clear();
+}
+
+void OutputFile::keepOld() {
+  if (!inPlace_ && old_.exists && files_.keepUnderTemporaryName(target_, kept_) != 0) kept_.clear();
+}
+
+void OutputFile::putBack() {
+  if (inPlace_) return;
+  if (!kept_.empty()) {
+    if (files_.rename(kept_, target_) == 0) kept_.clear();
+  } else if (!old_.exists) {
+    files_.remove(target_);
+  }
+}
+
+void OutputFileSet::commit() {
+  // One written in place has its new bytes as soon as it is finished: those come last, once
+  // every other is safe under its temporary name.
+  for (const bool inPlace : {false, true})
+    for (const auto& member : members_)
+      if (member->writtenInPlace() == inPlace) member->finish();
+  for (const auto& member : members_) member->keepOld();
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    try {
+      members_[i]->takeName();
+    } catch (const FileError&) {
+      for (std::size_t j = 0; j < i; ++j) members_[j]->putBack();
+      throw;
+    }
+  }
 }
 
 }  // namespace mapedit

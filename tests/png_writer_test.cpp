@@ -2,9 +2,13 @@
 #include "common/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "tests/support/test_editor.h"
 
@@ -68,15 +72,56 @@ TEST(PngWriter, WritesAnyRectangleOfIndices) {
   std::filesystem::remove_all(folder);
 }
 
-// A write that fails half way gives the system's reason; what is not ours to remove stays.
-TEST(PngWriter, AFailedWriteSaysWhy) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A picture is written as a save is: what cannot take a new picture (a device, a file-size limit
+// reached half way) gives the system's reason, and the file that was there keeps its bytes.
+TEST(PngWriter, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+  const std::string folder = testing::makeTempFolder();
   const std::vector<std::uint8_t> pixels(64 * 64, 3);
-  std::string error;
-  EXPECT_FALSE(
-      writeIndexedPng(pixels.data(), 64, 64, 64, FastestPngCompression, "/dev/full", error));
-  EXPECT_EQ(error, "/dev/full: No space left on device");
-  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  const std::vector<std::uint8_t> old(5000, 0xA5);
+  struct Case {
+    const char* name;
+    std::string path;
+    rlim_t sizeLimit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a device", "/dev/full", RLIM_INFINITY, "/dev/full: Invalid argument"},
+      {"a file-size limit", folder + "/old.png", 0, folder + "/old.png: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.path.starts_with("/dev/") && !std::filesystem::exists(c.path)) continue;
+    if (!c.path.starts_with("/dev/")) testing::writeFile(c.path, old);
+    // In a child, so that the limit stays there.
+    int pipes[2];
+    ASSERT_EQ(pipe(pipes), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipes[0]);
+      const rlimit limit{c.sizeLimit, c.sizeLimit};
+      if (c.sizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
+      std::string error;
+      const bool written =
+          writeIndexedPng(pixels.data(), 64, 64, 64, FastestPngCompression, c.path, error);
+      if (write(pipes[1], error.data(), error.size()) < 0) _exit(2);
+      _exit(written ? 1 : 0);
+    }
+    close(pipes[1]);
+    std::string error;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;) error.append(buffer, n);
+    close(pipes[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "written";
+    EXPECT_EQ(error, c.error);
+    if (!c.path.starts_with("/dev/")) {
+      EXPECT_EQ(testing::readFile(c.path), old);
+      EXPECT_EQ(testing::entriesOf(folder), std::set<std::string>{"old.png"});
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

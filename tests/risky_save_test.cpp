@@ -197,6 +197,149 @@ TEST_F(RiskySave, ALinkPlantedInASharedFolderIsNotFollowed) {
   }
 }
 
+// `text` with every "@" made `prefix`.
+std::string placed(std::string text, const std::string& prefix) {
+  for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + prefix.size()))
+    text.replace(at, 1, prefix);
+  return text;
+}
+
+// A snapshot, its map as CSV with one cell changed as the rules allow, and keys that save and
+// quit, in `where`.
+void makeInputs(const std::string& where) {
+  ASSERT_EQ(testing::runProgram(where, "bin/mapedit-demo-snapshot", {"d1.sna"}).exitCode, 0);
+  ASSERT_EQ(testing::runProgram(where, "bin/mapedit-export", {"d1.sna", "base.csv"}).exitCode, 0);
+  // Mountains on the start cell, 4,94.
+  const Bytes csv = readFile(where + "/base.csv");
+  std::string text(csv.begin(), csv.end());
+  std::size_t at = 0;
+  for (int line = 0; line < 94; ++line) at = text.find('\n', at) + 1;
+  for (int cell = 0; cell < 4; ++cell) at = text.find(',', at) + 1;
+  text.replace(at, text.find(',', at) - at, "1");
+  writeFile(where + "/edited.csv", Bytes(text.begin(), text.end()));
+  writeFile(where + "/save.keys", {'L', 'S', 'Q'});
+  writeFile(where + "/quit.keys", {'Q'});
+}
+
+// Every program's output meets the rule, whether the link planted is the file itself or a
+// folder on the way to it: refused, nothing is written anywhere; the folder owner's link is
+// followed.
+TEST_F(RiskySave, EveryOutputMeetsTheRuleForEveryLinkOnItsPath) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other owners need root to be made";
+  const std::string in = folder();
+  makeInputs(in);
+  struct Program {
+    const char* name;
+    std::vector<std::string> args;  // "@" is where the output's folder goes
+    std::vector<std::string> outputs;
+    int exitCode;
+    std::string errors;
+  };
+  const Program programs[] = {
+      {"headless save",
+       {"bin/mapedit-headless", "--keys", in + "/save.keys", in + "/d1.sna", "@d2.sna"},
+       {"d2.sna"},
+       13,
+       "Runtime error 13 at create @d2.sna.\n"},
+      {"headless screenshot",
+       {"bin/mapedit-headless", "--keys", in + "/quit.keys", "--screenshot", "@shot.png",
+        in + "/d1.sna"},
+       {"shot.png"},
+       1,
+       "mapedit-headless: @shot.png: Permission denied\n"},
+      {"map",
+       {"bin/mapedit-map", in + "/d1.sna", "@map.png"},
+       {"map.png"},
+       1,
+       "mapedit-map: @map.png: Permission denied\n"},
+      {"export",
+       {"bin/mapedit-export", in + "/d1.sna", "@map.tmx"},
+       {"map.tmx", "map-tiles.tsx", "map-tiles.png"},
+       1,
+       "mapedit-export: cannot create @map-tiles.png: Permission denied\n"},
+      {"import",
+       {"bin/mapedit-import", in + "/d1.sna", in + "/edited.csv", "@out.sna"},
+       {"out.sna"},
+       2,
+       "mapedit-import: cannot create @out.sna: Permission denied\n"},
+  };
+  for (const Program& p : programs)
+    for (const bool folderLink : {false, true})
+      for (const uid_t linkOwner : {SomeoneElse, uid_t{0}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << p.name << (folderLink ? ", a folder link" : ", a file link") << " of "
+                     << linkOwner);
+        const std::string shared = folder(fs::perms(01777));
+        const std::string theirs = folder(fs::perms(0777));
+        std::set<std::string> links;
+        const auto plant = [&](const std::string& target, const std::string& name) {
+          fs::create_symlink(target, shared + "/" + name);
+          ASSERT_EQ(lchown((shared + "/" + name).c_str(), linkOwner, linkOwner), 0);
+          links.insert(name);
+        };
+        for (const std::string& output : p.outputs) {
+          writeFile(theirs + "/" + output, older);
+          ASSERT_EQ(chown((theirs + "/" + output).c_str(), SomeoneElse, SomeoneElse), 0);
+          fs::permissions(theirs + "/" + output, fs::perms(0666));
+          if (!folderLink) plant(theirs + "/" + output, output);
+        }
+        if (folderLink) plant(theirs, "sub");
+        const std::string prefix = folderLink ? "sub/" : "";
+        std::vector<std::string> args;
+        for (const std::string& arg : p.args) args.push_back(placed(arg, prefix));
+        const auto result = testing::runProgram(
+            shared, args.front(), std::vector<std::string>(args.begin() + 1, args.end()));
+        const bool followed = linkOwner == 0;
+        EXPECT_EQ(result.exitCode, followed ? 0 : p.exitCode) << result.errors;
+        EXPECT_EQ(result.errors, followed ? "" : placed(p.errors, prefix));
+        for (const std::string& output : p.outputs)
+          EXPECT_EQ(readFile(theirs + "/" + output) == older, !followed) << output;
+        EXPECT_EQ(testing::entriesOf(shared), links);
+        EXPECT_EQ(testing::entriesOf(theirs),
+                  std::set<std::string>(p.outputs.begin(), p.outputs.end()));
+      }
+}
+
+// Export's map, tileset and picture replace the old ones together: a file-size limit reached
+// at any of them leaves the old three as they were, and no file more.
+TEST_F(RiskySave, ExportUnderAFileSizeLimitKeepsTheOldSet) {
+  const std::string where = folder();
+  makeInputs(where);
+  ASSERT_EQ(
+      testing::runProgram(where, "bin/mapedit-export", {"--size", "large", "d1.sna", "map.tmx"})
+          .exitCode,
+      0);
+  const std::vector<std::string> set = {"map.tmx", "map-tiles.tsx", "map-tiles.png"};
+  std::vector<Bytes> old;
+  for (const std::string& name : set) old.push_back(readFile(where + "/" + name));
+  const std::set<std::string> entries = testing::entriesOf(where);
+  struct Case {
+    const char* limit;
+    std::string errors;
+  };
+  // The picture and the tileset take a few kilobytes, the map some ninety.
+  const Case cases[] = {
+      {"0", "mapedit-export: cannot write map-tiles.png: File too large\n"},
+      {"16", "mapedit-export: cannot write map.tmx: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    // The limit is the program's alone: its line goes out through a pipe, which has none.
+    const std::string limited = std::string("bash -c '(ulimit -f ") + c.limit +
+                                "; exec \"$0\" \"$@\") 2>&1 | cat >&2; exit ${PIPESTATUS[0]}'";
+    const auto result =
+        testing::runProgram(where, "bin/mapedit-export", {"d1.sna", "map.tmx"}, limited);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, c.errors);
+    for (std::size_t i = 0; i < set.size(); ++i)
+      EXPECT_EQ(readFile(where + "/" + set[i]), old[i]) << set[i];
+    EXPECT_EQ(testing::entriesOf(where), entries);
+  }
+  const auto result = testing::runProgram(where, "bin/mapedit-export", {"d1.sna", "map.tmx"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_NE(readFile(where + "/map.tmx"), old[0]) << "without a limit, the new set";
+}
+
 // Counts the save's steps and kills the program at step `killAt`.
 class KillingFiles : public SystemFileLayer {
  public:

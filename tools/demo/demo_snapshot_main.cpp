@@ -29,7 +29,6 @@
 // nearest stronghold. Character 128's owner byte is character 1's second column copy, 40.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +40,9 @@
 
 #include "common/command_line.h"
 #include "gamedata/game_block.h"
+#include "gamedata/output_file.h"
+#include "gamedata/printable_line.h"
+#include "gamedata/program_end.h"
 #include "gamedata/tables.h"
 
 namespace {
@@ -412,13 +414,18 @@ int main(int argc, char** argv) {
     return *code;
 
   const std::vector<std::uint8_t> snapshot = DemoSnapshot().build();
-  std::FILE* file = std::fopen(path, "wb");
-  bool written = file && std::fwrite(snapshot.data(), 1, snapshot.size(), file) == snapshot.size();
-  const int error = errno;
-  if (file && std::fclose(file) != 0) written = false;
-  if (!written) {
-    std::fprintf(stderr, "mapedit-demo-snapshot: cannot write %s: %s\n", path,
-                 std::strerror(error));
+  // Written as the editor saves, so that a failure leaves the file that was there; its bytes
+  // as they are, whatever the name ends in.
+  try {
+    mapedit::OutputFile file(mapedit::systemFileLayer(), path, mapedit::Packing::None,
+                             mapedit::SnapshotSizeCap);
+    file.create();
+    file.write(snapshot.data(), snapshot.size());
+    file.commit();
+  } catch (const mapedit::FileError& error) {
+    const std::string line = mapedit::escapedForLine(std::string("cannot write ") + path + ": " +
+                                                     std::strerror(error.errorNumber));
+    std::fprintf(stderr, "mapedit-demo-snapshot: %s\n", line.c_str());
     return 1;
   }
   return 0;

@@ -81,12 +81,19 @@ std::string helpText() {
          "  --version      show the version\n";
 }
 
+void writeText(OutputFile& file, std::string_view text) {
+  file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 void writeText(const std::string& name, std::string_view text) {
   OutputFile file(systemFileLayer(), name);
   file.create();
-  file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  writeText(file, text);
   file.commit();
 }
+
+// No map file is ever packed, and none is larger than this.
+constexpr std::size_t MapFileSizeCap = std::size_t{16} << 20;
 
 std::string fileNameOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -125,18 +132,24 @@ int main(int argc, char** argv) {
     } else if (kind == MapFileKind::Json) {
       writeText(line.output, jsonText(block, line.input));
     } else {
-      // The picture first and the map last, so that a map never names tiles that are not there.
+      // The three replace the old ones together, the picture first and the map last, so that
+      // no map ever names tiles that are not there.
       const Image tiles = tilesetImage(editor.sprites, line.size);
-      std::string error;
-      if (!writeTransparentPng(tiles.pixels.data(), tiles.width, tiles.height,
+      std::vector<std::uint8_t> picture;
+      if (!transparentPngBytes(tiles.pixels.data(), tiles.width, tiles.height,
                                static_cast<std::size_t>(tiles.width), DefaultPngCompression,
-                               tileset.png, error)) {
-        std::cerr << "mapedit-export: " << escapedForLine(error) << '\n';
+                               picture)) {
+        std::cerr << "mapedit-export: " << escapedForLine(tileset.png + ": out of memory") << '\n';
         return 1;
       }
       const int size = tileSizeOf(line.size);
-      writeText(tileset.tsx, tsxText(size, fileNameOf(tileset.png)));
-      writeText(line.output, tmxText(block, size, fileNameOf(tileset.tsx), line.input));
+      OutputFileSet files(systemFileLayer());
+      files.add(tileset.png, Packing::None, MapFileSizeCap).write(picture.data(), picture.size());
+      writeText(files.add(tileset.tsx, Packing::None, MapFileSizeCap),
+                tsxText(size, fileNameOf(tileset.png)));
+      writeText(files.add(line.output, Packing::None, MapFileSizeCap),
+                tmxText(block, size, fileNameOf(tileset.tsx), line.input));
+      files.commit();
     }
   } catch (const FileError& error) {
     // The location names the step and the file: "create map.tmx".
