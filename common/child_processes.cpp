@@ -80,19 +80,17 @@ int spawnChild(const std::string& program, const std::vector<std::string>& words
                       environ);
 }
 
-LaunchResult ChildProcesses::launch(const std::vector<std::string>& words,
-                                    std::function<void()> whenEnded) {
+LaunchResult ChildProcesses::launch(const std::vector<std::string>& words) {
   if (words.empty()) return {LaunchResult::Kind::NotStarted, ENOENT};
   pid_t pid = 0;
   if (const int error = spawnChild(words.front(), words, -1, pid); error != 0)
     return {LaunchResult::Kind::NotStarted, error};
 
   auto watch = std::make_shared<Watch>();
-  std::thread([pid, watch, whenEnded = std::move(whenEnded)] {
+  std::thread([pid, watch] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (whenEnded) whenEnded();
     const std::lock_guard lock(watch->mutex);
     watch->done = true;
     watch->status = status;

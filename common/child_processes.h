@@ -26,8 +26,7 @@ class ChildProcesses : public ProcessLauncher {
   // How long launch() waits to tell a program that fails at once from one that runs.
   std::chrono::milliseconds settleTime{300};
 
-  LaunchResult launch(const std::vector<std::string>& words,
-                      std::function<void()> whenEnded) override;
+  LaunchResult launch(const std::vector<std::string>& words) override;
 };
 
 }  // namespace mapedit

@@ -206,7 +206,7 @@ std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapsho
   }
   // The copy stays until the editor ends: the program started may be a launcher that hands
   // the file on to the emulator and ends at once.
-  const LaunchResult result = launcher->launch(*words, nullptr);
+  const LaunchResult result = launcher->launch(*words);
   if (result.kind != LaunchResult::Kind::Started) folders_->remove(folder);
   return launchMessage(result);
 }
