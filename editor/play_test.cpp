@@ -109,10 +109,13 @@ class PlayTest::Folders {
     return 0;
   }
 
+  // Unlisted for the signals only once it is gone.
   void remove(const std::string& folder) {
-    if (folders_.erase(folder) == 0) return;
+    const auto listed = folders_.find(folder);
+    if (listed == folders_.end()) return;
     std::error_code error;
     fs::remove_all(folder, error);
+    folders_.erase(listed);
   }
 
   void removeAll() {
