@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+
+#include "gamedata/file_layer.h"
 
 namespace mapedit {
 
@@ -44,15 +44,16 @@ std::string Config::path(const char* xdgConfigHome, const char* home) {
 Config Config::read() {
   const std::string name = path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   // Anything but a plain file (a pipe would block) sets nothing.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return {};
-  std::ifstream file(name, std::ios::binary);
+  FileLayer& files = systemFileLayer();
+  int handle = -1;
+  if (files.openForReading(name, handle) != 0) return {};
   std::string text;
   char buffer[4096];
-  while (file && text.size() < MaxConfigSize) {
-    file.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<std::size_t>(file.gcount()));
-  }
+  std::size_t got = 0;
+  while (text.size() < MaxConfigSize && files.read(handle, buffer, sizeof buffer, got) == 0 &&
+         got > 0)
+    text.append(buffer, got);
+  files.close(handle);
   return parse(text.substr(0, MaxConfigSize));
 }
 

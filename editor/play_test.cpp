@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/play_test.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <set>
+#include <map>
 
 #include "editor/command_words.h"
+#include "editor/signal_removed_folders.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit {
@@ -24,6 +26,9 @@ constexpr std::string_view OriginalRoms[] = {"/usr/share/spectrum-roms/48.rom",
                                              "/usr/share/fuse/48.rom"};
 constexpr std::string_view ReplacementRom = "/usr/share/spectrum-roms/opense.rom";
 constexpr std::string_view FileMark = "{}";
+constexpr std::string_view FolderPrefix = "mapedit-playtest-";
+// A private folder left by an editor that was killed is removed by the next after this long.
+constexpr auto StaleAge = std::chrono::hours(24);
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -94,34 +99,33 @@ class PlayTest::Folders {
  public:
   // A new folder only the user may enter.
   int create(std::string& folder) {
-    std::string name = baseFolder() + "/mapedit-playtest-XXXXXX";
+    std::string name = baseFolder() + "/" + std::string(FolderPrefix) + "XXXXXX";
     if (!::mkdtemp(name.data())) {
       folder = baseFolder() + "/mapedit-playtest";
       return errno;
     }
-    const std::lock_guard lock(mutex_);
     folder = name;
-    folders_.insert(name);
+    folders_.emplace(name, SignalRemovedFolder(name));
     return 0;
   }
 
+  // Unlisted for the signals only once it is gone.
   void remove(const std::string& folder) {
-    const std::lock_guard lock(mutex_);
-    if (folders_.erase(folder) == 0) return;
+    const auto listed = folders_.find(folder);
+    if (listed == folders_.end()) return;
     std::error_code error;
     fs::remove_all(folder, error);
+    folders_.erase(listed);
   }
 
   void removeAll() {
-    const std::lock_guard lock(mutex_);
     std::error_code error;
-    for (const std::string& folder : folders_) fs::remove_all(folder, error);
+    for (const auto& listed : folders_) fs::remove_all(listed.first, error);
     folders_.clear();
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> folders_;
+  std::map<std::string, SignalRemovedFolder> folders_;
 };
 
 FuseRoms installedFuseRoms() {
@@ -154,7 +158,25 @@ std::optional<std::vector<std::string>> emulatorWords(std::string_view line,
   return words;
 }
 
-PlayTest::PlayTest() : folders_(std::make_shared<Folders>()) {}
+void PlayTest::removeStaleCopies() {
+  const auto before =
+      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - StaleAge);
+  std::error_code error;
+  for (fs::directory_iterator entry(baseFolder(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path& path = entry->path();
+    if (!path.filename().string().starts_with(FolderPrefix)) continue;
+    // The user's own folder itself, never one a link names.
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || status.st_mtime >= before)
+      continue;
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+}
+
+PlayTest::PlayTest() : folders_(std::make_unique<Folders>()) {}
 
 PlayTest::~PlayTest() {
   folders_->removeAll();
@@ -185,9 +207,10 @@ std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapsho
     folders_->remove(folder);
     return refusal.message;
   }
-  const LaunchResult result =
-      launcher->launch(*words, [folders = folders_, folder] { folders->remove(folder); });
-  if (result.kind == LaunchResult::Kind::NotStarted) folders_->remove(folder);
+  // The copy stays until the editor ends: the program started may be a launcher that hands
+  // the file on to the emulator and ends at once.
+  const LaunchResult result = launcher->launch(*words);
+  if (result.kind != LaunchResult::Kind::Started) folders_->remove(folder);
   return launchMessage(result);
 }
 

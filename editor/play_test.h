@@ -43,8 +43,13 @@ class PlayTest {
   PlayTest();
   PlayTest(const PlayTest&) = delete;
   PlayTest& operator=(const PlayTest&) = delete;
-  // The copies of emulators still running are removed with the editor.
+  // The copies are removed with the editor (or by a SIGTERM, SIGHUP or SIGINT that ends it),
+  // whether their emulators still run or not.
   ~PlayTest();
+
+  // Removes the private folders of editors that ended without removing them (killed), once
+  // they are a day old.
+  static void removeStaleCopies();
 
   // Null where the host has no processes.
   ProcessLauncher* launcher = nullptr;
@@ -54,11 +59,11 @@ class PlayTest {
   // Writes the copy and starts the emulator on it; the line for the message area.
   std::string start(const GameBlock& block, const SnapshotStore& snapshots);
 
-  // The folders that hold the copies, shared with the threads that watch the emulators.
+  // The folders that hold the copies.
   class Folders;
 
  private:
-  std::shared_ptr<Folders> folders_;
+  std::unique_ptr<Folders> folders_;
 };
 
 }  // namespace mapedit

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,11 @@ struct LaunchResult {
 };
 
 // Starts programs beside the editor, for hosts that have processes. The program runs without a
-// shell; `whenEnded` runs once it has ended and been reaped, on a thread of the launcher's.
+// shell, and is reaped when it ends.
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
-  virtual LaunchResult launch(const std::vector<std::string>& words,
-                              std::function<void()> whenEnded) = 0;
+  virtual LaunchResult launch(const std::vector<std::string>& words) = 0;
 };
 
 }  // namespace mapedit

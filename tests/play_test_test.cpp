@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -160,13 +161,17 @@ struct PlayTestFixture : ::testing::Test {
   bool runtimeEmpty() { return testing::entriesOf(runtime).empty(); }
 };
 
+// The copy outlives the program started, which may be a launcher that hands it on and ends.
 TEST_F(PlayTestFixture, StartsTheEmulatorOnACopyAsSWouldWriteIt) {
   ::setenv("MAPEDIT_EMULATOR", (folder + "/copy.sh").c_str(), 1);
-  PlayTest playTest;
-  playTest.launcher = &children;
-  EXPECT_EQ(playTest.start(block, snapshots), EmulatorStartedText);
-  EXPECT_TRUE(eventually([&] { return processGone(recordedPid()); })) << "not reaped";
-  EXPECT_TRUE(eventually([&] { return runtimeEmpty(); })) << "the copy stayed";
+  {
+    PlayTest playTest;
+    playTest.launcher = &children;
+    EXPECT_EQ(playTest.start(block, snapshots), EmulatorStartedText);
+    EXPECT_TRUE(eventually([&] { return processGone(recordedPid()); })) << "not reaped";
+    EXPECT_EQ(testing::entriesOf(runtime).size(), 1u) << "the copy went with the program";
+  }
+  EXPECT_TRUE(runtimeEmpty()) << "the copy stayed after the editor";
   EXPECT_FALSE(std::filesystem::exists(folder + "/d2.sna"));
 
   snapshots.save(block);
@@ -234,6 +239,49 @@ TEST_F(PlayTestFixture, EmulatorsStillRunningLoseTheirCopyWhenTheEditorEnds) {
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(eventually([&] { return processGone(pid); })) << "not reaped";
   }
+}
+
+// What killed editors left: the user's own folders of a day and more go, whatever is in them;
+// nothing else does, and no link is followed.
+TEST_F(PlayTestFixture, StaleCopiesOfKilledEditorsGoAtStart) {
+  namespace fs = std::filesystem;
+  const std::string elsewhere = folder + "/elsewhere";
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere + "/keep") << "x";
+  struct Case {
+    std::string name;
+    enum { Folder, File, Link } kind;
+    int hoursOld;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"mapedit-playtest-old", Case::Folder, 25, true},
+      {"mapedit-playtest-new", Case::Folder, 23, false},
+      {"mapedit-playtest-file", Case::File, 48, false},
+      {"mapedit-playtest-link", Case::Link, 48, false},
+      {"other-old", Case::Folder, 48, false},
+  };
+  const auto now = fs::file_time_type::clock::now();
+  for (const Case& c : cases) {
+    const std::string path = runtime + "/" + c.name;
+    if (c.kind == Case::Folder) {
+      fs::create_directories(path + "/inner");
+      std::ofstream(path + "/d1-playtest.sna") << "x";
+    } else if (c.kind == Case::File) {
+      std::ofstream(path) << "x";
+    } else {
+      fs::create_directory_symlink(elsewhere, path);
+    }
+    if (c.kind != Case::Link) fs::last_write_time(path, now - std::chrono::hours(c.hoursOld));
+  }
+  // The link's own time, as the folder it names is new.
+  const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 48 * 3600, 0}};
+  ::utimensat(AT_FDCWD, (runtime + "/mapedit-playtest-link").c_str(), old, AT_SYMLINK_NOFOLLOW);
+
+  PlayTest::removeStaleCopies();
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(fs::symlink_status(runtime + "/" + c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(elsewhere + "/keep"));
 }
 
 TEST(PlayTest, NeedsAHostWithProcesses) {

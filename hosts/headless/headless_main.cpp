@@ -13,6 +13,7 @@
 #include "common/script_keys.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
+#include "hosts/headless/file_keys.h"
 #include "hosts/headless/input_script.h"
 
 namespace {
@@ -22,36 +23,6 @@ using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 // An events script is read whole, so that a wrong line stops the run before it starts; no
 // script of a person's making comes near this.
 constexpr std::size_t MaxEventsFileSize = 1 << 20;
-
-// Key bytes as a file gives them, a piece at a time, so that an endless one (a pipe, a device)
-// is typed as it comes.
-class FileKeys : public mapedit::KeySource {
- public:
-  explicit FileKeys(File file) : file_(std::move(file)) {}
-  // False when the file cannot be read at all (a folder, a read error at once).
-  bool start() {
-    fill();
-    return std::ferror(file_.get()) == 0;
-  }
-  bool waitForInput(const mapedit::Screen&) override { return fill(); }
-  bool inputWaiting() override { return fill(); }
-  mapedit::InputEvent takeInput() override {
-    fill();
-    return mapedit::InputEvent::key(static_cast<std::uint8_t>(buffer_[next_++]));
-  }
-
- private:
-  bool fill() {
-    if (next_ < size_) return true;
-    next_ = 0;
-    size_ = std::fread(buffer_, 1, sizeof buffer_, file_.get());
-    return size_ > 0;
-  }
-  File file_;
-  char buffer_[4096];
-  std::size_t next_ = 0;
-  std::size_t size_ = 0;
-};
 
 // The whole script; false when it cannot be read (missing, a folder, unreadable) or is larger
 // than any script.
@@ -95,9 +66,9 @@ int main(int argc, char** argv) {
   if (line.keys.empty()) {
     keys = std::make_unique<mapedit::StreamKeys>(std::cin);
   } else {
-    File file(std::fopen(line.keys.c_str(), "rb"), std::fclose);
-    if (!file) return refuse("cannot read " + line.keys);
     if (line.keysAreEvents) {
+      File file(std::fopen(line.keys.c_str(), "rbe"), std::fclose);
+      if (!file) return refuse("cannot read " + line.keys);
       std::string bytes;
       bool tooLarge = false;
       if (!readEventsFile(file.get(), bytes, tooLarge))
@@ -110,13 +81,14 @@ int main(int argc, char** argv) {
       for (const mapedit::InputEvent& event : events) script->add(event);
       keys = std::move(script);
     } else {
-      auto stream = std::make_unique<FileKeys>(std::move(file));
-      if (!stream->start()) return refuse("cannot read " + line.keys);
+      auto stream = std::make_unique<mapedit::FileKeys>();
+      if (!stream->open(line.keys)) return refuse("cannot read " + line.keys);
       keys = std::move(stream);
     }
   }
 
   mapedit::ChildProcesses emulators;
+  mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = names;

@@ -6,7 +6,6 @@
 #endif
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-extern char** environ;
+#include "common/child_processes.h"
 
 namespace mapedit {
 
@@ -271,21 +270,12 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 // Runs a chooser that prints the chosen path on its standard output and exits with 0.
-Choice runChooser(const std::string& program, std::vector<std::string> args,
+Choice runChooser(const std::string& program, const std::vector<std::string>& args,
                   const std::function<bool()>& wait, std::string& path) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return Choice::Cancelled;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   pid_t child = -1;
-  const int spawned =
-      ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = spawnChild(program, args, out[1], child);
   ::close(out[1]);
   std::string answer;
   if (spawned == 0) {

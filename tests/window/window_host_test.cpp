@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,13 @@ TEST_F(WindowHostTest, ChooserProgramsAnswerWithAPath) {
       {"cancelled", "zenity", "exit 1", Choice::Cancelled, ""},
       {"nothing printed", "zenity", "true", Choice::Cancelled, ""},
       {"two lines", "zenity", "printf 'a\\nb\\n'", Choice::Cancelled, ""},
+      // Not with the editor's SIGXFSZ ignored, nor its standard error (and only the shell's
+      // own commands on this PATH).
+      {"clean start", "zenity",
+       "while read -r key value; do [ \"$key\" = SigIgn: ] && ignored=$value; done "
+       "</proc/$$/status\n"
+       "[ $((0x$ignored & 0x1000000)) -eq 0 ] && [ /proc/$$/fd/2 -ef /dev/null ] && echo /clean",
+       Choice::Chosen, "/clean"},
       {"no chooser", nullptr, "", Choice::NoChooser, ""},
   };
   const char* path = std::getenv("PATH");
@@ -108,6 +116,7 @@ TEST_F(WindowHostTest, ChooserProgramsAnswerWithAPath) {
   // No desktop portal to ask first.
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   unsetenv("XDG_RUNTIME_DIR");
+  const auto fileSizeSignal = std::signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string bin = folder + "/" + c.name;
@@ -123,6 +132,7 @@ TEST_F(WindowHostTest, ChooserProgramsAnswerWithAPath) {
     EXPECT_EQ(chosen, c.path);
   }
   setenv("PATH", savedPath.c_str(), 1);
+  std::signal(SIGXFSZ, fileSizeSignal);
 }
 
 TEST(FileUri, OnlyLocalFilesArePaths) {
