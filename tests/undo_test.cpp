@@ -129,7 +129,9 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
            "E" +
            Redo + "\x1bSQ",
        "LEF\x1bSQ"},
-      {"a reload clears the history", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
+      {"a reload is a step of its own", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bSQ"},
+      {"undo goes on past a reload", "LEUF\x1bLE" + Undo + Undo + "\x1bSQ", "LEU\x1bSQ"},
+      {"a reload undone and redone", "LEU\x1bLE" + Undo + Redo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
       {"the main menu and the zoom view pass the keys over",
        "LEF\x1b" + Undo + "Z" + Undo + "\x1bSQ", "LEF\x1bZ\x1bSQ"},
   };
