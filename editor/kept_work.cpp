@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/kept_work.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <cstring>
@@ -163,8 +164,8 @@ std::optional<KeptEdits> decodeKeptWork(std::span<const std::uint8_t> bytes,
       std::memcmp(bytes.data(), Magic.data(), Magic.size()) != 0)
     return problem = "not a kept work file", std::nullopt;
   const std::span<const std::uint8_t> body = bytes.first(bytes.size() - DigestSize);
-  if (sha256(body.data(), body.size()) !=
-      *reinterpret_cast<const Sha256Digest*>(bytes.data() + body.size()))
+  const Sha256Digest digest = sha256(body.data(), body.size());
+  if (!std::equal(digest.begin(), digest.end(), bytes.begin() + body.size()))
     return problem = "damaged", std::nullopt;
   Reader in(body);
   in.take(Magic.size());

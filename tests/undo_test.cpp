@@ -150,6 +150,29 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
   }
 }
 
+// Load steps hold whole blocks: past MaxLoads the oldest goes, with the steps beneath it.
+TEST(UndoLog, TheOldestLoadGoesPastItsLimit) {
+  GameBlock block;
+  MapEdits edits(block);
+  UndoLog log(edits);
+  const std::size_t loads = UndoLog::MaxLoads + 1;
+  for (std::size_t i = 0; i < loads; ++i) {
+    edits.setTerrain({1, 1}, static_cast<std::uint8_t>(1 + i % 2));
+    ASSERT_TRUE(log.record());
+    log.recordLoad({});
+  }
+  EXPECT_EQ(log.undoCount(), 2 * loads - 2);
+  EXPECT_NE(log.doneStep(0), nullptr) << "the step above the oldest load stays";
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < log.undoCount(); ++i) kept += log.doneLoad(i) != nullptr;
+  EXPECT_EQ(kept, UndoLog::MaxLoads);
+  ASSERT_NE(log.undoLoad(), nullptr);
+  log.undo();
+  EXPECT_EQ(log.undoLoad(), nullptr);
+  EXPECT_NE(log.undoStep(), nullptr);
+  EXPECT_NE(log.redoLoad(), nullptr);
+}
+
 TEST(UndoLog, AStepHoldsWhatWasWrittenAndTheOldestGoesPastTheLimit) {
   GameBlock block;
   MapEdits edits(block);
