@@ -41,6 +41,16 @@ std::string Config::path(const char* xdgConfigHome, const char* home) {
   return base + "/mapedit/mapedit.conf";
 }
 
+std::string Config::stateFolder(const char* xdgStateHome, const char* home) {
+  std::string base = xdgStateHome ? xdgStateHome : "";
+  if (!base.starts_with('/')) {
+    const std::string user = home ? home : "";
+    if (!user.starts_with('/')) return {};
+    base = user + "/.local/state";
+  }
+  return base + "/mapedit";
+}
+
 Config Config::read() {
   const std::string name = path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   // Anything but a plain file (a pipe would block) sets nothing.

@@ -18,6 +18,10 @@ class Config {
   // XDG_CONFIG_HOME as the XDG base directory rules ask.
   static std::string path(const char* xdgConfigHome, const char* home);
 
+  // $XDG_STATE_HOME/mapedit, with ~/.local/state for an unset or relative XDG_STATE_HOME:
+  // where the window keeps unsaved work. Empty when neither names an absolute folder.
+  static std::string stateFolder(const char* xdgStateHome, const char* home);
+
   // Empty for a key the file does not set.
   std::string value(std::string_view key) const;
 

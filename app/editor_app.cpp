@@ -78,12 +78,15 @@ int Editor::run(std::ostream& errors) {
   try {
     startUp();
     mainMenu();
+    session.keepUnsavedWork();
     graphics.closeGraphics();
     return outcome_.exitCode(0);
   } catch (const ProgramEnd& end) {
+    session.keepUnsavedWork();
     return outcome_.exitCode(end.exitCode);
   } catch (...) {
     const ProgramReport report = programReport();
+    session.keepUnsavedWork();
     errors << escapedForLine(report.line) << '\n';
     if (graphics.isOpen()) {
       showReport(graphics, report.line);

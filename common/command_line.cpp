@@ -13,7 +13,8 @@ namespace mapedit {
 
 namespace {
 
-constexpr const char* HeadlessOptions = "[--keys FILE | --events FILE] [--screenshot FILE] ";
+constexpr const char* HeadlessOptions =
+    "[--keys FILE | --events FILE] [--screenshot FILE] [--keep-work DIR] ";
 
 const char* programName(bool headless) {
   return headless ? "mapedit-headless" : "mapedit";
@@ -47,6 +48,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
     } else if (options && headless && arg == "--screenshot" && i + 1 < argc &&
                argv[i + 1][0] != '\0') {
       line.screenshot = argv[++i];
+    } else if (options && headless && arg == "--keep-work" && i + 1 < argc &&
+               argv[i + 1][0] != '\0') {
+      line.keepWork = argv[++i];
     } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 2) {
       line.action = CommandLine::Action::Usage;
       return line;
@@ -78,7 +82,9 @@ std::string helpText(bool headless) {
         "  --keys FILE        key bytes to type, one byte a key (default: standard input)\n"
         "  --events FILE      key bytes and mouse events to give, one a line: text, key,\n"
         "                     press/move/release/click BUTTON X Y [shift ctrl alt], wheel\n"
-        "  --screenshot FILE  write the screen at the end as a PNG\n";
+        "  --screenshot FILE  write the screen at the end as a PNG\n"
+        "  --keep-work DIR    keep unsaved edits in DIR at the end, and offer them again when\n"
+        "                     the same file is loaded with the same bytes\n";
   text +=
       "  --help             show this text\n"
       "  --version          show the version\n";

@@ -19,6 +19,7 @@ struct CommandLine {
   std::string keys;                // --keys FILE or --events FILE (headless only)
   bool keysAreEvents = false;      // --events: a script of key bytes and pointer events
   std::string screenshot;          // --screenshot FILE (headless only)
+  std::string keepWork;            // --keep-work DIR (headless only)
   std::vector<std::string> files;  // INPUT [OUTPUT]
 };
 

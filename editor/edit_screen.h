@@ -127,6 +127,8 @@ class EditScreen : public Views {
   void showMarksOf(const Brush& brush);
   // Puts back the bytes of an undo or redo step and redraws the cells it changed.
   void takeStep(const UndoStep* step, bool redo);
+  // The same for a load step: the document comes back, and the whole screen is drawn anew.
+  void takeLoad(bool redo);
   // Shows what the session answered to a file to open or a request to close.
   void showAnswer(const Session::Answer& answer);
 

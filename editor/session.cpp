@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/session.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -13,16 +14,67 @@ namespace mapedit {
 Session::Session(GameModel& model, UndoLog& history, KeySource& host)
     : model_(model), history_(history), host_(host) {}
 
+void Session::keepWorkIn(std::string folder) {
+  keptWork_.emplace(*model_.snapshots.files, std::move(folder));
+}
+
 std::string_view Session::load() {
   if (model_.snapshots.names.input.empty()) return ChooseFirstText;
-  model_.loadSnapshot();
-  startAfresh();
-  return {};
+  LoadedDocument before = document();
+  const bool hadData = model_.state.dataLoaded;
+  model_.state.inName = model_.snapshots.names.input;
+  // Into a copy, so that a failure that ends the run leaves the edits whole to be kept.
+  GameBlock block = model_.gameBlock;
+  model_.snapshots.load(block);
+  model_.gameBlock = block;
+  model_.state.dataLoaded = true;
+  return loaded(std::move(before), hadData);
 }
 
 void Session::save() {
   model_.saveSnapshot();
   guard_.markSaved();
+  if (keptWork_ && origin_.known())
+    if (const std::string problem = keptWork_->forget(origin_); !problem.empty()) notice(problem);
+}
+
+void Session::keepUnsavedWork() const {
+  if (!keptWork_ || !origin_.known() || !unsavedEdits()) return;
+  // The steps since the file was loaded, newest first: a reload of the same bytes counts as
+  // one step more, a load of anything else ends them.
+  KeptEdits edits{model_.gameBlock, {}};
+  for (std::size_t i = history_.undoCount(); i-- > 0;) {
+    if (const UndoStep* step = history_.doneStep(i)) {
+      edits.steps.push_back(*step);
+      continue;
+    }
+    const LoadStep& load = *history_.doneLoad(i);
+    if (load.before.origin != load.after.origin) break;
+    EditStep whole;
+    for (std::size_t k = 0; k < GameBlockSize; ++k)
+      if (load.before.block.bytes[k] != load.after.block.bytes[k])
+        whole.bytes.push_back(
+            {static_cast<std::uint16_t>(k), load.before.block.bytes[k], load.after.block.bytes[k]});
+    if (!whole.empty()) edits.steps.push_back(std::move(whole));
+  }
+  std::reverse(edits.steps.begin(), edits.steps.end());
+  try {
+    keptWork_->keep(origin_, edits);
+  } catch (const FileError& error) {
+    notice("mapedit: the unsaved edits could not be kept: " + error.report());
+  } catch (...) {
+    notice("mapedit: the unsaved edits could not be kept.");
+  }
+}
+
+void Session::takeLoad(bool redo) {
+  const LoadStep* step = redo ? history_.redoLoad() : history_.undoLoad();
+  if (!step) return;
+  put(redo ? step->after : step->before);
+  if (redo)
+    history_.redo();
+  else
+    history_.undo();
 }
 
 std::optional<Session::Answer> Session::answer(const InputEvent& input) {
@@ -73,17 +125,17 @@ Session::Answer Session::open(const std::string& path, std::optional<Request> re
     return {false, NoSnapshotText};
   }
   if (request && !guard_.mayGoAhead(*request)) return {false, UnsavedEditsGuard::QuestionText};
+  LoadedDocument before = document();
+  const bool hadData = model_.state.dataLoaded;
   model_.snapshots.names = store.names;
   model_.gameBlock = block;
   model_.state.inName = path;
   model_.state.dataLoaded = true;
-  startAfresh();
   host_.namesChanged(model_.snapshots.names);
-  return {true, {}};
+  return {true, loaded(std::move(before), hadData)};
 }
 
-void Session::startAfresh() {
-  history_.clear();
+std::string_view Session::loaded(LoadedDocument before, bool hadData) {
   // The taken cell was of the data now gone; dropping it would copy a stronghold.
   EditorState& state = model_.state;
   state.holding = false;
@@ -92,6 +144,71 @@ void Session::startAfresh() {
   state.heldX = state.heldY = 0;
   state.takenLine.clear();
   guard_.markSaved();
+  origin_ = originOfInput();
+  const LoadedDocument after = document();
+
+  std::string problem;
+  std::optional<KeptEdits> kept;
+  if (keptWork_ && origin_.known()) kept = keptWork_->find(origin_, problem);
+  if (!problem.empty())
+    notice("mapedit: passed over the kept work " + keptWork_->fileFor(origin_) + ": " + problem);
+
+  // The kept steps lead from `start` to the kept block.
+  LoadedDocument start = after;
+  if (kept) start.block = blockBefore(*kept);
+  // A first load replaces no data, and one that changes neither the block nor the file leaves
+  // nothing to take back but a hold, which no undo step should be for alone.
+  const bool changed = before.block.bytes != start.block.bytes ||
+                       before.names.input != start.names.input ||
+                       before.names.output != start.names.output;
+  if (hadData && changed) history_.recordLoad({std::move(before), start});
+  if (!kept) return {};
+  for (EditStep& step : kept->steps) history_.record(std::move(step));
+  LoadedDocument keptDocument = after;
+  keptDocument.block = kept->block;
+  history_.recordLoad({std::move(keptDocument), after});
+  return KeptText;
+}
+
+LoadedDocument Session::document() const {
+  const EditorState& s = model_.state;
+  LoadedDocument document;
+  document.block = model_.gameBlock;
+  document.held = {s.holding, s.heldCell, s.heldIndex, s.heldX, s.heldY, s.takenLine};
+  document.names = model_.snapshots.names;
+  document.inName = s.inName;
+  document.saved.bytes = guard_.saved();
+  document.origin = origin_;
+  return document;
+}
+
+void Session::put(const LoadedDocument& document) {
+  EditorState& s = model_.state;
+  model_.gameBlock = document.block;
+  s.holding = document.held.holding;
+  s.heldCell = document.held.cell;
+  s.heldIndex = document.held.index;
+  s.heldX = document.held.x;
+  s.heldY = document.held.y;
+  s.takenLine = document.held.takenLine;
+  s.inName = document.inName;
+  guard_.markSaved(document.saved.bytes);
+  origin_ = document.origin;
+  const bool renamed = model_.snapshots.names.input != document.names.input ||
+                       model_.snapshots.names.output != document.names.output;
+  model_.snapshots.names = document.names;
+  if (renamed) host_.namesChanged(model_.snapshots.names);
+}
+
+WorkOrigin Session::originOfInput() const {
+  if (!keptWork_) return {};
+  try {
+    const std::vector<std::uint8_t> bytes = model_.snapshots.readInput();
+    return KeptWork::originOf(model_.snapshots.names.input, bytes);
+  } catch (...) {
+    // Read a moment ago; gone or changed since, it is no file whose work can be kept.
+    return {};
+  }
 }
 
 void Session::notice(const std::string& line) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "display/key_source.h"
+#include "editor/kept_work.h"
 #include "editor/undo_log.h"
 #include "editor/unsaved_edits_guard.h"
 #include "gamedata/game_model.h"
@@ -27,13 +28,26 @@ class Session {
   static constexpr std::string_view CannotReadText = "THAT FILE CANNOT BE READ !";
   static constexpr std::string_view NoSnapshotText = "THAT IS NO SNAPSHOT I CAN EDIT !";
   static constexpr std::string_view ChooseFirstText = "Choose a snapshot first";
+  static constexpr std::string_view KeptText = "UNSAVED EDITS KEPT - CTRL+Z RESTORES";
 
-  // "L": the block from INPUT. The history starts afresh and a hold ends, since both belong to
-  // the data the load replaced. A file error ends the program, as it always did. With no INPUT
-  // named yet (on the page, before a choice), nothing is read and the answer is a message.
+  // Keeps the unsaved edits of a run in `folder` (see keepUnsavedWork), and offers them again
+  // when the same bytes are loaded from the same file. Without it nothing is kept.
+  void keepWorkIn(std::string folder);
+
+  // "L": the block from INPUT. A hold ends, since it belongs to the data the load replaced; the
+  // load is a step of the history, which undo takes back with the hold and the file. A file
+  // error ends the program, as it always did. With no INPUT named yet (on the page, before a
+  // choice), nothing is read and the answer is a message; with kept work for the file, the
+  // answer says so.
   std::string_view load();
-  // "S", throwing what the save throws; the edits count as saved once it has returned.
+  // "S", throwing what the save throws; the edits count as saved once it has returned, and
+  // what was kept of them is removed.
   void save();
+  // At the end of a run: the unsaved edits of the file being edited, with the history that
+  // made them, go to the kept work folder. Failures are notices; nothing is thrown.
+  void keepUnsavedWork() const;
+  // Undo or redo of a load step: the document it replaced, or the one it loaded, comes back.
+  void takeLoad(bool redo);
   // Changes since the last load or successful save.
   bool unsavedEdits() const { return guard_.unsavedEdits(); }
 
@@ -53,13 +67,21 @@ class Session {
   // Another snapshot as INPUT, OUTPUT by the default-name rule, loaded as "L" loads, once
   // `request` (when given) may go ahead; a file that cannot be loaded changes nothing.
   Answer open(const std::string& path, std::optional<Request> request);
-  void startAfresh();
+  // After a load into the model: the hold ends, the history gets the load as a step (with
+  // the kept work of the file under it), and the answer is the kept work's message, if any.
+  std::string_view loaded(LoadedDocument before, bool hadData);
+  LoadedDocument document() const;
+  void put(const LoadedDocument& document);
+  WorkOrigin originOfInput() const;
   void notice(const std::string& line) const;
 
   GameModel& model_;
   UndoLog& history_;
   KeySource& host_;
   UnsavedEditsGuard guard_{model_};
+  std::optional<KeptWork> keptWork_;
+  // The file and bytes the block was loaded from, while work is kept.
+  WorkOrigin origin_;
 };
 
 }  // namespace mapedit

@@ -19,11 +19,27 @@ bool touchesHeldCell(const UndoStep& step, const EditorState& state) {
 }  // namespace
 
 void EditScreen::undoEdit() {
-  takeStep(undoLog.undoStep(), false);
+  if (undoLog.undoLoad())
+    takeLoad(false);
+  else
+    takeStep(undoLog.undoStep(), false);
 }
 
 void EditScreen::redoEdit() {
-  takeStep(undoLog.redoStep(), true);
+  if (undoLog.redoLoad())
+    takeLoad(true);
+  else
+    takeStep(undoLog.redoStep(), true);
+}
+
+void EditScreen::takeLoad(bool redo) {
+  // The whole block changes, the held cell with it.
+  if (state.holding) {
+    showImpossible();
+    return;
+  }
+  session.takeLoad(redo);
+  showAnswer({true, {}});
 }
 
 void EditScreen::takeStep(const UndoStep* step, bool redo) {

@@ -23,6 +23,9 @@ class UnsavedEditsGuard {
 
   // The block as it is now is what the file holds (after a load or a successful save).
   void markSaved() { saved_ = model_.gameBlock.bytes; }
+  // The block as the file holds it, as when a load is taken back.
+  const std::array<std::uint8_t, GameBlockSize>& saved() const { return saved_; }
+  void markSaved(const std::array<std::uint8_t, GameBlockSize>& bytes) { saved_ = bytes; }
   bool unsavedEdits() const { return model_.state.dataLoaded && model_.gameBlock.bytes != saved_; }
 
   // Whether `request` may go ahead: nothing would be lost, or it is the request just asked

@@ -421,8 +421,15 @@ class Run {
         return fail("the load left another block");
       if (!s.dataLoaded) return fail("dataLoaded clear after a load");
       if (s.holding) return fail("a cell is still taken after a load");
-      history_ = {block};
-      historyAt_ = 0;
+      // A load that replaced data and changed it is a step of the history.
+      if (!prev_.state.dataLoaded) {
+        history_ = {block};
+        historyAt_ = 0;
+      } else if (block != prev_.block) {
+        history_.resize(historyAt_ + 1);
+        history_.push_back(block);
+        ++historyAt_;
+      }
       return;
     }
     if (prevMode_ != Mode::Edit) {
@@ -678,7 +685,8 @@ class Run {
   bool dragStep_ = false;
   Seen prev_{};
   bool editedOnce_ = false;
-  // Every block the edits made since the last load, and which of them the block is now.
+  // Every block the edits and loads made since the first load, and which of them the block is
+  // now.
   std::vector<std::array<std::uint8_t, GameBlockSize>> history_ = {{}};
   std::size_t historyAt_ = 0;
   int keyCount_ = 0;

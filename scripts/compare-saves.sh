@@ -13,7 +13,9 @@
 # its block. A *.sna is loaded as d1.sna, the others by name.
 # The streams use the original's keys, undo, redo, clicks and the wheel, and leave out what newer
 # features took, which an older commit may not know: the bytes 3, 8, 15, 22, B, V and X, and a
-# left click on the legend or the "W" and "O" help lines (a brush). The base is given the mend
+# left click on the legend or the "W" and "O" help lines (a brush). After an L in a stream (the
+# load, a terrain key or a click on the menu's line that could be one) no undo or redo follows in
+# that stream: an undo now takes a load back, which an older commit cannot. The base is given the mend
 # that a load ends a hold (below). Every differing stream is kept as build/compare-saves/N.events,
 # with N.sna the snapshot it ran on.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -124,10 +126,18 @@ skip = {3, 8, 15, 22, ord('B'), ord('b'), ord('V'), ord('v'), ord('X'), ord('x')
 def new_panel_line(x, y):
     # The legend's lines and the "W" and "O" help lines, where a left click picks a brush.
     return (334 <= x <= 450 and 9 <= y < 249) or (460 <= x <= 638 and 29 <= y <= 48)
+def menu_load_click(line):
+    # A left click on the main menu's "L" line loads.
+    words = line.split()
+    return words[:2] == ['click', 'left'] and 153 <= int(words[2]) < 478 and 164 <= int(words[3]) < 184
+# Undo and redo, which may not follow an L.
+undo_bytes = {25, 26}
 lines = []
 if rng.randrange(10):
     lines.append('text LE')
+loaded_again = False
 for _ in range(rng.randrange(30, 600)):
+    before = len(lines)
     kind = rng.randrange(100)
     if kind < 20:
         lines.append('text ' + rng.choice('TNWOGGDDDZtwogd'))
@@ -136,7 +146,9 @@ for _ in range(rng.randrange(30, 600)):
     elif kind < 65:
         lines.append('key ' + rng.choice(['up', 'down', 'left', 'right']))
     elif kind < 70:
-        lines.append('key ' + rng.choice(['ctrl+z', 'ctrl+z', 'ctrl+y']))
+        choice = rng.choice(['ctrl+z', 'ctrl+z', 'ctrl+y'])
+        if not loaded_again:
+            lines.append('key ' + choice)
     elif kind < 73:
         lines.append('click %s %d %d' % (rng.choice(['left', 'right']), rng.randrange(320), rng.randrange(480)))
     elif kind < 76:
@@ -151,8 +163,13 @@ for _ in range(rng.randrange(30, 600)):
         lines.append('key esc')
     else:
         byte = rng.randrange(256)
-        if byte not in skip:
-            lines.append('key 0 %d' % byte if rng.randrange(3) == 0 else 'key %d' % byte)
+        scan_code = rng.randrange(3) == 0
+        if byte not in skip and (scan_code or not loaded_again or byte not in undo_bytes):
+            lines.append('key 0 %d' % byte if scan_code else 'key %d' % byte)
+    if len(lines) > before and (lines[-1] in ('key 76', 'key 108') or
+                                (lines[-1].startswith('text ') and 'L' in lines[-1][5:]) or
+                                menu_load_click(lines[-1])):
+        loaded_again = True
 # Most streams end by saving; the others leave the last screen wherever they stopped.
 if rng.randrange(4):
     lines.append('key esc esc esc')

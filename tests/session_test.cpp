@@ -174,5 +174,50 @@ TEST_F(SessionTest, AReloadEndsTheHold) {
   EXPECT_EQ(editor->state.takenLine, "");
 }
 
+// A file opened over edits, or a reload over a hold, is taken back with Ctrl+Z: the block, the
+// file's names, the hold and the history under it come back, and Ctrl+Y opens the file again.
+TEST_F(SessionTest, ALoadIsTakenBackWithItsFileAndHold) {
+  using testing::Right;
+  const Bytes original = blockOf(first);
+  // The Fortress right of the start is taken over an edit; the reload ends the hold.
+  const std::string take = "LEO" + std::string(Right) + std::string(Right) + "G\x1b";
+  struct Case {
+    const char* what;
+    std::vector<InputEvent> events;
+    bool holding;
+  };
+  const Case cases[] = {
+      {"drop over edits",
+       keysOf("LEO") +
+           std::vector<InputEvent>{InputEvent::openFile(second), InputEvent::openFile(second)} +
+           keysOf("\x1a"),
+       false},
+      {"reload over a hold", keysOf(take + "LE\x1a"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto runAfresh = [&](const std::vector<InputEvent>& events) {
+      keys = ChooserKeys();
+      editor = std::make_unique<Editor>(keys);
+      run(events);
+    };
+    runAfresh(c.events);
+    EXPECT_EQ(editor->snapshots.names.input, first);
+    EXPECT_EQ(editor->snapshots.names.output, folder + "/first-edited.sna");
+    EXPECT_EQ(editor->state.holding, c.holding);
+    EXPECT_TRUE(editor->session.unsavedEdits());
+    const Bytes undone = block();
+
+    runAfresh(c.events + keysOf("\x1a"));
+    EXPECT_EQ(block(), original) << "the next Ctrl+Z took back the edit under the load";
+
+    // While a cell is held, a step that replaces the whole block is refused.
+    runAfresh(c.events + keysOf("\x19"));
+    EXPECT_EQ(editor->state.holding, c.holding);
+    EXPECT_EQ(block(), c.holding ? undone : blockOf(second));
+    EXPECT_EQ(editor->snapshots.names.input, c.holding ? first : second) << "Ctrl+Y loads again";
+  }
+}
+
 }  // namespace
 }  // namespace mapedit

@@ -129,7 +129,9 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
            "E" +
            Redo + "\x1bSQ",
        "LEF\x1bSQ"},
-      {"a reload clears the history", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
+      {"a reload is a step of its own", "LEU\x1bLE" + Undo + "\x1bSQ", "LEU\x1bSQ"},
+      {"undo goes on past a reload", "LEUF\x1bLE" + Undo + Undo + "\x1bSQ", "LEU\x1bSQ"},
+      {"a reload undone and redone", "LEU\x1bLE" + Undo + Redo + "\x1bSQ", "LEU\x1bLE\x1bSQ"},
       {"the main menu and the zoom view pass the keys over",
        "LEF\x1b" + Undo + "Z" + Undo + "\x1bSQ", "LEF\x1bZ\x1bSQ"},
   };
@@ -146,6 +148,29 @@ TEST(Undo, SavesWhatTheRunWithoutTheStepSaves) {
     EXPECT_EQ(saved[0].size(), 49179u);
     EXPECT_TRUE(saved[0] == saved[1]);
   }
+}
+
+// Load steps hold whole blocks: past MaxLoads the oldest goes, with the steps beneath it.
+TEST(UndoLog, TheOldestLoadGoesPastItsLimit) {
+  GameBlock block;
+  MapEdits edits(block);
+  UndoLog log(edits);
+  const std::size_t loads = UndoLog::MaxLoads + 1;
+  for (std::size_t i = 0; i < loads; ++i) {
+    edits.setTerrain({1, 1}, static_cast<std::uint8_t>(1 + i % 2));
+    ASSERT_TRUE(log.record());
+    log.recordLoad({});
+  }
+  EXPECT_EQ(log.undoCount(), 2 * loads - 2);
+  EXPECT_NE(log.doneStep(0), nullptr) << "the step above the oldest load stays";
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < log.undoCount(); ++i) kept += log.doneLoad(i) != nullptr;
+  EXPECT_EQ(kept, UndoLog::MaxLoads);
+  ASSERT_NE(log.undoLoad(), nullptr);
+  log.undo();
+  EXPECT_EQ(log.undoLoad(), nullptr);
+  EXPECT_NE(log.undoStep(), nullptr);
+  EXPECT_NE(log.redoLoad(), nullptr);
 }
 
 TEST(UndoLog, AStepHoldsWhatWasWrittenAndTheOldestGoesPastTheLimit) {

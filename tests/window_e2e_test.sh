@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit in a real X server (Xvfb), typed at through XTEST like a real keyboard, checked
 # against mapedit-headless given the same key bytes: saved files, pictures, the window's size,
-# closing the window, reports on the screen, the file chooser, and no CPU while it waits for a key.
+# closing the window, reports on the screen, the file chooser, work kept across Q, and no CPU
+# while it waits for a key.
 #
 # Usage: window_e2e_test.sh [BUILD_DIR]   (or MAPEDIT_BUILD_DIR; default: the current folder)
 # Exit code 77 (skipped) only when no X server can be started.
@@ -40,6 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+# The window keeps unsaved work under the state folder: the tests' own, never the user's.
+export XDG_STATE_HOME=$tmp/state
 
 "$demo_snapshot" "$tmp/d1.sna" || { echo "FAIL: mapedit-demo-snapshot"; exit 1; }
 
@@ -524,6 +527,28 @@ if start_window "$folder"; then
   wait_window
   [ $exit_code -eq 0 ] && pass "closing twice: exit code 0" || fail "closing twice: exit code $exit_code"
   [ "$(ls "$folder")" = d1.sna ] || fail "closing twice: the folder holds $(ls "$folder" | tr '\n' ' ')"
+fi
+window_env=()
+
+# --- Work kept across Q. ----------------------------------------------------------------------
+# Edits left unsaved at Q are kept; the next load of the same file offers them as the step
+# before it, and the save that follows removes what was kept. A state folder of its own holds
+# none of the other checks' work.
+folder=$(new_folder kept-work)
+state=$tmp/kept-state/mapedit
+window_env=(XDG_STATE_HOME="$tmp/kept-state")
+if start_window "$folder"; then
+  keys l e o Escape q
+  wait_window
+  kept=$(ls "$state" 2>/dev/null | wc -l)
+  [ $exit_code -eq 0 ] && [ "$kept" = 1 ] && pass "kept work: Q keeps the unsaved edits" ||
+    fail "kept work: exit code $exit_code, $kept file(s) kept"
+  if start_window "$folder"; then
+    keys l e ctrl+z Escape s q
+    check_saved_run kept-work "$folder" 'leo\x1bsq'
+    [ -z "$(ls "$state")" ] && pass "kept work: the save removed it" ||
+      fail "kept work: still kept after the save: $(ls "$state")"
+  fi
 fi
 window_env=()
 

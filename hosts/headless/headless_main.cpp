@@ -2,6 +2,7 @@
 // mapedit-headless: the editor on an off-screen screen, key bytes (and pointer events) from a
 // file or standard input, page 0 written as a PNG at the end.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -62,6 +63,14 @@ int main(int argc, char** argv) {
                     (line.keysAreEvents ? "events" : "key") + " file " + line.keys);
   }
 
+  if (!line.keepWork.empty()) {
+    std::error_code error;
+    const auto kind = std::filesystem::status(line.keepWork, error).type();
+    if (kind != std::filesystem::file_type::not_found &&
+        kind != std::filesystem::file_type::directory)
+      return refuse("cannot keep work in " + line.keepWork + ": it is no folder");
+  }
+
   std::unique_ptr<mapedit::KeySource> keys;
   if (line.keys.empty()) {
     keys = std::make_unique<mapedit::StreamKeys>(std::cin);
@@ -92,6 +101,8 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = names;
+  // Only when asked, so that a script's runs stay alike.
+  if (!line.keepWork.empty()) editor->session.keepWorkIn(line.keepWork);
   const int code = editor->run(std::cerr);
   if (!line.screenshot.empty()) {
     std::string error;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit: the editor in a window.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "app/config.h"
 #include "app/editor_app.h"
 #include "common/child_processes.h"
 #include "common/command_line.h"
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = mapedit::snapshotNames(line);
+  // Work not saved outlives the window, as in editors that remember it.
+  const std::string kept =
+      mapedit::Config::stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (!kept.empty()) editor->session.keepWorkIn(kept);
   const int code = editor->run(std::cerr);
   // A desktop user sees no standard error: the report stays on the screen until read.
   if (editor->endedWithReport()) keys.holdUntilDismissed(editor->graphics.screen());
