@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  Esc, Right, Up, choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite,
-  settled, tempFolder, type, waitForFile,
+  Esc, Right, Up, cdpSession, choose, demoSnapshot, launchBrowser, newContext, openPage, runHeadless,
+  serveSite, settled, tempFolder, type, waitForFile,
 } from './support.mjs';
 
 let browser, folder, demo;
@@ -26,7 +26,7 @@ after(async () => {
 // downloads going to a folder of its own; the context and `server` go when test `t` ends, passed
 // or not.
 async function freshPage(t, server, name) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   t.after(async () => {
     await server.close();
     await context.close().catch(() => {});
@@ -52,7 +52,7 @@ test('after a first load the page can be installed, and reloads and runs with th
     if (!navigator.serviceWorker.controller)
       await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
   });
-  const session = await page.createCDPSession();
+  const session = await cdpSession(page);
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   // A context of its own is an incognito one, where nothing installs: all else must hold.
   assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
@@ -109,7 +109,7 @@ test('a reload offers to go on with the edits, which then save as without the re
 test('of files chosen one after another, only the last stays in memory', async (t) => {
   const server = await serveSite();
   const { context, page } = await freshPage(t, server, 'memory');
-  const session = await page.createCDPSession();
+  const session = await cdpSession(page);
   const heap = async () => {
     await page.evaluate(() => window.mapeditHost.store && window.mapeditHost.store.idle());
     await session.send('HeapProfiler.collectGarbage');
