@@ -116,10 +116,11 @@ function unfilter(filter, row, previous) {
   }
 }
 
-// The site, served from 127.0.0.1 on a free port.
-export async function serveSite() {
+// The site, served from 127.0.0.1 on a free port; `retyped` gives other types by file ending.
+export async function serveSite(retyped = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+    '.txt': 'text/plain; charset=utf-8', ...retyped };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
