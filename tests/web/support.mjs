@@ -116,20 +116,25 @@ function unfilter(filter, row, previous) {
   }
 }
 
-// The site, served from 127.0.0.1 on a free port; `retyped` gives other types by file ending.
-export async function serveSite(retyped = {}) {
+// The site, served from 127.0.0.1 on a free port: at the root, or as a copy in each of
+// `folders` ('one/'). `types` gives other types by file ending; `edit(folder, name, bytes)`, where
+// given, gives the bytes to send of a file.
+export async function serveSite({ types: retyped = {}, folders = [''], edit } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
     '.txt': 'text/plain; charset=utf-8', ...retyped };
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    const asked = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+    const folder = folders.find((f) => asked.startsWith(f));
+    const name = folder === undefined ? '' : asked.slice(folder.length) || 'index.html';
+    const file = path.join(site, name);
+    if (!name || !file.startsWith(site + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    createReadStream(file).pipe(response);
+    if (edit) response.end(edit(folder, name, readFileSync(file)));
+    else createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {

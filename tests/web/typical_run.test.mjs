@@ -65,7 +65,7 @@ test('a browser that cannot suspend WebAssembly runs the typical run with the ot
 
 test('a server that sends the program as application/octet-stream still gives the typical run, ' +
      'in both builds', async (t) => {
-  const untyped = await serveSite({ '.wasm': 'application/octet-stream' });
+  const untyped = await serveSite({ types: { '.wasm': 'application/octet-stream' } });
   t.after(() => untyped.close());
   await typicalRun(untyped.url, 'untyped', { build: 'switching' });
   await typicalRun(untyped.url, 'untyped-unwinding', {
