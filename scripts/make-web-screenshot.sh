@@ -5,7 +5,7 @@
 # Needs the native build and the web build (scripts/test.sh makes both).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-(cd "$here/tests/web" && [ -d node_modules ] || npm ci --no-audit --no-fund --silent)
+(cd "$here/tests/web" && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --silent)
 MAPEDIT_WEB_SCREENSHOT=docs/screenshots/web.png \
   node --test --test-name-pattern "the canvas shows" "$here/tests/web/typical_run.test.mjs"
 MAPEDIT_WEB_SCREENSHOTS=docs/screenshots node --test "$here/tests/web/screens.test.mjs"

@@ -22,9 +22,10 @@ TYPES = {
     ".svg": "image/svg+xml",
     ".txt": "text/plain; charset=utf-8",
     ".sna": "application/octet-stream",
+    ".gz": "application/gzip",
 }
-# Pictures are packed already.
-PACKED = {".png"}
+# Pictures and the source archive are packed already.
+PACKED = {".png", ".gz"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

@@ -3,11 +3,13 @@
 
 inline_page.py --style-only INDEX_HTML OUTPUT: only the style sheet goes inside (the site's page).
 
-inline_page.py INDEX_HTML SCRIPT_DIR FAVICON OUTPUT: the page's own files come from INDEX_HTML's
-folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened from disk, the
-page is not installed, has no service worker and fetches no program, so the links for those go.
+inline_page.py INDEX_HTML SCRIPT_DIR FAVICON LICENSE NOTICES OUTPUT: the page's own files come
+from INDEX_HTML's folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened
+from disk, the page is not installed, has no service worker and fetches no program, so the links
+for those go; the licence and the notices come inside, where the links to them then lead.
 """
 import base64
+import html as markup
 import pathlib
 import re
 import sys
@@ -20,7 +22,20 @@ def with_style_inside(html, page_dir):
     return re.sub(r'<link rel="stylesheet" href="([^"]+)">', style, html)
 
 
-def main(index, script_dir, favicon, output):
+def with_licences_inside(html, licence, notices):
+    texts = "\n\n".join(markup.escape(path.read_text(encoding="utf-8")) for path in (licence, notices))
+    inside = ('<details id="licence-texts"><summary>Licence and notices</summary><pre>' + texts +
+              "</pre></details>\n")
+    html, count = re.subn(r'href="(?:LICENSE|THIRD-PARTY-NOTICES)\.txt" target="_blank" rel="noopener"',
+                          'href="#licence-texts"', html)
+    assert count == 2, "index.html has no links to the licence and the notices"
+    html, count = re.subn(r'(<p id="licences">.*?</p>\n)', lambda m: m.group(1) + inside, html,
+                          flags=re.S)
+    assert count == 1, "index.html has no licences line"
+    return html
+
+
+def main(index, script_dir, favicon, licence, notices, output):
     page_dir = index.parent
 
     def source(name):
@@ -35,6 +50,7 @@ def main(index, script_dir, favicon, output):
     html = index.read_text(encoding="utf-8")
     html = re.sub(r'<script (?:defer )?src="([^"]+)"></script>', lambda m: script(m), html)
     html = with_style_inside(html, page_dir)
+    html = with_licences_inside(html, licence, notices)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
     # The program goes in where the page would fetch it: the one built to unwind its stack,
     # which every browser runs.
@@ -53,4 +69,4 @@ if __name__ == "__main__":
         output.write_text(with_style_inside(index.read_text(encoding="utf-8"), index.parent),
                           encoding="utf-8")
     else:
-        main(*(pathlib.Path(argument) for argument in sys.argv[1:5]))
+        main(*(pathlib.Path(argument) for argument in sys.argv[1:7]))

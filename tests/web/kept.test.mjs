@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  Esc, Right, Up, choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite,
-  settled, tempFolder, type, waitForFile,
+  Esc, Right, Up, cdpSession, choose, demoSnapshot, launchBrowser, newContext, openPage, runHeadless,
+  serveSite, settled, tempFolder, type, waitForFile,
 } from './support.mjs';
 
 let browser, folder, demo;
@@ -26,7 +26,7 @@ after(async () => {
 // downloads going to a folder of its own; the context and `server` go when test `t` ends, passed
 // or not.
 async function freshPage(t, server, name) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   t.after(async () => {
     await server.close();
     await context.close().catch(() => {});
@@ -52,7 +52,7 @@ test('after a first load the page can be installed, and reloads and runs with th
     if (!navigator.serviceWorker.controller)
       await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
   });
-  const session = await page.createCDPSession();
+  const session = await cdpSession(page);
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   // A context of its own is an incognito one, where nothing installs: all else must hold.
   assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
@@ -66,6 +66,54 @@ test('after a first load the page can be installed, and reloads and runs with th
   assert.ok(saved.equals(runHeadless(demo, { keys }).output));
   assert.deepEqual(page.problems, []);
   await context.close();
+});
+
+test('two copies of the page on one origin keep their own files, and a new build of one drops ' +
+     'only its own old ones', async (t) => {
+  let rebuilt = false;
+  const server = await serveSite({
+    folders: ['one/', 'two/'],
+    edit: (folder, name, bytes) => (rebuilt && folder === 'one/' && name === 'mapedit-sw.js'
+      ? Buffer.from(bytes.toString().replace(/const Version = '[^']*'/, "const Version = 'rebuilt'"))
+      : bytes),
+  });
+  const context = await newContext(browser);
+  t.after(async () => {
+    await server.close();
+    await context.close().catch(() => {});
+  });
+  const controlled = (page) => page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+  });
+  // Each cache by name, with the files it holds.
+  const kept = (page) => page.evaluate(async () => Object.fromEntries(await Promise.all(
+    (await caches.keys()).map(async (name) => [name, (await (await caches.open(name)).keys()).length]))));
+  const one = await openPage(context, server.url + 'one/');
+  await controlled(one);
+  const two = await openPage(context, server.url + 'two/');
+  await controlled(two);
+  const before = await kept(one);
+  const names = Object.keys(before);
+  assert.equal(names.length, 2, names.join(', '));
+  const [ones, twos] = ['one/', 'two/'].map((f) => names.find((n) => n.includes(server.url + f + ' ')));
+  assert.ok(ones && twos && before[ones] > 0 && before[ones] === before[twos], JSON.stringify(before));
+
+  rebuilt = true;
+  await one.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing || registration.waiting;
+    if (worker && worker.state !== 'activated') await new Promise((resolve) => worker.addEventListener('statechange', () => {
+      if (worker.state === 'activated') resolve();
+    }));
+  });
+  const after = await kept(one);
+  const rebuiltName = ones.replace(/ [^ ]*$/, ' rebuilt');
+  assert.deepEqual(Object.keys(after).sort(), [rebuiltName, twos].sort());
+  assert.equal(after[twos], before[twos]);
+  assert.deepEqual([...one.problems, ...two.problems], []);
 });
 
 test('a reload offers to go on with the edits, which then save as without the reload', async (t) => {
@@ -109,7 +157,7 @@ test('a reload offers to go on with the edits, which then save as without the re
 test('of files chosen one after another, only the last stays in memory', async (t) => {
   const server = await serveSite();
   const { context, page } = await freshPage(t, server, 'memory');
-  const session = await page.createCDPSession();
+  const session = await cdpSession(page);
   const heap = async () => {
     await page.evaluate(() => window.mapeditHost.store && window.mapeditHost.store.idle());
     await session.send('HeapProfiler.collectGarbage');

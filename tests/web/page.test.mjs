@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  Esc, canvasIndices, choose, demoSnapshot, launchBrowser, openPage, runHeadless, screenDifference,
+  Esc, canvasIndices, cdpSession, choose, demoSnapshot, launchBrowser, openPage, runHeadless, screenDifference,
   serveSite, settled, tempFolder, type, waitForFile,
 } from './support.mjs';
 
@@ -73,9 +73,8 @@ after(async () => {
 // Chooses a file on the running page and waits until the program has taken the choice.
 async function chooseAndSettle(page, file) {
   const before = await page.evaluate(() => window.mapeditHost.choices);
-  const input = await page.$('#file');
-  await input.uploadFile(file);
-  await page.waitForFunction((n) => window.mapeditHost.choices > n, {}, before);
+  await page.setInputFiles('#file', file);
+  await page.waitForFunction((n) => window.mapeditHost.choices > n, before);
   await settled(page);
 }
 
@@ -92,7 +91,7 @@ test('Q ends the program; the keys give the window host\'s bytes, and only those
   await showsHeadless(page, runHeadless(null, { keys: 'Q' }).screen, 'the screen Q leaves');
   assert.equal(await page.$eval('#ended', (p) => p.hidden), false);
 
-  const session = await page.createCDPSession();
+  const session = await cdpSession(page);
   const wrong = [];
   for (const [what, key, code, modifiers, bytes] of KeyTable) {
     const text = key.length === 1 && !(modifiers & (Ctrl | Alt | Meta)) ? key : undefined;
@@ -182,7 +181,7 @@ test('a 128K SNA, the wheel and a click in the zoom view: saved whole, as headle
     const at = (x, y) =>
       [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
     await page.mouse.move(...at(320, 240));
-    await page.mouse.wheel({ deltaY: 100 });
+    await page.mouse.wheel(0, 100);
     await settled(page);
     await page.mouse.click(...at(105, 203));
     await settled(page);

@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  Esc, Right, choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite, settled,
-  tempFolder, type, waitForFile,
+  Esc, Right, choose, demoSnapshot, launchBrowser, newContext, openPage, runHeadless, serveSite,
+  settled, tempFolder, type, waitForFile,
 } from './support.mjs';
 
 let browser, folder, demo, second;
@@ -31,7 +31,7 @@ after(async () => {
 // test `t` ends.
 async function freshContext(t, name) {
   const server = await serveSite();
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   t.after(async () => {
     await server.close();
     await context.close().catch(() => {});

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { chromium } from 'playwright-core';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = path.join(root, 'build-web/site');
@@ -116,19 +116,25 @@ function unfilter(filter, row, previous) {
   }
 }
 
-// The site, served from 127.0.0.1 on a free port.
-export async function serveSite() {
+// The site, served from 127.0.0.1 on a free port: at the root, or as a copy in each of
+// `folders` ('one/'). `types` gives other types by file ending; `edit(folder, name, bytes)`, where
+// given, gives the bytes to send of a file.
+export async function serveSite({ types: retyped = {}, folders = [''], edit } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+    '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+    '.txt': 'text/plain; charset=utf-8', ...retyped };
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    const asked = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+    const folder = folders.find((f) => asked.startsWith(f));
+    const name = folder === undefined ? '' : asked.slice(folder.length) || 'index.html';
+    const file = path.join(site, name);
+    if (!name || !file.startsWith(site + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    createReadStream(file).pipe(response);
+    if (edit) response.end(edit(folder, name, readFileSync(file)));
+    else createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
@@ -141,21 +147,43 @@ export async function serveSite() {
   };
 }
 
+// Debian's Chromium, driven by Playwright (which downloads no browser of its own).
 export async function launchBrowser() {
   const args = ['--window-size=1600,1000'];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: browserPath, headless: true, args,
-    defaultViewport: { width: 1600, height: 1000 } });
+  return chromium.launch({ executablePath: browserPath, headless: true, args });
+}
+
+const DefaultViewport = { width: 1600, height: 1000 };
+
+// A browser context of its own (its own storage and service workers); `viewport` may also give
+// deviceScaleFactor, hasTouch and isMobile, which a context fixes for all its pages.
+export async function newContext(browser, viewport = {}) {
+  const { width, height, ...device } = { ...DefaultViewport, ...viewport };
+  return browser.newContext({ viewport: { width, height }, ...device });
+}
+
+// The Chrome DevTools Protocol, for what Playwright does not do itself.
+export function cdpSession(page) {
+  return page.context().newCDPSession(page);
 }
 
 // The page at `url`, running, with downloads going to `downloads`; every request that is not
-// the page's own is recorded in `foreign`.
+// the page's own is recorded in `foreign`. Opened on a browser, the page has a context of its
+// own, which goes with it; opened in a context, a viewport gives only its size.
 // `prepare` runs in the page before any of its own scripts.
-export async function openPage(browser, url, downloads, viewport, prepare) {
-  const page = await browser.newPage();
-  if (viewport) await page.setViewport(viewport);
-  if (prepare) await page.evaluateOnNewDocument(prepare);
+export async function openPage(target, url, downloads, viewport, prepare) {
+  let page;
+  if (typeof target.newContext === 'function') {
+    const context = await newContext(target, viewport);
+    page = await context.newPage();
+    page.on('close', () => context.close().catch(() => {}));
+  } else {
+    page = await target.newPage();
+    if (viewport) await page.setViewportSize({ width: viewport.width, height: viewport.height });
+  }
+  if (prepare) await page.addInitScript(prepare);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.foreign = [];
@@ -166,10 +194,10 @@ export async function openPage(browser, url, downloads, viewport, prepare) {
   });
   page.problems = problems;
   if (downloads) {
-    const session = await page.createCDPSession();
-    const context = page.browserContext().id;
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
-      ...(context ? { browserContextId: context } : {}) });
+    page.on('download', (download) => {
+      download.saveAs(path.join(downloads, download.suggestedFilename()))
+        .catch((failure) => problems.push('download: ' + failure.message));
+    });
   }
   await page.goto(url);
   await page.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
@@ -188,11 +216,10 @@ export async function settled(page) {
 }
 
 export async function choose(page, file) {
-  const input = await page.$('#file');
-  await input.uploadFile(file);
+  await page.setInputFiles('#file', file);
   await page.waitForFunction((name) =>
     window.mapeditHost.inputName === name || document.getElementById('notice').textContent !== '',
-  {}, path.basename(file));
+  path.basename(file));
 }
 
 // Types key bytes as the keys that give them: a 0 and a scan code as the arrow key.

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite, settled, tempFolder,
+  cdpSession, choose, demoSnapshot, launchBrowser, openPage, runHeadless, serveSite, settled, tempFolder,
   waitForFile,
 } from './support.mjs';
 
@@ -52,10 +52,12 @@ test('taps and long presses edit, take, drop, undo and save as the keys and mous
   };
   const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
   const at = ([x, y]) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
+  const session = await cdpSession(page);
   const longPress = async (point) => {
-    await page.touchscreen.touchStart(...at(point));
+    const [x, y] = at(point);
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
     await new Promise((resolve) => setTimeout(resolve, 700));
-    await page.touchscreen.touchEnd();
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await settled(page);
   };
 

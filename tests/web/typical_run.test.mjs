@@ -63,6 +63,17 @@ test('a browser that cannot suspend WebAssembly runs the typical run with the ot
   });
 });
 
+test('a server that sends the program as application/octet-stream still gives the typical run, ' +
+     'in both builds', async (t) => {
+  const untyped = await serveSite({ types: { '.wasm': 'application/octet-stream' } });
+  t.after(() => untyped.close());
+  await typicalRun(untyped.url, 'untyped', { build: 'switching' });
+  await typicalRun(untyped.url, 'untyped-unwinding', {
+    build: 'asyncify',
+    prepare: () => { delete WebAssembly.Suspending; },
+  });
+});
+
 test('the single HTML file opened from disk runs the typical run too', async () => {
   await typicalRun(pathToFileURL(singleFile).href, 'single', { build: 'asyncify' });
 });
