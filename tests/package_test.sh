@@ -5,8 +5,10 @@
 # installed with dpkg -i (as root, when no mapedit package is installed already; else unpacked
 # with dpkg -x), their programs, debug symbols, man pages, desktop entry, file types, previews
 # and icons used from the installed files, and removed again without a trace. Skipped in a
-# sanitized build, whose programs are no package's.
+# sanitized build, whose programs are no package's. All under umask 077, as a hardened system
+# has it: what is packaged or installed is everyone's to read all the same.
 set -euo pipefail
+umask 077
 
 # One package test at a time on a machine: each may install and remove the one mapedit package.
 if [ -z "${MAPEDIT_PACKAGE_TEST_LOCKED:-}" ] && command -v flock >/dev/null; then
@@ -69,7 +71,7 @@ done
 # A synopsis, and a long description of more than one paragraph.
 [ -n "$(field Description | head -1)" ] && [ "$(field Description | grep -c '^ \.$')" -ge 1 ] ||
   fail "Description: $(field Description)"
-[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" = "./control ./md5sums " ] ||
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" = "./ ./control ./md5sums " ] ||
   fail "control files: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
 [ "$(dpkg-deb -f "$ddeb" Package)" = mapedit-dbgsym ] &&
   [ "$(dpkg-deb -f "$ddeb" Depends)" = "mapedit (= $version)" ] &&
@@ -82,6 +84,25 @@ dpkg-deb -c "$ddeb" | awk '{print $6}' | sed 's|^\./|/|' >dbgsym-contents
 # Nothing a test or benchmark needs, nor the build-time icon maker.
 if grep -E 'test|bench|gtest|make-icon|\.a$|include/' contents; then fail "the package holds the above"; fi
 ok "the packages' names and fields"
+
+# Folders 0755, files 0644 but for the programs, 0755, whatever the umask; the ar members too.
+for package in "$deb" "$ddeb"; do
+  dpkg-deb -c "$package" >listing
+  dpkg-deb --ctrl-tarfile "$package" | tar -tv >>listing
+  awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" ||
+       $1 ~ /^-/ && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\//)' listing >strays
+  [ ! -s strays ] || fail "$(basename "$package"): modes: $(head -3 strays)"
+  ar tv "$package" | awk '$1 != "rw-r--r--"' >strays
+  [ ! -s strays ] || fail "$(basename "$package"): ar members: $(cat strays)"
+done
+# cmake --install gives the same modes to what it makes.
+DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >install.log 2>&1 ||
+  { cat install.log; exit 1; }
+find "$work/staged" \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path '*/usr/bin/*' \) \
+  -o \( -type f -path '*/usr/bin/*' ! -perm 0755 \) >strays
+[ ! -s strays ] || fail "cmake --install under umask 077: $(head -3 strays | xargs stat -c '%a %n')"
+rm -rf "$work/staged"
+ok "modes that do not follow the umask"
 
 # Every file owned by root, dated by the newest changelog entry, and in name order.
 released="$(TZ=UTC date -d "@$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)" \
