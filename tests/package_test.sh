@@ -23,7 +23,7 @@ if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate man scdoc \
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate appstreamcli man scdoc \
   convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -260,13 +260,33 @@ printf 'LE\0M\0MG\0KD\033SQ' >run.keys
 cd "$work"
 ok "the typical run on the demo snapshot"
 
-# --- Desktop entry and icons. ------------------------------------------------------------------
-entry="$root/usr/share/applications/mapedit.desktop"
-desktop-file-validate "$entry" || fail "desktop-file-validate"
+# --- Desktop entry, its metainfo and icons. ----------------------------------------------------
+id=org.mapedit.MapEdit
+entry="$root/usr/share/applications/$id.desktop"
+alias="$root/usr/share/applications/mapedit.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+desktop-file-validate "$alias" || fail "desktop-file-validate $alias"
 exec_line="$(sed -n 's/^Exec=//p' "$entry")"
 [ -x "$bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
-grep -q '^Icon=mapedit$' "$entry" && grep -q '^Categories=' "$entry" && grep -q '^Keywords=' "$entry" ||
+grep -q '^Icon=mapedit$' "$entry" && grep -q '^Categories=.*Utility;' "$entry" && grep -q '^Keywords=' "$entry" ||
   fail "the entry lacks Icon, Categories or Keywords"
+# The old name still starts the editor, hidden and offered for nothing.
+[ "$(sed -n 's/^Exec=//p' "$alias")" = "$exec_line" ] && grep -q '^NoDisplay=true$' "$alias" &&
+  ! grep -q '^MimeType=' "$alias" || fail "the old name's entry: $(cat "$alias")"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >appstream.log 2>&1 || { cat appstream.log; fail "appstreamcli validate"; }
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo launches no $id.desktop"
+grep -q "<release version=\"$version\" date=\"${released%% *}\">" "$metainfo" ||
+  fail "the metainfo has no release $version of $released: $(grep '<release ' "$metainfo")"
+# One list of file types: the MIME file's, the entry's, the previews' and the metainfo's.
+types_of() { sed -n "s/^MimeType=//p" "$1" | tr ';' '\n' | sed '/^$/d' | sort; }
+sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$root/usr/share/mime/packages/mapedit.xml" | sort >mime.types
+types_of "$entry" | diff - mime.types >/dev/null || fail "the entry's types are not the MIME file's"
+types_of "$root/usr/share/thumbnailers/mapedit.thumbnailer" | diff - mime.types >/dev/null ||
+  fail "the previews' types are not the MIME file's"
+sed -n 's/.*<mediatype>\(.*\)<\/mediatype>.*/\1/p' "$metainfo" | sort | diff - mime.types >/dev/null ||
+  fail "the metainfo's types are not the MIME file's"
 # The Fortress sprite (a yellow top row over black, with a yellow pixel at every second place of
 # row two) blown up by a whole factor and centred on a transparent square. Each row: size,
 # factor, margin.
@@ -303,7 +323,7 @@ done <<'EOF'
 128 12 4
 256 25 3
 EOF
-ok "the desktop entry and the icons"
+ok "the desktop entries, the metainfo and the icons"
 
 # --- File types and previews. ------------------------------------------------------------------
 # As a desktop without a session of its own sees them; unpacked, through the package's files
@@ -327,22 +347,29 @@ else
 fi
 # An SZX is known by its signature even without its ending.
 printf 'ZXST\001\004\000\000' >types/saved-state
+cp types/saved-state types/saved.zx-state
+cp types/gospeccy_hello.sna types/old.sp
+cp types/gospeccy_hello.z80 types/levels.slt
 while read -r name type; do
   got="$(xdg-mime query filetype "types/$name")"
   [ "$got" = "$type" ] || fail "the type of $name is $got"
-  grep -q "^$type=\(.*;\)\?mapedit\.desktop;" "$applications/mimeinfo.cache" ||
+  grep -q "^$type=\(.*;\)\?$id\.desktop;" "$applications/mimeinfo.cache" ||
     fail "mapedit is not offered for $type: $(grep "^$type=" "$applications/mimeinfo.cache")"
 done <<'EOF'
 gospeccy_hello.sna application/x-spectrum-sna
 gospeccy_hello.z80 application/x-spectrum-z80
 saved-state application/x-spectrum-szx
+saved.zx-state application/x-spectrum-szx
+old.sp application/x-spectrum-sp
+levels.slt application/x-spectrum-slt
 EOF
+! grep -q '[=;]mapedit\.desktop;' "$applications/mimeinfo.cache" || fail "the old name is offered for files"
 # The default for its types, unless another program claims them.
 others="$(grep -l '^MimeType=.*application/x-spectrum-z80;' "$applications"/*.desktop |
-  grep -v '/mapedit\.desktop$' || true)"
+  grep -v "/$id\.desktop\$" || true)"
 if [ -z "$others" ]; then
   got="$(xdg-mime query default application/x-spectrum-z80)"
-  [ "$got" = mapedit.desktop ] || fail "the default for Z80 snapshots is $got"
+  [ "$got" = "$id.desktop" ] || fail "the default for Z80 snapshots is $got"
 else
   echo "not the default for Z80 snapshots, which $others claims"
 fi
@@ -350,9 +377,6 @@ ok "file types"
 
 # The thumbnailer's command as a file manager runs it: each field replaced by its one word.
 thumbnailer="$root/usr/share/thumbnailers/mapedit.thumbnailer"
-for type in sna z80 szx; do
-  grep -q "^MimeType=.*application/x-spectrum-$type;" "$thumbnailer" || fail "no previews of $type"
-done
 thumbnail() {
   local word words=() run=()
   read -ra words <<<"$(sed -n 's/^Exec=//p' "$thumbnailer")"
@@ -389,6 +413,16 @@ code=0
 thumbnail "$work/types/tape.tap" "$work/previews/tape.png" 128 2>tape.err || code=$?
 [ "$code" -ne 0 ] || fail "a preview of a tape image"
 [ -z "$(ls previews | grep -v '^the map\.sna$')" ] || fail "a tape image left $(ls previews)"
+# A snapshot that is not the game's gets none either: its "map" would be noise.
+head -c 49179 /dev/zero >types/zeros.sna
+others=(types/zeros.sna)
+[ ! -f "$shared/gospeccy_hello.sna" ] || others+=(types/gospeccy_hello.sna)
+for other in "${others[@]}"; do
+  code=0
+  thumbnail "$work/$other" "$work/previews/other.png" 128 2>other.err || code=$?
+  [ "$code" -eq 200 ] || fail "a preview of $other: exit $code"
+done
+[ -z "$(ls previews | grep -v '^the map\.sna$')" ] || fail "another snapshot left $(ls previews)"
 ok "previews"
 
 # --- Removed. ----------------------------------------------------------------------------------
@@ -404,7 +438,7 @@ if [ "$installed" = yes ]; then
     [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path remains"
   done < <(cat contents dbgsym-contents)
   [ ! -e /usr/share/doc/mapedit ] || fail "/usr/share/doc/mapedit remains"
-  ! grep -q 'mapedit\.desktop' /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still offers mapedit"
+  ! grep -q "$id\.desktop" /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still offers mapedit"
   ok "removed"
 fi
 
