@@ -23,7 +23,8 @@ if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate appstreamcli man scdoc \
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh \
+  desktop-file-validate appstreamcli man scdoc \
   convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -163,6 +164,38 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/mapedit >
 awk '/^$/ { said = 0 } /^#/ { said = 1 } /^[^#]/ && !said' overrides >unsaid
 [ ! -s unsaid ] || fail "lintian overrides without a reason: $(cat unsaid)"
 ok "lintian"
+
+# --- The Debian source package. ----------------------------------------------------------------
+# packaging/debian as the debian/ folder of the sources, built as Debian builds its binary
+# packages, but for the tests that this suite runs anyway. lintian at its most particular is
+# silent on what it makes (an upload of upstream's own packaging closes no bug that asked for
+# it); it holds what the CPack package holds, and its autopkgtest passes on its programs.
+[ "$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)" = "$version-1" ] ||
+  fail "packaging/debian/changelog is not of version $version-1"
+mkdir debian-build
+cp -a second/src debian-build/mapedit
+cp -rL "$source_dir/packaging/debian" debian-build/mapedit/debian
+(cd debian-build/mapedit &&
+  env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
+    dpkg-buildpackage -us -uc -b) >debian-build.log 2>&1 </dev/null || { tail -30 debian-build.log; exit 1; }
+changes="debian-build/mapedit_${version}-1_${arch}.changes"
+built="debian-build/mapedit_${version}-1_${arch}.deb"
+[ -f "$changes" ] && [ -f "$built" ] && [ -f "debian-build/mapedit-dbgsym_${version}-1_${arch}.deb" ] ||
+  { fail "dpkg-buildpackage made $(ls debian-build)"; exit 1; }
+if ! lintian --pedantic --display-info --suppress-tags initial-upload-closes-no-bugs "$changes" \
+  >lintian.log 2>lintian.err || [ -s lintian.log ]; then
+  cat lintian.log lintian.err
+  fail "lintian on the Debian build"
+fi
+dpkg-deb -c "$built" | awk '{print $6}' | sed 's|^\./|/|' | grep -vx /usr/share/doc/mapedit/changelog.Debian.gz |
+  diff contents - >/dev/null || fail "the Debian build holds other files than the CPack package"
+dpkg-deb -x "$built" debian-build/root
+mkdir debian-build/autopkgtest
+PATH="$work/debian-build/root/usr/bin:$PATH" AUTOPKGTEST_TMP="$work/debian-build/autopkgtest" \
+  sh "$source_dir/packaging/debian/tests/installed-programs" >autopkgtest.log 2>&1 ||
+  { cat autopkgtest.log; fail "the autopkgtest on the Debian build"; }
+rm -rf debian-build
+ok "the Debian source package"
 
 # --- Installed. --------------------------------------------------------------------------------
 # dpkg waits for no one: while another install holds its lock, try again.
