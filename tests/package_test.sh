@@ -189,6 +189,10 @@ if ! lintian --pedantic --display-info --suppress-tags initial-upload-closes-no-
 fi
 dpkg-deb -c "$built" | awk '{print $6}' | sed 's|^\./|/|' | grep -vx /usr/share/doc/mapedit/changelog.Debian.gz |
   diff contents - >/dev/null || fail "the Debian build holds other files than the CPack package"
+for name in Section Priority Maintainer Homepage Suggests Description; do
+  [ "$(dpkg-deb -f "$built" "$name")" = "$(field "$name")" ] ||
+    fail "the Debian build's $name differs from CPack's: $(dpkg-deb -f "$built" "$name")"
+done
 dpkg-deb -x "$built" debian-build/root
 mkdir debian-build/autopkgtest
 PATH="$work/debian-build/root/usr/bin:$PATH" AUTOPKGTEST_TMP="$work/debian-build/autopkgtest" \
