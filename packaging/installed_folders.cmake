@@ -3,14 +3,10 @@
 # install makes are made by mkdir, which takes the umask of whoever installs: under umask 077
 # every one of them would be 0700 whatever CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS says.
 # Here each folder on the way to an installed file is made everyone's to enter and read, up to
-# DESTDIR, or else up to the prefix.
+# DESTDIR, or else up to the prefix; that one too when the install made it.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
-set(top "$ENV{DESTDIR}")
-if(top STREQUAL "")
-  set(top "${CMAKE_INSTALL_PREFIX}")
-endif()
-file(REAL_PATH "${top}" top)
+file(REAL_PATH "${mapedit_install_top}" top)
 set(folders)
 foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
   # The manifest names the files as the prefix has them, without DESTDIR.
@@ -22,6 +18,9 @@ foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
     cmake_path(IS_PREFIX top "${folder}" NORMALIZE inside)
   endwhile()
 endforeach()
+if(mapedit_install_top_existed)
+  list(REMOVE_ITEM folders "${top}")
+endif()
 foreach(folder IN LISTS folders)
   # Only those that others cannot enter: a folder such as /usr/local/share, 2775 and its
   # group's to write, is kept as it is.
