@@ -6,13 +6,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # Every source file carries the licence's SPDX line.
 bash "$here/scripts/check-spdx.sh"
 
-# lintian, desktop-file-utils and man-db check the Debian package that package_test makes; gdb
-# reads its debug symbols, and shared-mime-info, xdg-utils and the mimetype command that
-# xdg-mime asks see its file types as a desktop does. tiled brings tmxrasterizer, which
-# tiled_test draws exported maps with; Fuse and its free ROM run the play-test end to end.
+# lintian, desktop-file-utils, appstream and man-db check the Debian packages that package_test
+# makes, debhelper builds them from packaging/debian as Debian would; gdb reads their debug
+# symbols, and shared-mime-info, xdg-utils and the mimetype command that xdg-mime asks see their
+# file types as a desktop does. tiled brings tmxrasterizer, which tiled_test draws exported maps
+# with; Fuse and its free ROM run the play-test end to end.
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick fuse-emulator-utils python3 \
-  lintian desktop-file-utils man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl tiled \
-  fuse-emulator-sdl opense-basic
+  lintian desktop-file-utils appstream debhelper man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl \
+  tiled fuse-emulator-sdl opense-basic
 build "$here/build"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 

@@ -5,8 +5,10 @@
 # installed with dpkg -i (as root, when no mapedit package is installed already; else unpacked
 # with dpkg -x), their programs, debug symbols, man pages, desktop entry, file types, previews
 # and icons used from the installed files, and removed again without a trace. Skipped in a
-# sanitized build, whose programs are no package's.
+# sanitized build, whose programs are no package's. All under umask 077, as a hardened system
+# has it: what is packaged or installed is everyone's to read all the same.
 set -euo pipefail
+umask 077
 
 # One package test at a time on a machine: each may install and remove the one mapedit package.
 if [ -z "${MAPEDIT_PACKAGE_TEST_LOCKED:-}" ] && command -v flock >/dev/null; then
@@ -21,7 +23,8 @@ if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate man scdoc \
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh \
+  desktop-file-validate appstreamcli man scdoc \
   convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -69,7 +72,7 @@ done
 # A synopsis, and a long description of more than one paragraph.
 [ -n "$(field Description | head -1)" ] && [ "$(field Description | grep -c '^ \.$')" -ge 1 ] ||
   fail "Description: $(field Description)"
-[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" = "./control ./md5sums " ] ||
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" = "./ ./control ./md5sums " ] ||
   fail "control files: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
 [ "$(dpkg-deb -f "$ddeb" Package)" = mapedit-dbgsym ] &&
   [ "$(dpkg-deb -f "$ddeb" Depends)" = "mapedit (= $version)" ] &&
@@ -82,6 +85,25 @@ dpkg-deb -c "$ddeb" | awk '{print $6}' | sed 's|^\./|/|' >dbgsym-contents
 # Nothing a test or benchmark needs, nor the build-time icon maker.
 if grep -E 'test|bench|gtest|make-icon|\.a$|include/' contents; then fail "the package holds the above"; fi
 ok "the packages' names and fields"
+
+# Folders 0755, files 0644 but for the programs, 0755, whatever the umask; the ar members too.
+for package in "$deb" "$ddeb"; do
+  dpkg-deb -c "$package" >listing
+  dpkg-deb --ctrl-tarfile "$package" | tar -tv >>listing
+  awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" ||
+       $1 ~ /^-/ && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\//)' listing >strays
+  [ ! -s strays ] || fail "$(basename "$package"): modes: $(head -3 strays)"
+  ar tv "$package" | awk '$1 != "rw-r--r--"' >strays
+  [ ! -s strays ] || fail "$(basename "$package"): ar members: $(cat strays)"
+done
+# cmake --install gives the same modes to what it makes.
+DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >install.log 2>&1 ||
+  { cat install.log; exit 1; }
+find "$work/staged" \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path '*/usr/bin/*' \) \
+  -o \( -type f -path '*/usr/bin/*' ! -perm 0755 \) >strays
+[ ! -s strays ] || fail "cmake --install under umask 077: $(head -3 strays | xargs stat -c '%a %n')"
+rm -rf "$work/staged"
+ok "modes that do not follow the umask"
 
 # Every file owned by root, dated by the newest changelog entry, and in name order.
 released="$(TZ=UTC date -d "@$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)" \
@@ -142,6 +164,42 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/mapedit >
 awk '/^$/ { said = 0 } /^#/ { said = 1 } /^[^#]/ && !said' overrides >unsaid
 [ ! -s unsaid ] || fail "lintian overrides without a reason: $(cat unsaid)"
 ok "lintian"
+
+# --- The Debian source package. ----------------------------------------------------------------
+# packaging/debian as the debian/ folder of the sources, built as Debian builds its binary
+# packages, but for the tests that this suite runs anyway. lintian at its most particular is
+# silent on what it makes (an upload of upstream's own packaging closes no bug that asked for
+# it); it holds what the CPack package holds, and its autopkgtest passes on its programs.
+[ "$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)" = "$version-1" ] ||
+  fail "packaging/debian/changelog is not of version $version-1"
+mkdir debian-build
+cp -a second/src debian-build/mapedit
+cp -rL "$source_dir/packaging/debian" debian-build/mapedit/debian
+(cd debian-build/mapedit &&
+  env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
+    dpkg-buildpackage -us -uc -b) >debian-build.log 2>&1 </dev/null || { tail -30 debian-build.log; exit 1; }
+changes="debian-build/mapedit_${version}-1_${arch}.changes"
+built="debian-build/mapedit_${version}-1_${arch}.deb"
+[ -f "$changes" ] && [ -f "$built" ] && [ -f "debian-build/mapedit-dbgsym_${version}-1_${arch}.deb" ] ||
+  { fail "dpkg-buildpackage made $(ls debian-build)"; exit 1; }
+if ! lintian --pedantic --display-info --suppress-tags initial-upload-closes-no-bugs "$changes" \
+  >lintian.log 2>lintian.err || [ -s lintian.log ]; then
+  cat lintian.log lintian.err
+  fail "lintian on the Debian build"
+fi
+dpkg-deb -c "$built" | awk '{print $6}' | sed 's|^\./|/|' | grep -vx /usr/share/doc/mapedit/changelog.Debian.gz |
+  diff contents - >/dev/null || fail "the Debian build holds other files than the CPack package"
+for name in Section Priority Maintainer Homepage Suggests Description; do
+  [ "$(dpkg-deb -f "$built" "$name")" = "$(field "$name")" ] ||
+    fail "the Debian build's $name differs from CPack's: $(dpkg-deb -f "$built" "$name")"
+done
+dpkg-deb -x "$built" debian-build/root
+mkdir debian-build/autopkgtest
+PATH="$work/debian-build/root/usr/bin:$PATH" AUTOPKGTEST_TMP="$work/debian-build/autopkgtest" \
+  sh "$source_dir/packaging/debian/tests/installed-programs" >autopkgtest.log 2>&1 ||
+  { cat autopkgtest.log; fail "the autopkgtest on the Debian build"; }
+rm -rf debian-build
+ok "the Debian source package"
 
 # --- Installed. --------------------------------------------------------------------------------
 # dpkg waits for no one: while another install holds its lock, try again.
@@ -239,13 +297,33 @@ printf 'LE\0M\0MG\0KD\033SQ' >run.keys
 cd "$work"
 ok "the typical run on the demo snapshot"
 
-# --- Desktop entry and icons. ------------------------------------------------------------------
-entry="$root/usr/share/applications/mapedit.desktop"
-desktop-file-validate "$entry" || fail "desktop-file-validate"
+# --- Desktop entry, its metainfo and icons. ----------------------------------------------------
+id=org.mapedit.MapEdit
+entry="$root/usr/share/applications/$id.desktop"
+alias="$root/usr/share/applications/mapedit.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+desktop-file-validate "$alias" || fail "desktop-file-validate $alias"
 exec_line="$(sed -n 's/^Exec=//p' "$entry")"
 [ -x "$bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
-grep -q '^Icon=mapedit$' "$entry" && grep -q '^Categories=' "$entry" && grep -q '^Keywords=' "$entry" ||
+grep -q '^Icon=mapedit$' "$entry" && grep -q '^Categories=.*Utility;' "$entry" && grep -q '^Keywords=' "$entry" ||
   fail "the entry lacks Icon, Categories or Keywords"
+# The old name still starts the editor, hidden and offered for nothing.
+[ "$(sed -n 's/^Exec=//p' "$alias")" = "$exec_line" ] && grep -q '^NoDisplay=true$' "$alias" &&
+  ! grep -q '^MimeType=' "$alias" || fail "the old name's entry: $(cat "$alias")"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >appstream.log 2>&1 || { cat appstream.log; fail "appstreamcli validate"; }
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo launches no $id.desktop"
+grep -q "<release version=\"$version\" date=\"${released%% *}\">" "$metainfo" ||
+  fail "the metainfo has no release $version of $released: $(grep '<release ' "$metainfo")"
+# One list of file types: the MIME file's, the entry's, the previews' and the metainfo's.
+types_of() { sed -n "s/^MimeType=//p" "$1" | tr ';' '\n' | sed '/^$/d' | sort; }
+sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$root/usr/share/mime/packages/mapedit.xml" | sort >mime.types
+types_of "$entry" | diff - mime.types >/dev/null || fail "the entry's types are not the MIME file's"
+types_of "$root/usr/share/thumbnailers/mapedit.thumbnailer" | diff - mime.types >/dev/null ||
+  fail "the previews' types are not the MIME file's"
+sed -n 's/.*<mediatype>\(.*\)<\/mediatype>.*/\1/p' "$metainfo" | sort | diff - mime.types >/dev/null ||
+  fail "the metainfo's types are not the MIME file's"
 # The Fortress sprite (a yellow top row over black, with a yellow pixel at every second place of
 # row two) blown up by a whole factor and centred on a transparent square. Each row: size,
 # factor, margin.
@@ -282,7 +360,7 @@ done <<'EOF'
 128 12 4
 256 25 3
 EOF
-ok "the desktop entry and the icons"
+ok "the desktop entries, the metainfo and the icons"
 
 # --- File types and previews. ------------------------------------------------------------------
 # As a desktop without a session of its own sees them; unpacked, through the package's files
@@ -306,22 +384,29 @@ else
 fi
 # An SZX is known by its signature even without its ending.
 printf 'ZXST\001\004\000\000' >types/saved-state
+cp types/saved-state types/saved.zx-state
+cp types/gospeccy_hello.sna types/old.sp
+cp types/gospeccy_hello.z80 types/levels.slt
 while read -r name type; do
   got="$(xdg-mime query filetype "types/$name")"
   [ "$got" = "$type" ] || fail "the type of $name is $got"
-  grep -q "^$type=\(.*;\)\?mapedit\.desktop;" "$applications/mimeinfo.cache" ||
+  grep -q "^$type=\(.*;\)\?$id\.desktop;" "$applications/mimeinfo.cache" ||
     fail "mapedit is not offered for $type: $(grep "^$type=" "$applications/mimeinfo.cache")"
 done <<'EOF'
 gospeccy_hello.sna application/x-spectrum-sna
 gospeccy_hello.z80 application/x-spectrum-z80
 saved-state application/x-spectrum-szx
+saved.zx-state application/x-spectrum-szx
+old.sp application/x-spectrum-sp
+levels.slt application/x-spectrum-slt
 EOF
+! grep -q '[=;]mapedit\.desktop;' "$applications/mimeinfo.cache" || fail "the old name is offered for files"
 # The default for its types, unless another program claims them.
 others="$(grep -l '^MimeType=.*application/x-spectrum-z80;' "$applications"/*.desktop |
-  grep -v '/mapedit\.desktop$' || true)"
+  grep -v "/$id\.desktop\$" || true)"
 if [ -z "$others" ]; then
   got="$(xdg-mime query default application/x-spectrum-z80)"
-  [ "$got" = mapedit.desktop ] || fail "the default for Z80 snapshots is $got"
+  [ "$got" = "$id.desktop" ] || fail "the default for Z80 snapshots is $got"
 else
   echo "not the default for Z80 snapshots, which $others claims"
 fi
@@ -329,9 +414,6 @@ ok "file types"
 
 # The thumbnailer's command as a file manager runs it: each field replaced by its one word.
 thumbnailer="$root/usr/share/thumbnailers/mapedit.thumbnailer"
-for type in sna z80 szx; do
-  grep -q "^MimeType=.*application/x-spectrum-$type;" "$thumbnailer" || fail "no previews of $type"
-done
 thumbnail() {
   local word words=() run=()
   read -ra words <<<"$(sed -n 's/^Exec=//p' "$thumbnailer")"
@@ -368,6 +450,16 @@ code=0
 thumbnail "$work/types/tape.tap" "$work/previews/tape.png" 128 2>tape.err || code=$?
 [ "$code" -ne 0 ] || fail "a preview of a tape image"
 [ -z "$(ls previews | grep -v '^the map\.sna$')" ] || fail "a tape image left $(ls previews)"
+# A snapshot that is not the game's gets none either: its "map" would be noise.
+head -c 49179 /dev/zero >types/zeros.sna
+others=(types/zeros.sna)
+[ ! -f "$shared/gospeccy_hello.sna" ] || others+=(types/gospeccy_hello.sna)
+for other in "${others[@]}"; do
+  code=0
+  thumbnail "$work/$other" "$work/previews/other.png" 128 2>other.err || code=$?
+  [ "$code" -eq 200 ] || fail "a preview of $other: exit $code"
+done
+[ -z "$(ls previews | grep -v '^the map\.sna$')" ] || fail "another snapshot left $(ls previews)"
 ok "previews"
 
 # --- Removed. ----------------------------------------------------------------------------------
@@ -383,7 +475,7 @@ if [ "$installed" = yes ]; then
     [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path remains"
   done < <(cat contents dbgsym-contents)
   [ ! -e /usr/share/doc/mapedit ] || fail "/usr/share/doc/mapedit remains"
-  ! grep -q 'mapedit\.desktop' /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still offers mapedit"
+  ! grep -q "$id\.desktop" /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still offers mapedit"
   ok "removed"
 fi
 

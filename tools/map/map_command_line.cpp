@@ -59,6 +59,8 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
       line.tunnels = true;
     } else if (options && arg == "--mist") {
       line.mist = true;
+    } else if (options && arg == "--only-game") {
+      line.onlyGame = true;
     } else if ((options && arg.starts_with('-')) || arg.empty() || files.size() == 2) {
       return wrong();
     } else {
@@ -74,7 +76,7 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
 
 std::string mapUsageLine() {
   return "usage: mapedit-map [--size small|large] [--scale 1.." + std::to_string(MaxMapScale) +
-         " | --fit N] [--tunnels] [--mist] INPUT OUTPUT.png";
+         " | --fit N] [--tunnels] [--mist] [--only-game] INPUT OUTPUT.png";
 }
 
 std::string mapHelpText() {
@@ -100,6 +102,9 @@ std::string mapHelpText() {
          "                  (then a 24-bit colour PNG); for file managers' previews\n"
          "  --tunnels       tunnels shown, as \"T\" shows them\n"
          "  --mist          mist shown, as \"N\" shows it\n"
+         "  --only-game     refuse a snapshot whose block does not look like the game's\n"
+         "                  (its characters' places off the map, or the fixed characters'\n"
+         "                  not strongholds), where the editor would load it all the same\n"
          "  --help          show this text\n"
          "  --version       show the version\n";
 }

@@ -26,6 +26,9 @@ struct MapCommandLine {
   int fit = 0;
   bool tunnels = false;
   bool mist = false;
+  // --only-game: a snapshot whose block does not look like the game's is refused, as a file
+  // manager's preview of some other program's snapshot would be nonsense.
+  bool onlyGame = false;
 };
 
 // Options may come before, between or after the two names; "--" ends them.

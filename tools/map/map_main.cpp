@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-map INPUT OUTPUT.png: the whole map of a snapshot as the editor draws it, small or
 // large, scaled or fitted to a square, written as a PNG. Exit codes: 0, the editor's own when the
-// input cannot be read or is refused, 64 for a wrong command line, 1 when the PNG cannot be
-// written.
+// input cannot be read or is refused (and 200 when --only-game finds it is not the game's), 64
+// for a wrong command line, 1 when the PNG cannot be written.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "common/png_writer.h"
 #include "common/tool_editor.h"
 #include "display/map_picture.h"
+#include "gamedata/game_check.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "tools/map/map_command_line.h"
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
   ToolEditor tool;
   if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
   Editor& editor = *tool.editor;
+  if (line.onlyGame) {
+    if (const auto why = notTheGamesBlock(editor.gameBlock)) {
+      std::cerr << "mapedit-map: "
+                << escapedForLine(line.input + " is not a snapshot of the game: " + *why) << '\n';
+      return NotASnapshotExitCode;
+    }
+  }
   editor.state.showTunnels = line.tunnels;
   editor.state.showMist = line.mist;
   const Image drawn = drawMapPicture(editor, line.size);
