@@ -2,7 +2,7 @@
 // A load taken back by Ctrl+Z returns to the earlier file whole on the page: its bytes are held
 // for a save, and the work the page remembers for a reload follows the file the history is on.
 import assert from 'node:assert/strict';
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -119,8 +119,8 @@ test('Ctrl+Z after a load returns to the earlier file, which saves, is remembere
 test('an undo to a file the page has let go of says so, and the save fails with the edits kept',
   async (t) => {
     const { page } = await freshPage(t, 'let-go');
-    // Room for the one file edited.
-    await page.evaluate(() => { window.mapeditHost.heldFileBytes = 0; });
+    // Room for one file of the two.
+    await page.evaluate((bytes) => { window.mapeditHost.heldFileBytes = bytes; }, statSync(demo).size);
     await choose(page, demo);
     await type(page, 'LEF' + Right + 'U');
     await choose(page, second);
@@ -136,6 +136,7 @@ test('an undo to a file the page has let go of says so, and the save fails with 
     // Forward again, the page keeps the second file's work as before.
     await type(page, ' E');
     await control(page, 'Y');
+    assert.equal(await page.$eval('#notice', (p) => p.textContent), '', 'the notice goes with the file');
     await idle(page);
     await reloaded(page);
     assert.equal(await offer(page), 'Go on with second.sna, 0 cells changed');

@@ -254,6 +254,8 @@
       // The chosen files that the program may still read, and the most bytes they may have.
       this.held = new Set();
       this.heldFileBytes = HeldFileBytes;
+      // Whether the notice says that the file taken last is one the page let go of.
+      this.fileLetGo = false;
       // The path that the next run starts with: the file the program took last, or one chosen
       // while none ran.
       this.runInput = '';
@@ -341,9 +343,13 @@
         // An undo back to a file let go to keep within heldFileBytes: the edits stay in the
         // program, but neither a save nor the page's memory has the file to work from.
         this.notice('The page no longer holds ' + shortName(name) + ', to keep its memory small: ' +
-          '"S" cannot save it and a reload would lose its edits. Ctrl+Y goes forward again.');
+          '"S" cannot save it and a reload would lose its edits. Ctrl+Z or Ctrl+Y goes back to ' +
+          'the file it holds.');
+        this.fileLetGo = true;
         return;
       }
+      if (this.fileLetGo) this.notice('');
+      this.fileLetGo = false;
       this.taken = { path, name };
       this.runInput = path;
       // The kept snapshot that "Go on" opened is in the store already, with its work.
