@@ -136,13 +136,10 @@ class Graphics {
   // Puts Height rows of `count` pieces side by side from (x, y), as one image 10 pixels wide per
   // piece, clipped at the screen's edges; pieceAt(k) gives piece k.
   template <int Height, class PieceAt>
-  void putPieces(int x, int y, int count, PieceAt pieceAt) {
-    putPieceBands<Height>(x, y, count, 1, [&](int, int k) { return pieceAt(k); });
-  }
-  // The same for `bands` such rows of pieces one under the other from (x, y); pieceAt(b, k)
-  // gives piece k of band b.
-  template <int Height, class PieceAt>
-  void putPieceBands(int x, int y, int count, int bands, PieceAt pieceAt);
+  void putPieces(int x, int y, int count, PieceAt pieceAt);
+  // The same for `bands` such rows of pieces one under the other from (x, y), each `height`
+  // pixels high, the pieces looked up from the cells of each band.
+  void putPieceBands(int x, int y, int count, int bands, int height, const PieceSource& source);
   // Puts pieces by `path` from now on, in place of the widest this CPU runs.
   void useRowPath(RowPath path) { putPieceRows_ = pieceRowsOf(path); }
   void setDrawPage(int page) { drawPage_ = page & 1; }
@@ -200,23 +197,24 @@ class Graphics {
   PutPieceRows putPieceRows_ = pieceRowsOf(chosenRowPath());
 };
 
+// The numbers 0 .. 63, cells that give each piece of a table of them.
+inline constexpr auto PieceNumbers = [] {
+  std::array<std::uint8_t, ScreenWidth / PieceWidth> numbers{};
+  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = static_cast<std::uint8_t>(k);
+  return numbers;
+}();
+
 template <int Height, class PieceAt>
-void Graphics::putPieceBands(int x, int y, int count, int bands, PieceAt pieceAt) {
-  const int width = PieceWidth * count;
-  const int height = Height * bands;
-  if (count % 8 != 0 || x < 0 || y < 0 || x + width > ScreenWidth || y + height > ScreenHeight) {
-    for (int b = 0; b < bands; ++b)
-      for (int k = 0; k < count; ++k)
-        putRows(x + PieceWidth * k, y + Height * b, PieceWidth, Height, pieceAt(b, k), PieceSlot);
+void Graphics::putPieces(int x, int y, int count, PieceAt pieceAt) {
+  std::array<const std::uint8_t*, PieceNumbers.size()> pieces{};
+  const int inTable = std::min(count, static_cast<int>(pieces.size()));
+  for (int k = 0; k < inTable; ++k) pieces[static_cast<std::size_t>(k)] = pieceAt(k);
+  if (count > inTable) {
+    for (int k = 0; k < count; ++k)
+      putRows(x + PieceWidth * k, y, PieceWidth, Height, pieceAt(k), PieceSlot);
     return;
   }
-  std::array<const std::uint8_t*, ScreenWidth / PieceWidth> pieces;
-  std::uint8_t* target = drawRow(y) + x;
-  for (int b = 0; b < bands; ++b, target += Height * ScreenWidth) {
-    for (int k = 0; k < count; ++k) pieces[static_cast<std::size_t>(k)] = pieceAt(b, k);
-    putPieceRows_(target, pieces.data(), count / 8, Height);
-  }
-  touched(x, y, x + width, y + height);
+  putPieceBands(x, y, count, 1, Height, PieceSource{pieces.data(), nullptr, PieceNumbers.data()});
 }
 
 }  // namespace mapedit

@@ -32,19 +32,17 @@ using Sprites = std::array<Image, 19>;
 void drawSmallRows(Views& views, int firstRow, int rows) {
   const MapPieces::Lookup& lookup =
       views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands<MapPieces::SmallRows>(
-      0, 0, MapColumns / 2, rows, [&](int band, int p) {
-        const std::uint8_t* pair = views.mapGrid.row(firstRow + band) + 2 * p;
-        return lookup.smallLeft[pair[0]] + lookup.smallRight[pair[1]];
-      });
+  views.graphics.putPieceBands(0, 0, MapColumns / 2, rows, MapPieces::SmallRows,
+                               PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
+                                           views.mapGrid.row(firstRow), MapColumns});
 }
 
 void drawLargeRows(Views& views, int firstRow, int rows) {
   const MapPieces::Lookup& lookup =
       views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands<MapPieces::LargeRows>(0, 0, MapColumns, rows, [&](int band, int x) {
-    return lookup.large[views.mapGrid.row(firstRow + band)[x]];
-  });
+  views.graphics.putPieceBands(
+      0, 0, MapColumns, rows, MapPieces::LargeRows,
+      PieceSource{lookup.large.data(), nullptr, views.mapGrid.row(firstRow), MapColumns});
 }
 
 // Without the pieces (no sprites of the views' sizes yet): a put per cell.

@@ -21,9 +21,21 @@ namespace {
 using Eight = std::array<const std::uint8_t*, 8>;
 constexpr std::size_t GroupWidth = 8 * PieceWidth;
 
-Eight eightAt(const std::uint8_t* const* pieces) {
+// The addresses of group g's pieces as locals, which the stores cannot change: they stay in
+// registers for all the group's rows.
+[[gnu::always_inline]] inline Eight eightOf(const PieceSource& source, const std::uint8_t* cells,
+                                            int g) {
   Eight eight;
-  std::copy_n(pieces, eight.size(), eight.begin());
+  if (source.second) {
+    const std::uint8_t* c = cells + 16 * g;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 8; ++k)
+      eight[k] = source.first[c[2 * k]] + source.second[c[2 * k + 1]];
+  } else {
+    const std::uint8_t* c = cells + 8 * g;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 8; ++k) eight[k] = source.first[c[k]];
+  }
   return eight;
 }
 
@@ -73,13 +85,16 @@ void store16(std::uint8_t* at, Pixels16 pixels) {
   store16(target + 64, movedDown<4>(p6) | p7Up6);
 }
 
-void putRowsPortable(std::uint8_t* target, const std::uint8_t* const* pieces, int groups,
+void putRowsPortable(std::uint8_t* target, const PieceSource& source, int groups, int bands,
                      int height) {
-  for (int g = 0; g < groups; ++g, target += GroupWidth, pieces += 8) {
-    // The addresses as locals, which the stores cannot change: kept in registers.
-    const Eight eight = eightAt(pieces);
-    for (int r = 0; r < height; ++r)
-      putRow(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+  for (int b = 0; b < bands; ++b, target += static_cast<std::size_t>(height) * PieceRowPitch) {
+    const std::uint8_t* cells = source.cells + static_cast<std::size_t>(b) * source.cellPitch;
+    std::uint8_t* at = target;
+    for (int g = 0; g < groups; ++g, at += GroupWidth) {
+      const Eight eight = eightOf(source, cells, g);
+      for (int r = 0; r < height; ++r)
+        putRow(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+    }
   }
 }
 
@@ -146,16 +161,31 @@ constexpr std::array<std::uint8_t, 48> KeepMasks = [] {
   store16(next + 64, _mm256_extracti128_si256(w4, 1));
 }
 
-[[gnu::target("avx2")]] void putRowsAvx2(std::uint8_t* target, const std::uint8_t* const* pieces,
-                                         int groups, int height) {
-  for (int g = 0; g < groups; ++g, target += GroupWidth, pieces += 8) {
-    const Eight eight = eightAt(pieces);
-    int r = 0;
-    for (; r + 2 <= height; r += 2)
-      putTwoRows(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
-    if (r < height)
-      putRow(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+// Height 0: `height` rows, known only as the path runs.
+template <int Height>
+[[gnu::target("avx2")]] void putRowsAvx2Of(std::uint8_t* target, const PieceSource& source,
+                                           int groups, int bands, int rows) {
+  const int height = Height ? Height : rows;
+  for (int b = 0; b < bands; ++b, target += static_cast<std::size_t>(height) * PieceRowPitch) {
+    const std::uint8_t* cells = source.cells + static_cast<std::size_t>(b) * source.cellPitch;
+    std::uint8_t* at = target;
+    for (int g = 0; g < groups; ++g, at += GroupWidth) {
+      const Eight eight = eightOf(source, cells, g);
+      int r = 0;
+      for (; r + 2 <= height; r += 2)
+        putTwoRows(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+      if (r < height)
+        putRow(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+    }
   }
+}
+
+[[gnu::target("avx2")]] void putRowsAvx2(std::uint8_t* target, const PieceSource& source,
+                                         int groups, int bands, int height) {
+  // The heights of the two map views, their rows unrolled.
+  if (height == 5) return putRowsAvx2Of<5>(target, source, groups, bands, height);
+  if (height == 10) return putRowsAvx2Of<10>(target, source, groups, bands, height);
+  putRowsAvx2Of<0>(target, source, groups, bands, height);
 }
 
 // GCC 12's AVX-512 shuffles and extracts start from a deliberately undefined register, which
@@ -214,21 +244,37 @@ constexpr std::array<std::uint8_t, 48> KeepMasks = [] {
   store16(rows[3] + 64, _mm512_extracti32x4_epi32(w4, 3));
 }
 
-[[gnu::target("avx512f,avx512bw")]] void putRowsAvx512(std::uint8_t* target,
-                                                       const std::uint8_t* const* pieces,
-                                                       int groups, int height) {
-  for (int g = 0; g < groups; ++g, target += GroupWidth, pieces += 8) {
-    const Eight eight = eightAt(pieces);
-    int r = 0;
-    for (; r + 4 <= height; r += 4)
-      putFourRows(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
-    if (r + 2 <= height) {
-      putTwoRows(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
-      r += 2;
+// Height 0: `height` rows, known only as the path runs.
+template <int Height>
+[[gnu::target("avx512f,avx512bw")]] void putRowsAvx512Of(std::uint8_t* target,
+                                                         const PieceSource& source, int groups,
+                                                         int bands, int rows) {
+  const int height = Height ? Height : rows;
+  for (int b = 0; b < bands; ++b, target += static_cast<std::size_t>(height) * PieceRowPitch) {
+    const std::uint8_t* cells = source.cells + static_cast<std::size_t>(b) * source.cellPitch;
+    std::uint8_t* at = target;
+    for (int g = 0; g < groups; ++g, at += GroupWidth) {
+      const Eight eight = eightOf(source, cells, g);
+      int r = 0;
+      for (; r + 4 <= height; r += 4)
+        putFourRows(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+      if (r + 2 <= height) {
+        putTwoRows(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
+        r += 2;
+      }
+      if (r < height)
+        putRow(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
     }
-    if (r < height)
-      putRow(target + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
   }
+}
+
+[[gnu::target("avx512f,avx512bw")]] void putRowsAvx512(std::uint8_t* target,
+                                                       const PieceSource& source, int groups,
+                                                       int bands, int height) {
+  // The heights of the two map views, their rows unrolled.
+  if (height == 5) return putRowsAvx512Of<5>(target, source, groups, bands, height);
+  if (height == 10) return putRowsAvx512Of<10>(target, source, groups, bands, height);
+  putRowsAvx512Of<0>(target, source, groups, bands, height);
 }
 
 #if !defined(__clang__)

@@ -23,10 +23,25 @@ inline constexpr std::size_t PieceRowPitch = 640;
 // are x86-64 only and need the CPU's support.
 enum class RowPath { Portable, Avx2, Avx512 };
 
-// Puts `height` pixel rows of 8 * `groups` pieces side by side at `target`, pixel rows
-// PieceRowPitch bytes apart; `pieces` holds their addresses, left to right.
-using PutPieceRows = void (*)(std::uint8_t* target, const std::uint8_t* const* pieces, int groups,
-                              int height);
+// Where the pieces of a run of bands come from, by the cell bytes of each band: piece k of band
+// b is first[c[2k]] + second[c[2k + 1]] where `second` is given, else first[c[k]], with c =
+// cells + b * cellPitch. The paths look the pieces up as they go, eight at a time.
+struct PieceSource {
+  const std::uint8_t* const* first = nullptr;
+  const std::size_t* second = nullptr;
+  const std::uint8_t* cells = nullptr;
+  std::size_t cellPitch = 0;
+
+  const std::uint8_t* piece(int band, int k) const {
+    const std::uint8_t* c = cells + static_cast<std::size_t>(band) * cellPitch;
+    return second ? first[c[2 * k]] + second[c[2 * k + 1]] : first[c[k]];
+  }
+};
+
+// Puts `bands` bands of `height` pixel rows, one under the other, each of 8 * `groups` pieces
+// side by side, at `target`, pixel rows PieceRowPitch bytes apart.
+using PutPieceRows = void (*)(std::uint8_t* target, const PieceSource& source, int groups,
+                              int bands, int height);
 
 PutPieceRows pieceRowsOf(RowPath path);
 
