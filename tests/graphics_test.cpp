@@ -178,9 +178,12 @@ TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
 }
 
 // Pieces put side by side leave what the image they make leaves, anywhere: whole groups
-// inside the screen, odd places, odd counts and across the edges.
-TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
-  constexpr int Rows = 3;
+// inside the screen, odd places, odd counts and across the edges; on every path this CPU runs,
+// at heights that take each of their steps (four rows, two, one).
+template <int Rows>
+void expectPiecesAsTheirImage(Graphics& g, RowPath path) {
+  SCOPED_TRACE(::testing::Message() << rowPathName(path) << ", " << Rows << " rows");
+  g.useRowPath(path);
   std::mt19937 random(3);
   // A zero slot before the first piece and after the last, as the row paths read beside them.
   std::vector<std::uint8_t> slots((16 * Rows + 2) * PieceSlot, 0);
@@ -217,6 +220,15 @@ TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
                            expected.screen().page(0)));
     EXPECT_EQ(testing::rectsOf(g.screen().changed()),
               testing::rectsOf(expected.screen().changed()));
+  }
+}
+
+TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
+  for (const RowPath path : rowPathsHere()) {
+    expectPiecesAsTheirImage<3>(g, path);
+    expectPiecesAsTheirImage<5>(g, path);
+    expectPiecesAsTheirImage<7>(g, path);
+    expectPiecesAsTheirImage<10>(g, path);
   }
 }
 
