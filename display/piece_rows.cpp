@@ -12,6 +12,14 @@
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && defined(__GNUC__)
 #define MAPEDIT_WIDE_ROWS 1
 #include <immintrin.h>
+// glibc has asked the CPU at start-up; asking again costs several microseconds a question in a
+// virtual machine, at every start. (Its header is C that GCC takes as C++ and clang does not.)
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#define MAPEDIT_CPU_HAS(feature, name) CPU_FEATURE_ACTIVE(feature)
+#else
+#define MAPEDIT_CPU_HAS(feature, name) __builtin_cpu_supports(name)
+#endif
 #endif
 
 namespace mapedit {
@@ -316,10 +324,9 @@ PutPieceRows pieceRowsOf(RowPath path) {
 std::vector<RowPath> rowPathsHere() {
   std::vector<RowPath> paths{RowPath::Portable};
 #ifdef MAPEDIT_WIDE_ROWS
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) paths.push_back(RowPath::Avx2);
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-      __builtin_cpu_supports("avx512bw"))
+  const bool avx2 = MAPEDIT_CPU_HAS(AVX2, "avx2");
+  if (avx2) paths.push_back(RowPath::Avx2);
+  if (avx2 && MAPEDIT_CPU_HAS(AVX512F, "avx512f") && MAPEDIT_CPU_HAS(AVX512BW, "avx512bw"))
     paths.push_back(RowPath::Avx512);
 #endif
   return paths;
