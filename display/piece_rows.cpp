@@ -133,33 +133,18 @@ constexpr std::array<std::uint8_t, 48> KeepMasks = [] {
 
 // Two pixel rows at once: a 32-byte load takes rows r and r + 1 of a piece, the byte shifts
 // work in each 16-byte half alone, and each row's four first words are put together in two
-// 32-byte stores.
-// Masks of 16-byte halves that keep their first or their last `count` bytes.
-[[MAPEDIT_AVX2]] inline __m256i first32(int count) {
-  return _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 16 - count)));
-}
-[[MAPEDIT_AVX2]] inline __m256i last32(int count) {
-  return _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 16 + count)));
-}
-
+// 32-byte stores. (Reading pieces 4 and 6 from beside them as well, masked, in place of their
+// shifts was slower here.)
 [[MAPEDIT_AVX2]] inline void putTwoRows(std::uint8_t* target, const Eight& pieces, std::size_t at) {
-  // Pieces 4 and 6 are read twice, from beside them and masked, in place of two byte shifts
-  // each: the shifts share two ports, loads and masks have more.
   const __m256i p0 = load32(pieces[0] + at), p1 = load32(pieces[1] + at),
                 p2Up4 = load32(pieces[2] + at - 4), p3 = load32(pieces[3] + at),
-                p4Up8 = load32(pieces[4] + at - 8) & last32(8),
-                p4Down8 = load32(pieces[4] + at + 8) & first32(8),
-                p5Up2 = load32(pieces[5] + at - 2),
-                p6Up12 = load32(pieces[6] + at - 12) & last32(4),
-                p6Down4 = load32(pieces[6] + at + 4) & first32(12),
-                p7Up6 = load32(pieces[7] + at - 6);
+                p4 = load32(pieces[4] + at), p5Up2 = load32(pieces[5] + at - 2),
+                p6 = load32(pieces[6] + at), p7Up6 = load32(pieces[7] + at - 6);
   const __m256i w0 = p0 | _mm256_bslli_epi128(p1, 10);
   const __m256i w1 = _mm256_bsrli_epi128(p1, 6) | p2Up4 | _mm256_bslli_epi128(p3, 14);
-  const __m256i w2 = _mm256_bsrli_epi128(p3, 2) | p4Up8;
-  const __m256i w3 = p4Down8 | p5Up2 | p6Up12;
-  const __m256i w4 = p6Down4 | p7Up6;
+  const __m256i w2 = _mm256_bsrli_epi128(p3, 2) | _mm256_bslli_epi128(p4, 8);
+  const __m256i w3 = _mm256_bsrli_epi128(p4, 8) | p5Up2 | _mm256_bslli_epi128(p6, 12);
+  const __m256i w4 = _mm256_bsrli_epi128(p6, 4) | p7Up6;
   std::uint8_t* next = target + PieceRowPitch;
   store32(target, _mm256_permute2x128_si256(w0, w1, 0x20));
   store32(target + 32, _mm256_permute2x128_si256(w2, w3, 0x20));
