@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/piece_rows.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +92,11 @@ void store16(std::uint8_t* at, Pixels16 pixels) {
   store16(target + 64, movedDown<4>(p6) | p7Up6);
 }
 
-void putRowsPortable(std::uint8_t* target, const PieceSource& source, int groups, int bands,
-                     int height) {
+// Height 0: `height` rows, known only as the path runs.
+template <int Height>
+void putRowsPortableOf(std::uint8_t* target, const PieceSource& source, int groups, int bands,
+                       int rows) {
+  const int height = Height ? Height : rows;
   for (int b = 0; b < bands; ++b, target += static_cast<std::size_t>(height) * PieceRowPitch) {
     const std::uint8_t* cells = source.cells + static_cast<std::size_t>(b) * source.cellPitch;
     std::uint8_t* at = target;
@@ -104,6 +106,14 @@ void putRowsPortable(std::uint8_t* target, const PieceSource& source, int groups
         putRow(at + r * PieceRowPitch, eight, static_cast<std::size_t>(r) * PieceSlot);
     }
   }
+}
+
+void putRowsPortable(std::uint8_t* target, const PieceSource& source, int groups, int bands,
+                     int height) {
+  // The heights of the two map views, their rows unrolled.
+  if (height == 5) return putRowsPortableOf<5>(target, source, groups, bands, height);
+  if (height == 10) return putRowsPortableOf<10>(target, source, groups, bands, height);
+  putRowsPortableOf<0>(target, source, groups, bands, height);
 }
 
 #ifdef MAPEDIT_WIDE_ROWS
