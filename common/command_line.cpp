@@ -67,8 +67,7 @@ std::string unknownLongOption(const std::vector<Known>& known, std::string_view 
       ++matches;
     }
   if (matches > 1)
-    return "option '" + std::string(arg.substr(0, arg.find('='))) +
-           "' is ambiguous; possibilities:" + possibilities;
+    return "option '" + std::string(arg) + "' is ambiguous; possibilities:" + possibilities;
   return "unrecognized option '" + std::string(arg) + "'";
 }
 
@@ -97,7 +96,7 @@ ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
-  // getopt_long may reorder what it is given.
+  // getopt_long wants words it may reorder.
   std::vector<std::string> words(argv, argv + argc);
   std::vector<char*> pointers;
   for (std::string& word : words) pointers.push_back(word.data());
