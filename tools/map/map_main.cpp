@@ -20,8 +20,10 @@
 int main(int argc, char** argv) {
   using namespace mapedit;
   const MapCommandLine line = parseMapCommandLine(argc, argv);
-  if (const auto code = answerWithoutRunning(line.action, "mapedit-map", mapUsageLine(),
-                                             mapHelpText(), std::cout, std::cerr))
+  const std::string usage = mapUsageLine();
+  const std::string help = mapHelpText();
+  if (const auto code = answerWithoutRunning(line.action, line.problem,
+                                             {"mapedit-map", usage, help}, std::cout, std::cerr))
     return *code;
 
   if (namesSameFile(line.output, line.input)) {
