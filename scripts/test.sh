@@ -14,7 +14,11 @@ bash "$here/scripts/check-spdx.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick fuse-emulator-utils python3 \
   lintian desktop-file-utils appstream debhelper man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl \
   tiled fuse-emulator-sdl opense-basic
-build "$here/build"
+# Everything a distribution's build leaves out is tested here: the benchmarks, the package test
+# (which installs the packages when run as root) and the build's own hardening flags. The real
+# snapshots beside the tree are read where they are.
+export MAPEDIT_SHARED_SNA="$here/../shared/sna"
+build "$here/build" -DMAPEDIT_BENCH=ON -DMAPEDIT_PACKAGE_TEST=ON -DMAPEDIT_HARDENING=ON
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and with

@@ -8,7 +8,9 @@
 set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
-headless="$build/bin/mapedit-headless"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
+headless="$bin/mapedit-headless"
 
 work="$(mktemp -d)"
 pids=()
@@ -24,7 +26,7 @@ trap cleanup EXIT
 cd "$work"
 mkdir -m 700 run record
 export RECORD="$work/record" XDG_RUNTIME_DIR="$work/run"
-"$build/bin/mapedit-demo-snapshot" demo.sna
+"$bin/mapedit-demo-snapshot" demo.sna
 
 failures=0
 fail() {

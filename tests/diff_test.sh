@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # mapedit-diff on pairs the editor makes from the demo snapshot and on pairs changed by hand: the
 # report as text and as JSON (read back by Python's json), the exit codes, and one line on
-# stderr for each kind of trouble. When ../shared/sna is there, a real 128K snapshot against
+# stderr for each kind of trouble. With MAPEDIT_SHARED_SNA naming the real snapshots, a real 128K snapshot against
 # itself in other formats.
 set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
-shared="$source_dir/../shared/sna"
-headless="$build/bin/mapedit-headless"
-tool="$build/bin/mapedit-diff"
+shared="${MAPEDIT_SHARED_SNA:-}"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
+headless="$bin/mapedit-headless"
+tool="$bin/mapedit-diff"
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 77; }
 
 work="$(mktemp -d)"
@@ -40,7 +42,7 @@ poke() {
   python3 -c 'import sys; p, o = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[o] ^= 0xFF; open(p, "wb").write(b)' "$1" "$2"
 }
 
-"$build/bin/mapedit-demo-snapshot" d1.sna
+"$bin/mapedit-demo-snapshot" d1.sna
 
 # --- The typical run. ------------------------------------------------------------------------
 # Two right onto the Fortress of character 20, take it, one left, drop it; one left and make the
@@ -143,14 +145,14 @@ check "short version" 0 "mapedit-diff 0.12
 "$tool" -h | head -1 | grep -qx "usage: mapedit-diff OLD NEW \[--json\]" || fail "-h: no usage line"
 
 # --- Real snapshots made elsewhere. ----------------------------------------------------------
-if [ -d "$shared" ] && command -v snapconv >/dev/null; then
+if [ -n "$shared" ] && [ -d "$shared" ] && command -v snapconv >/dev/null; then
   cp "$shared/rustzx_sound.128k.sna" sound.sna && chmod u+w sound.sna
   snapconv sound.sna sound.z80 2>/dev/null
   snapconv sound.sna sound.szx 2>/dev/null
   check "128K SNA and Z80" 0 "$equal" "" sound.sna sound.z80
   check "128K SZX and Z80" 0 "$equal" "" sound.szx sound.z80
 else
-  echo "skipped the real snapshots: $shared or snapconv is not there"
+  echo "skipped the real snapshots: no MAPEDIT_SHARED_SNA folder, or no snapconv"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -6,6 +6,8 @@
 set -uo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
 if [ "${MAPEDIT_IN_NAMESPACE:-}" != 1 ]; then
   unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace"; exit 77; }
   MAPEDIT_IN_NAMESPACE=1 exec unshare -m bash "$0" "$build"
@@ -16,7 +18,7 @@ disk="$work/disk"
 mkdir "$disk"
 mount -t tmpfs -o size=40k tmpfs "$disk" 2>/dev/null || { echo "SKIP: no tmpfs to mount"; exit 77; }
 trap 'umount "$disk"; rm -rf "$work"' EXIT
-"$build/bin/mapedit-demo-snapshot" "$work/d1.sna"
+"$bin/mapedit-demo-snapshot" "$work/d1.sna"
 cp "$work/d1.sna" "$disk/d1.sna" 2>/dev/null && { echo "FAIL: the small disk took a whole snapshot"; exit 1; }
 rm -f "$disk/d1.sna"
 
@@ -27,7 +29,7 @@ fail() {
 
 # The keys come through a pipe, so that the disk can be given room between two of them.
 mkfifo "$work/keys"
-(cd "$work" && "$build/bin/mapedit-headless" d1.sna "$disk/d2.sna" <keys 2>errors; echo $? >code) &
+(cd "$work" && "$bin/mapedit-headless" d1.sna "$disk/d2.sna" <keys 2>errors; echo $? >code) &
 exec 3>"$work/keys"
 printf 'LEO\033S' >&3
 for _ in $(seq 100); do
@@ -44,7 +46,7 @@ exec 3>&-
 wait
 [ "$(cat "$work/code")" = 0 ] || fail "exit code $(cat "$work/code") after the save that worked"
 printf 'LEO\033SQ' >"$work/edit.keys"
-(cd "$work" && "$build/bin/mapedit-headless" --keys edit.keys d1.sna reference.sna) ||
+(cd "$work" && "$bin/mapedit-headless" --keys edit.keys d1.sna reference.sna) ||
   fail "the reference run"
 cmp -s "$work/reference.sna" "$disk/d2.sna" || fail "d2.sna is not the edited snapshot"
 echo "ok: a full disk keeps the edit until there is room for it"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamedata/tables.h"
+#include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 
 namespace mapedit {
@@ -110,9 +111,8 @@ TEST_F(GameCheck, OnlyGameRefusesOtherSnapshots) {
   testing::writeFile(folder + "/notes.sna", {'h', 'e', 'l', 'l', 'o', '\n'});
   // The editor loads a short file as it is, the rest of the memory zeros.
   std::vector<std::string> others = {"zeros.sna", "noise.sna", "notes.sna"};
-  const fs::path shared = fs::path(MAPEDIT_SOURCE_DIR) / "../shared/sna";
-  if (fs::is_directory(shared))
-    for (const auto& entry : fs::directory_iterator(shared))
+  if (const auto shared = testing::sharedSnapshots())
+    for (const auto& entry : fs::directory_iterator(*shared))
       if (entry.path().extension() != ".tap" && entry.path().extension() != ".md")
         others.push_back(entry.path().string());
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,12 +24,15 @@ namespace {
 constexpr std::size_t BlockStart = 23576;  // in a 48K SNA
 
 GameBlock demoBlock() {
-  const std::string path = ::testing::TempDir() + "/map_reading_demo.sna";
+  // A folder of its own: another user's file, or another build's run, may be in TMPDIR.
+  const std::string folder = testing::makeTempFolder();
+  const std::string path = folder + "/demo.sna";
   const std::string command =
       "'" MAPEDIT_BINARY_DIR "/bin/mapedit-demo-snapshot' '" + path + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const std::vector<std::uint8_t> file = testing::readFile(path);
+  std::filesystem::remove_all(folder);
   GameBlock block;
   if (file.size() >= BlockStart + GameBlockSize)
     std::copy_n(file.begin() + BlockStart, GameBlockSize, block.bytes.begin());

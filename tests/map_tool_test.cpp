@@ -8,6 +8,7 @@
 
 #include "common/command_line.h"
 #include "display/palette.h"
+#include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 #include "tools/map/map_command_line.h"
 
@@ -218,10 +219,10 @@ TEST_F(MapTool, FitShrinksWhatIsLarger) {
 
 // Snapshots made elsewhere, in the formats libspectrum reads, load as the editor loads them.
 TEST_F(MapTool, ReadsWhatTheEditorReads) {
-  const fs::path shared = fs::path(MAPEDIT_SOURCE_DIR) / "../shared/sna";
-  if (!fs::is_directory(shared)) GTEST_SKIP() << "no " << shared;
+  const auto shared = testing::sharedSnapshots();
+  if (!shared) GTEST_SKIP() << "MAPEDIT_SHARED_SNA names no folder of real snapshots";
   for (const char* name : {"gospeccy_hello.z80", "rustzx_nmi.szx"}) {
-    const std::string path = (shared / name).string();
+    const std::string path = (*shared / name).string();
     if (!fs::exists(path)) continue;
     SCOPED_TRACE(name);
     EXPECT_EQ(differences(map({"--tunnels", "--mist"}, path), 0, screen("LETN", path), 320, 480,

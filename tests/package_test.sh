@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages as a user gets them: made by cpack from this build folder and made again,
-# byte for byte, by a second build of the same sources in a temporary folder; checked by lintian;
+# byte for byte, by a second build of the same sources in a temporary folder with the other of
+# CMake's two generators (Ninja, Makefiles); checked by lintian;
 # installed with dpkg -i (as root, when no mapedit package is installed already; else unpacked
 # with dpkg -x), their programs, debug symbols, man pages, desktop entry, file types, previews
 # and icons used from the installed files, and removed again without a trace. Skipped in a
@@ -96,18 +97,25 @@ for package in "$deb" "$ddeb"; do
   ar tv "$package" | awk '$1 != "rw-r--r--"' >strays
   [ ! -s strays ] || fail "$(basename "$package"): ar members: $(cat strays)"
 done
-# cmake --install gives the same modes to what it makes.
+# cmake --install gives the same modes to what it makes, and plain files: the licence, the
+# documents and man pages as they are, nothing of Debian's.
 DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >install.log 2>&1 ||
   { cat install.log; exit 1; }
+[ -f "$work/staged/usr/share/doc/mapedit/LICENSE" ] && [ -f "$work/staged/usr/share/man/man1/mapedit.1" ] &&
+  [ -f "$work/staged/usr/share/doc/mapedit/README.md" ] || fail "cmake --install: no LICENSE, man page or README"
+(cd "$work/staged" && find . -name '*.gz' -o -path '*/lintian*' -o -name copyright) >strays
+[ ! -s strays ] || fail "cmake --install installs Debian's own files: $(head -3 strays | xargs)"
 find "$work/staged" \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path '*/usr/bin/*' \) \
   -o \( -type f -path '*/usr/bin/*' ! -perm 0755 \) >strays
 [ ! -s strays ] || fail "cmake --install under umask 077: $(head -3 strays | xargs stat -c '%a %n')"
 rm -rf "$work/staged"
 ok "modes that do not follow the umask"
 
-# Every file owned by root, dated by the newest changelog entry, and in name order.
-released="$(TZ=UTC date -d "@$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)" \
-  '+%Y-%m-%d %H:%M')"
+# Every file owned by root, dated by the release (the newest changelog entry's time, unless the
+# build was given another), and in name order.
+release_time="$(cached MAPEDIT_RELEASE_TIME)"
+changelog_time="$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)"
+released="$(TZ=UTC date -d "@${release_time:-$changelog_time}" '+%Y-%m-%d %H:%M')"
 for package in "$deb" "$ddeb"; do
   TZ=UTC dpkg-deb -c "$package" >listing
   awk -v released="$released" '$2 != "root/root" || ($4 " " $5) != released' listing >strays
@@ -123,9 +131,9 @@ if grep -rlF -e "$source_dir" -e "$build" unpacked >named; then fail "these name
 rm -rf unpacked
 ok "owned by root, dated by the changelog, sorted, no build folder"
 
-# The same sources built again in a folder of their own, later and without the tests: the same
-# packages to the byte. The sources are copied as the commit and the work on it have them, with
-# new file times.
+# The same sources built again in a folder of their own, later, without the tests and by the
+# other generator: the same packages to the byte. The sources are copied as the commit and the
+# work on it have them, with new file times.
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8
 mkdir -p second/src
@@ -136,11 +144,18 @@ if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   tar -C "$source_dir" --exclude='./build*' -cf - . | tar -C second/src -xf -
 fi
+generator="$(cached CMAKE_GENERATOR)"
+if [ "$generator" = Ninja ] && command -v make >/dev/null; then
+  generator="Unix Makefiles"
+elif [ "$generator" = "Unix Makefiles" ] && command -v ninja >/dev/null; then
+  generator=Ninja
+fi
 {
-  env -u SOURCE_DATE_EPOCH cmake -S second/src -B second/build -G "$(cached CMAKE_GENERATOR)" \
+  env -u SOURCE_DATE_EPOCH cmake -S second/src -B second/build -G "$generator" \
     -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
     -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" -DMAPEDIT_LIBSPECTRUM="$(cached MAPEDIT_LIBSPECTRUM)" \
-    -DMAPEDIT_TESTS=OFF &&
+    -DMAPEDIT_HARDENING="$(cached MAPEDIT_HARDENING)" -DMAPEDIT_RELEASE_TIME="$release_time" \
+    -DMAPEDIT_TESTS=OFF -DMAPEDIT_BENCH=OFF &&
     env -u SOURCE_DATE_EPOCH cmake --build second/build --parallel "$jobs" &&
     env -u SOURCE_DATE_EPOCH cpack -G DEB -B "$work/second/cpack" --config second/build/CPackConfig.cmake
 } >second.log 2>&1 || { tail -30 second.log; exit 1; }
@@ -148,7 +163,7 @@ for package in "$deb" "$ddeb"; do
   again="second/cpack/$(basename "$package")"
   first_sum="$(sha256sum <"$package")"
   [ -f "$again" ] && [ "$(sha256sum <"$again")" = "$first_sum" ] && continue
-  fail "$(basename "$package") differs when built in another folder"
+  fail "$(basename "$package") differs when built in another folder by $generator"
   mkdir -p "differs/1" "differs/2"
   dpkg-deb -R "$package" differs/1 && dpkg-deb -R "$again" differs/2 && diff -rq differs/1 differs/2 || true
 done
@@ -169,7 +184,7 @@ ok "lintian"
 # packaging/debian as the debian/ folder of the sources, built as Debian builds its binary
 # packages, but for the tests that this suite runs anyway. lintian at its most particular is
 # silent on what it makes (an upload of upstream's own packaging closes no bug that asked for
-# it); it holds what the CPack package holds, and its autopkgtest passes on its programs.
+# it); it holds what the CPack package holds, and its autopkgtests pass on its programs.
 [ "$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)" = "$version-1" ] ||
   fail "packaging/debian/changelog is not of version $version-1"
 mkdir debian-build
@@ -198,6 +213,18 @@ mkdir debian-build/autopkgtest
 PATH="$work/debian-build/root/usr/bin:$PATH" AUTOPKGTEST_TMP="$work/debian-build/autopkgtest" \
   sh "$source_dir/packaging/debian/tests/installed-programs" >autopkgtest.log 2>&1 ||
   { cat autopkgtest.log; fail "the autopkgtest on the Debian build"; }
+# The source's tests of the programs that the autopkgtest runs on /usr/bin: the quick ones here
+# on the Debian build's programs, by the same MAPEDIT_BIN.
+while read -r script; do
+  [ -f "$source_dir/$script" ] || fail "packaging/debian/tests/control names $script, which is not there"
+done < <(grep -o 'tests/[a-z_]*_test\.sh' "$source_dir/packaging/debian/tests/control")
+for script in diff_test play_test_headless_test snapshot_formats_test; do
+  code=0
+  MAPEDIT_BIN="$work/debian-build/root/usr/bin" bash "$source_dir/tests/$script.sh" >"$script.log" 2>&1 ||
+    code=$?
+  [ "$code" -eq 0 ] || [ "$code" -eq 77 ] ||
+    { cat "$script.log"; fail "$script on the Debian build's programs: exit $code"; }
+done
 rm -rf debian-build
 ok "the Debian source package"
 
@@ -314,8 +341,9 @@ metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >appstream.log 2>&1 || { cat appstream.log; fail "appstreamcli validate"; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo launches no $id.desktop"
-grep -q "<release version=\"$version\" date=\"${released%% *}\">" "$metainfo" ||
-  fail "the metainfo has no release $version of $released: $(grep '<release ' "$metainfo")"
+release_day="$(TZ=UTC date -d "@$changelog_time" +%Y-%m-%d)"
+grep -q "<release version=\"$version\" date=\"$release_day\">" "$metainfo" ||
+  fail "the metainfo has no release $version of $release_day: $(grep '<release ' "$metainfo")"
 # One list of file types: the MIME file's, the entry's, the previews' and the metainfo's.
 types_of() { sed -n "s/^MimeType=//p" "$1" | tr ';' '\n' | sed '/^$/d' | sort; }
 sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$root/usr/share/mime/packages/mapedit.xml" | sort >mime.types
@@ -374,8 +402,8 @@ if [ -n "$root" ]; then
   update-desktop-database "$applications"
 fi
 mkdir types
-shared="$source_dir/../shared/sna"
-if [ -f "$shared/gospeccy_hello.sna" ] && [ -f "$shared/gospeccy_hello.z80" ]; then
+shared="${MAPEDIT_SHARED_SNA:-}"
+if [ -n "$shared" ] && [ -f "$shared/gospeccy_hello.sna" ] && [ -f "$shared/gospeccy_hello.z80" ]; then
   cp "$shared/gospeccy_hello.sna" "$shared/gospeccy_hello.z80" types/
 else
   # SNA and Z80 have no signature: their endings name them.
@@ -439,7 +467,7 @@ height="$(convert previews/map.png -format '%h' info:)"
 convert full.png -scale "${width}x${height}!" -depth 8 PNG24:scaled.png
 [ "$(compare -metric AE -fuzz 1% previews/map.png scaled.png null: 2>&1)" = 0 ] ||
   fail "the preview is not the map scaled"
-if [ -f "$shared/gospeccy_hello.tap" ]; then
+if [ -n "$shared" ] && [ -f "$shared/gospeccy_hello.tap" ]; then
   cp "$shared/gospeccy_hello.tap" types/tape.tap
 else
   # A header block: a program named "hello".
@@ -453,7 +481,7 @@ thumbnail "$work/types/tape.tap" "$work/previews/tape.png" 128 2>tape.err || cod
 # A snapshot that is not the game's gets none either: its "map" would be noise.
 head -c 49179 /dev/zero >types/zeros.sna
 others=(types/zeros.sna)
-[ ! -f "$shared/gospeccy_hello.sna" ] || others+=(types/gospeccy_hello.sna)
+[ -z "$shared" ] || [ ! -f "$shared/gospeccy_hello.sna" ] || others+=(types/gospeccy_hello.sna)
 for other in "${others[@]}"; do
   code=0
   thumbnail "$work/$other" "$work/previews/other.png" 128 2>other.err || code=$?

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The play-test end to end with Debian's Fuse in an X server (Xvfb): a snapshot of our own whose
-# program keeps setting the border to the low three bits of the start cell's byte; the editor
-# makes that cell a Pit (terrain 6) and plays it; Fuse's border turns yellow (6), where the file
-# on disk would give black (0). So Fuse runs the edited block, not the file.
-# Exit code 77 (skipped) when Fuse, its free ROM, Xvfb or ImageMagick is not there.
+# The play-test end to end with Debian's Fuse in an X server (DISPLAY's, else an Xvfb of its
+# own): a snapshot of our own whose program keeps setting the border to the low three bits of
+# the start cell's byte; the editor makes that cell a Pit (terrain 6) and plays it; Fuse's
+# border turns yellow (6), where the file on disk would give black (0). So Fuse runs the edited
+# block, not the file.
+# Exit code 77 (skipped) when Fuse, its free ROM, an X server or ImageMagick is not there.
 set -uo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
-headless="$build/bin/mapedit-headless"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
+headless="$bin/mapedit-headless"
 free_rom=/usr/share/spectrum-roms/opense.rom
-for tool in fuse-sdl Xvfb xdotool import convert python3; do
+for tool in fuse-sdl xdotool import convert python3; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -f $free_rom ] || { echo "SKIP: $free_rom (opense-basic) is not installed"; exit 77; }
@@ -30,20 +34,13 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 cd "$work"
 
-# An X server on a display it picks itself.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display 2>xvfb.log &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s display ] && break
-  sleep 0.05
-done
-[ -s display ] || { echo "SKIP: Xvfb did not start: $(tail -n 2 xvfb.log)"; exit 77; }
-export DISPLAY=":$(cat display)"
+source "$here/support/x_server.sh"
+x_server 640x480x24 "$work/xvfb.log"
 
 # The demo snapshot running, at 0x8000 with interrupts off:
 #   di; loop: ld a,(cell); and 7; out (0xfe),a; jr loop
 # entered through the return address that SNA's SP points at.
-"$build/bin/mapedit-demo-snapshot" demo.sna
+"$bin/mapedit-demo-snapshot" demo.sna
 python3 - <<'EOF'
 snapshot = bytearray(open('demo.sna', 'rb').read())
 def poke(address, data):

@@ -8,8 +8,10 @@ set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
-shared="$source_dir/../shared/sna"
-headless="$build/bin/mapedit-headless"
+shared="${MAPEDIT_SHARED_SNA:-}"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
+headless="$bin/mapedit-headless"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +56,7 @@ check() {
   [ "$played" = "$(basename "${in%.*}")-playtest.${in##*.}" ] || fail "$name: played $played"
 }
 
-"$build/bin/mapedit-demo-snapshot" demo.sna
+"$bin/mapedit-demo-snapshot" demo.sna
 check "48K SNA" demo.sna
 if command -v snapconv >/dev/null; then
   snapconv demo.sna demo.z80 2>/dev/null
@@ -64,14 +66,14 @@ if command -v snapconv >/dev/null; then
 else
   echo "skipped Z80 and SZX: snapconv (fuse-emulator-utils) is not installed"
 fi
-if [ -d "$shared" ]; then
+if [ -n "$shared" ] && [ -d "$shared" ]; then
   # A 128K SNA with the demo block written into page 2.
   cp "$shared/rustzx_sound.128k.sna" sound.sna && chmod u+w sound.sna
   dd if=demo.sna of=sound.sna bs=1 skip=23576 seek=23576 count=9219 conv=notrunc status=none
   check "128K SNA" sound.sna
   [ "$(stat -c %s record/copy)" -eq 131103 ] || fail "128K SNA: not played whole"
 else
-  echo "skipped the 128K SNA: $shared is not there"
+  echo "skipped the 128K SNA: MAPEDIT_SHARED_SNA names no folder"
 fi
 
 # Quotes in the line and shell characters in the file name reach the program as words.

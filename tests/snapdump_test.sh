@@ -5,6 +5,8 @@
 set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
 if ! command -v snapdump >/dev/null; then
   echo "snapdump (fuse-emulator-utils) is not installed"
   exit 77
@@ -29,12 +31,12 @@ check_snapshot() {
   tail -c +28 "$name.sna" | cmp -s - "$name.ram" || fail "RAM pages of $name.sna differ from its bytes 27.."
 }
 
-"$build/bin/mapedit-demo-snapshot" d1.sna
+"$bin/mapedit-demo-snapshot" d1.sna
 check_snapshot d1
 
 # Load, make the start cell (5, 95) Mountains with a tunnel, save.
 printf 'LEYW\033SQ' >keys
-"$build/bin/mapedit-headless" --keys keys || fail "the editor ended with exit code $?"
+"$bin/mapedit-headless" --keys keys || fail "the editor ended with exit code $?"
 [ "$(stat -c %s d2.sna)" -eq 49179 ] || fail "d2.sna is not 49,179 bytes"
 # cmp -l counts from 1: file offset 26,651 + 94 * 64 + 4 = 32,671, now 0x81 (octal 201).
 diff <(cmp -l d1.sna d2.sna || true) <(echo "32672   0 201") >/dev/null ||

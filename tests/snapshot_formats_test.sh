@@ -3,13 +3,15 @@
 # Round trips through mapedit-headless in every format it writes, read back by a reader written
 # by others (libspectrum, through Debian's snapdump): the output has the input's machine,
 # registers, paging and RAM pages, and page 2 differs exactly where the edit went. Fixtures are
-# made here from the demo snapshot and, when ../shared/sna is there, from real snapshots.
+# made here from the demo snapshot and, with MAPEDIT_SHARED_SNA naming them, from real snapshots.
 set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
-shared="$source_dir/../shared/sna"
-headless="$build/bin/mapedit-headless"
+shared="${MAPEDIT_SHARED_SNA:-}"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
+headless="$bin/mapedit-headless"
 for tool in snapdump snapconv; do
   command -v $tool >/dev/null || { echo "$tool (fuse-emulator-utils) is not installed"; exit 77; }
 done
@@ -75,7 +77,7 @@ check() {
 }
 
 # --- From the demo snapshot. -----------------------------------------------------------------
-"$build/bin/mapedit-demo-snapshot" demo.sna
+"$bin/mapedit-demo-snapshot" demo.sna
 snapconv demo.sna demo.z80 2>/dev/null
 snapconv demo.sna demo.szx 2>/dev/null
 check "48K SNA" demo.sna "" move.keys "$move_offsets"
@@ -120,7 +122,7 @@ done
   fail "+3 all-RAM: the start cell of page 6 is not the one edited"
 
 # --- From real snapshots made elsewhere. -----------------------------------------------------
-if [ -d "$shared" ]; then
+if [ -n "$shared" ] && [ -d "$shared" ]; then
   # A 128K SNA (its page at 0xC000 is page 0) with the demo block written into page 2.
   cp "$shared/rustzx_sound.128k.sna" sound.sna && chmod u+w sound.sna
   dd if=demo.sna of=sound.sna bs=1 skip=23576 seek=23576 count=9219 conv=notrunc status=none
@@ -141,7 +143,7 @@ if [ -d "$shared" ]; then
     check "real $real" "$real" "" start.keys "$start_offsets"
   done
 else
-  echo "skipped the real snapshots: $shared is not there"
+  echo "skipped the real snapshots: MAPEDIT_SHARED_SNA names no folder"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

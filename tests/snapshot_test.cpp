@@ -20,6 +20,7 @@
 #include "gamedata/file_layer.h"
 #include "gamedata/game_model.h"
 #include "gamedata/program_end.h"
+#include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 
 namespace mapedit {
@@ -832,10 +833,10 @@ TEST_F(SnapshotTest, ATypicalRunOnTheDemoSnapshot) {
 
 // Snapshots made elsewhere, with a block of ours written into a copy.
 TEST_F(SnapshotTest, RealSnapshotsPassThrough) {
-  const fs::path shared = MAPEDIT_SOURCE_DIR "/../shared/sna";
-  if (!fs::is_directory(shared)) GTEST_SKIP() << shared << " is not there";
+  const auto shared = testing::sharedSnapshots();
+  if (!shared) GTEST_SKIP() << "MAPEDIT_SHARED_SNA names no folder of real snapshots";
   int seen = 0;
-  for (const auto& entry : fs::directory_iterator(shared)) {
+  for (const auto& entry : fs::directory_iterator(*shared)) {
     if (entry.path().extension() != ".sna") continue;
     SCOPED_TRACE(entry.path().filename().string());
     Bytes snapshot = readFile(entry.path().string());

@@ -4,13 +4,14 @@
 # mapedit-map does, layer by layer, small and large; maps and CSV and JSON files come back
 # unchanged, or with cells changed by hand (and through Tiled's own save in each of its layer
 # formats) give the very file the editor's keys give; a table of refusals and troubles, each
-# with its line and exit code and nothing written. With ../shared/sna, every real snapshot.
+# with its line and exit code and nothing written. With MAPEDIT_SHARED_SNA, every real snapshot.
 set -euo pipefail
 
 build="$(cd "${1:-.}" && pwd)"
 source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
-shared="${MAPEDIT_SHARED_SNA:-$source_dir/../shared/sna}"
-bin="$build/bin"
+shared="${MAPEDIT_SHARED_SNA:-}"
+# The programs of this build, or those MAPEDIT_BIN names (/usr/bin for the installed ones).
+bin="${MAPEDIT_BIN:-$build/bin}"
 for program in tmxrasterizer tiled compare python3; do
   command -v "$program" >/dev/null || { echo "$program is not installed"; exit 77; }
 done
@@ -227,7 +228,7 @@ code=0
 [ ! -e map.tmx ] || fail "export of a missing snapshot wrote map.tmx"
 
 # --- Real snapshots: each exports, and comes back unchanged. -------------------------------------
-if [ -d "$shared" ]; then
+if [ -n "$shared" ] && [ -d "$shared" ]; then
   for snapshot in "$shared"/*; do
     name=$(basename "$snapshot")
     case "$name" in

@@ -1,21 +1,27 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# mapedit in a real X server (Xvfb), typed at through XTEST like a real keyboard, checked
+# mapedit in a real X server, typed at through XTEST like a real keyboard, checked
 # against mapedit-headless given the same key bytes: saved files, pictures, the window's size,
 # closing the window, reports on the screen, the file chooser, work kept across Q, and no CPU
 # while it waits for a key.
 #
 # Usage: window_e2e_test.sh [BUILD_DIR]   (or MAPEDIT_BUILD_DIR; default: the current folder)
-# Exit code 77 (skipped) only when no X server can be started.
+# The X server is the one DISPLAY names (its screen 1280 to 1919 pixels wide and 960 to 1439
+# high, 24 bits deep: xvfb-run's is), else an Xvfb of the test's own. MAPEDIT_BIN names other
+# programs than the build's, such as /usr/bin. Exit code 77 (skipped) when there is no such X
+# server, or a tool is missing.
 set -u
 
 build=$(cd "${1:-${MAPEDIT_BUILD_DIR:-.}}" && pwd) || exit 1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-window_program=$build/bin/mapedit
-headless=$build/bin/mapedit-headless
-demo_snapshot=$build/bin/mapedit-demo-snapshot
+bin=${MAPEDIT_BIN:-$build/bin}
+window_program=$bin/mapedit
+headless=$bin/mapedit-headless
+demo_snapshot=$bin/mapedit-demo-snapshot
+icon=$build/packaging/icons/64x64/mapedit.png
+[ -z "${MAPEDIT_BIN:-}" ] || icon=$bin/../share/icons/hicolor/64x64/apps/mapedit.png
 # Pictures of failed checks are kept here.
-artefacts=$build/Testing/window_e2e
+artefacts=${AUTOPKGTEST_ARTIFACTS:-$build/Testing}/window_e2e
 key_delay=30
 
 failures=0
@@ -63,37 +69,23 @@ else
   fail "no display: exit code $code, output: $errors"
 fi
 
-# --- An X server on a free display. ----------------------------------------------------------
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed, no X server to test in"; exit 77; }
-for tool in xdotool xprop import convert compare python3; do
+# --- An X server. ----------------------------------------------------------------------------
+for tool in xdotool xprop xdpyinfo import convert compare python3; do
   command -v $tool >/dev/null ||
-    { echo "FAIL: $tool is missing (xdotool, x11-utils, imagemagick, python3)"; exit 1; }
+    { echo "SKIP: $tool is not installed (xdotool, x11-utils, imagemagick, python3)"; exit 77; }
 done
-display=
-for n in $(seq 90 140); do
-  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 $xvfb_pid 2>/dev/null || break
-    # The display is ours only when our server holds its lock, not one started beside us.
-    if DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; then
-      [ "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" = $xvfb_pid ] && { display=:$n; break 2; }
-      break
-    fi
-    sleep 0.05
-  done
-  kill $xvfb_pid 2>/dev/null
-  wait $xvfb_pid 2>/dev/null
-  xvfb_pid=
-done
-if [ -z "$display" ]; then
-  echo "SKIP: no X server could be started: $(tail -n 3 "$tmp/xvfb.log" 2>/dev/null)"
+source "$here/support/x_server.sh"
+x_server 1280x1024x24 "$tmp/xvfb.log"
+unset SDL_VIDEODRIVER
+# The checks see the window at scale 2, the largest whole one that fits the screen, and compare
+# its pixels with true colour ones.
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+depth=$(xdpyinfo | sed -n 's/^ *depth of root window: *\([0-9]*\) planes$/\1/p')
+if [ "$screen_width" -lt 1280 ] || [ "$screen_width" -ge 1920 ] || [ "$screen_height" -lt 960 ] ||
+  [ "$screen_height" -ge 1440 ] || [ "$depth" != 24 ]; then
+  echo "SKIP: the screen of $DISPLAY is ${screen_width}x${screen_height}x$depth, not one for scale 2 at 24 bits"
   exit 77
 fi
-export DISPLAY=$display
-unset SDL_VIDEODRIVER
-echo "Xvfb on $DISPLAY"
 
 # --- Helpers. ---------------------------------------------------------------------------------
 
@@ -225,8 +217,9 @@ check_idle() {  # name
 folder=$(new_folder typical)
 if start_window "$folder"; then
   geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
-  [ "$geometry" = 1280x960 ] && pass "the window opens at 1280x960 on a 1280x1024 screen" ||
-    fail "the window opens at $geometry on a 1280x1024 screen, not 1280x960"
+  screen="a ${screen_width}x$screen_height screen"
+  [ "$geometry" = 1280x960 ] && pass "the window opens at 1280x960 on $screen" ||
+    fail "the window opens at $geometry on $screen, not 1280x960"
   # The window's icon is the desktop's: 64 x 64 as ARGB, as make-icon draws that size.
   if xprop -id "$window" -notype 32c _NET_WM_ICON | python3 -c '
 import subprocess, sys
@@ -235,7 +228,7 @@ rgba = subprocess.run(["convert", sys.argv[1], "-depth", "8", "RGBA:-"], capture
                       check=True).stdout
 argb = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
         for i in range(0, len(rgba), 4)]
-sys.exit(values != [64, 64] + argb)' "$build/packaging/icons/64x64/mapedit.png"; then
+sys.exit(values != [64, 64] + argb)' "$icon"; then
     pass "the window's icon is the Fortress icon"
   else
     fail "the window's icon: $(xprop -id "$window" _NET_WM_ICON | cut -c 1-80)"
@@ -398,7 +391,7 @@ if start_window "$folder"; then
   fi
   cmp -s "$reference/d2.sna" "$tmp/d1.sna" && fail "paint: the strokes changed nothing"
   # The pointer leaves every window that comes after, so that none reads out a cell under it.
-  xdotool mousemove 1279 1023
+  xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
 fi
 
 # --- Keys without a character code. -----------------------------------------------------------
