@@ -200,7 +200,7 @@ zstd layers|2|bad.tmx: layer terrain: "zstd" compression, which mapedit does not
 JSON of the wrong shape|2|bad.json: "map" has 95 rows, not 96|bad.json|d = json.load(open('base.json')); d['map'].pop(); json.dump(d, open('bad.json', 'w'))
 JSON cell of the wrong shape|2|bad.json: cell 2,1: "terrain" is no whole number 0..15|bad.json|d = json.load(open('base.json')); d['map'][1][2]['terrain'] = 'Forest'; json.dump(d, open('bad.json', 'w'))
 no JSON|2|bad.json: line 1: no JSON here|bad.json|open('bad.json', 'w').write('{"map": [')
-Tiled's JSON|2|bad.json: a map in Tiled's JSON format|bad.json|open('bad.json', 'w').write('{"layers": [], "width": 64}')
+Tiled's JSON as .json|2|bad.json: no Tiled map: its "type" is not "map"|bad.json|open('bad.json', 'w').write('{"layers": [], "width": 64}')
 EOF
 check "no snapshot" 2 "mapedit-import: cannot open missing.sna" missing.sna base.csv out.sna
 check "no map file" 2 "mapedit-import: cannot open missing.csv" marks.sna missing.csv out.sna

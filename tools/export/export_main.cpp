@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-export [--size small|large] INPUT OUTPUT: the map of a snapshot as a Tiled map (.tmx,
 // or .tmj in Tiled's JSON format, with its tileset and the tiles' picture beside it), as cell
-// bytes (.csv) or as one JSON document (.json). Exit codes as mapedit-map's: 0, the editor's own when the input cannot be
-// read or is refused, 64 for a wrong command line, 1 when a file cannot be written.
+// bytes (.csv) or as one JSON document (.json). Exit codes as mapedit-map's: 0, the editor's own
+// when the input cannot be read or is refused, 64 for a wrong command line, 1 when a file cannot be
+// written.
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -151,9 +152,9 @@ int main(int argc, char** argv) {
       const bool json = kind == MapFileKind::Tmj;
       writeText(files.add(tileset.tileset, Packing::None, MapFileSizeCap),
                 json ? tsjText(size, png) : tsxText(size, png));
-      writeText(files.add(line.output, Packing::None, MapFileSizeCap),
-                json ? tmjText(block, size, sheet, line.input)
-                     : tmxText(block, size, sheet, line.input));
+      writeText(
+          files.add(line.output, Packing::None, MapFileSizeCap),
+          json ? tmjText(block, size, sheet, line.input) : tmxText(block, size, sheet, line.input));
       files.commit();
     }
   } catch (const FileError& error) {

@@ -45,10 +45,11 @@ std::string xmlSafe(std::string_view text) {
   safe.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2
-                                       : byte >= 0xE0 && byte < 0xF0 ? 3
-                                       : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                                      : 0;
+    std::size_t length = byte < 0x80                   ? 1
+                         : byte >= 0xC2 && byte < 0xE0 ? 2
+                         : byte >= 0xE0 && byte < 0xF0 ? 3
+                         : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                       : 0;
     std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
@@ -126,13 +127,14 @@ struct TileLayer {
   std::vector<int> gids;
 };
 std::array<TileLayer, 3> tileLayersOf(const GameBlock& block) {
-  return {{{1, TerrainLayerName,
-            layerGids(block, [](std::uint8_t cell) { return cell & TerrainMask; })},
-           {2, TunnelsLayerName,
-            layerGids(block,
-                      [](std::uint8_t cell) { return (cell & TunnelMark) ? tunnelTileOf(cell) : -1; })},
-           {3, MistLayerName,
-            layerGids(block, [](std::uint8_t cell) { return (cell & MistMark) ? MistTile : -1; })}}};
+  return {
+      {{1, TerrainLayerName,
+        layerGids(block, [](std::uint8_t cell) { return cell & TerrainMask; })},
+       {2, TunnelsLayerName,
+        layerGids(block,
+                  [](std::uint8_t cell) { return (cell & TunnelMark) ? tunnelTileOf(cell) : -1; })},
+       {3, MistLayerName,
+        layerGids(block, [](std::uint8_t cell) { return (cell & MistMark) ? MistTile : -1; })}}};
 }
 
 // Tiled's own CSV layout: a row a line, a comma after every id but the last.
@@ -157,9 +159,11 @@ struct TileInfo {
 std::vector<TileInfo> tileInfos() {
   std::vector<TileInfo> tiles;
   for (int code = 0; code < TerrainTileCount; ++code)
-    tiles.push_back({code, std::string(terrainName(code + 1)), isStrongholdIcon(code + 1), nullptr});
+    tiles.push_back(
+        {code, std::string(terrainName(code + 1)), isStrongholdIcon(code + 1), nullptr});
   tiles.push_back({TunnelTile, "tunnel", false, "tunnel"});
-  tiles.push_back({HiddenTunnelTile, "tunnel under a Gate, Temple, Pit or Palace", false, "tunnel"});
+  tiles.push_back(
+      {HiddenTunnelTile, "tunnel under a Gate, Temple, Pit or Palace", false, "tunnel"});
   tiles.push_back({MistTile, "mist", false, "mist"});
   return tiles;
 }
@@ -240,8 +244,7 @@ std::string tmxText(const GameBlock& block, int tileSize, const std::string& tsx
   }
   // The characters are the game's to move, through strongholds: there to look at.
   pugi::xml_node group = map.append_child("objectgroup");
-  setAttributes(group,
-                {{"id", "4"}, {"name", std::string(CharactersLayerName)}, {"visible", "0"}});
+  setAttributes(group, {{"id", "4"}, {"name", std::string(CharactersLayerName)}, {"visible", "0"}});
   for (int c = 1; c <= CharacterCount; ++c) {
     const CharacterPlace place = characterPlaceOf(block, c);
     pugi::xml_node object = group.append_child("object");
@@ -268,10 +271,9 @@ std::string tsxText(int tileSize, const std::string& png) {
                           {"tileheight", size},
                           {"tilecount", std::to_string(TileCount)},
                           {"columns", std::to_string(TileCount)}});
-  setAttributes(tileset.append_child("image"),
-                {{"source", png},
-                 {"width", std::to_string(TileCount * tileSize)},
-                 {"height", size}});
+  setAttributes(
+      tileset.append_child("image"),
+      {{"source", png}, {"width", std::to_string(TileCount * tileSize)}, {"height", size}});
   for (const TileInfo& info : tileInfos()) {
     pugi::xml_node tile = tileset.append_child("tile");
     tile.append_attribute("id").set_value(info.id);
@@ -350,7 +352,8 @@ std::string tsjText(int tileSize, const std::string& png) {
   Sorted tiles = Sorted::array();
   for (const TileInfo& info : tileInfos()) {
     Sorted properties = Sorted::array();
-    if (info.mark) properties.push_back({{"name", "mark"}, {"type", "string"}, {"value", info.mark}});
+    if (info.mark)
+      properties.push_back({{"name", "mark"}, {"type", "string"}, {"value", info.mark}});
     properties.push_back({{"name", "name"}, {"type", "string"}, {"value", info.name}});
     properties.push_back({{"name", "stronghold"}, {"type", "bool"}, {"value", info.stronghold}});
     tiles.push_back({{"id", info.id}, {"properties", properties}});
