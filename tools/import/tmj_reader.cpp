@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/map_files.h"
+#include "gamedata/printable_line.h"
 #include "tools/import/json_document.h"
 #include "tools/import/tiled_tiles.h"
 
@@ -44,12 +45,17 @@ class TmjReader {
     return found != object.end() && found->is_string() ? found->get<std::string>() : "";
   }
 
+  // A name from the file as a message may hold it.
+  static std::string shown(const std::string& name) {
+    return escapedForLine(std::string_view(name).substr(0, 24));
+  }
+
   void checkMap(const Json& map) {
     if (!map.is_object() || text(map, "type") != "map")
       trouble("no Tiled map: its \"type\" is not \"map\"");
     const std::string orientation = text(map, "orientation");
     if (orientation != "orthogonal")
-      trouble("an " + (orientation.empty() ? std::string("unknown") : orientation) +
+      trouble("an " + (orientation.empty() ? std::string("unknown") : shown(orientation)) +
               " map: mapedit's is orthogonal");
     const auto infinite = map.find("infinite");
     if (infinite != map.end() && *infinite != false && *infinite != 0)
@@ -109,11 +115,11 @@ class TmjReader {
     if (data == layer.end()) trouble(where + "no \"data\"");
     if (encoding == "base64") {
       if (!data->is_string()) trouble(where + "its base64 \"data\" is no string");
-      return tiles_.packedGids(data->get_ref<const std::string&>(), text(layer, "compression"),
-                               where);
+      return tiles_.packedGids(data->get_ref<const std::string&>(),
+                               shown(text(layer, "compression")), where);
     }
     if (!encoding.empty() && encoding != "csv")
-      trouble(where + "an unknown encoding \"" + encoding + "\"");
+      trouble(where + "an unknown encoding \"" + shown(encoding) + "\"");
     if (!data->is_array()) trouble(where + "its \"data\" is no list of tile ids");
     std::vector<std::uint32_t> ids;
     ids.reserve(TiledTiles::CellCount);
@@ -138,7 +144,10 @@ class TmjReader {
     if (!objects->is_array()) trouble("characters: \"objects\" is no list");
     for (const Json& object : *objects) {
       if (!object.is_object()) trouble("characters: an object that is no object");
-      const std::string id = object.contains("id") ? object["id"].dump() : "?";
+      const auto idMember = object.find("id");
+      const std::string id = idMember != object.end() && idMember->is_number_integer()
+                                 ? std::to_string(idMember->get<long long>())
+                                 : "?";
       MapProposal::Character character;
       bool numbered = false;
       const auto properties = object.find("properties");

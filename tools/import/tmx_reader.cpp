@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/map_files.h"
+#include "gamedata/printable_line.h"
 #include "tools/import/map_reading.h"
 #include "tools/import/tiled_tiles.h"
 
@@ -52,7 +53,7 @@ class TmxReader {
     const bool whole = error == std::errc() && end == value.data() + value.size();
     if (!whole || n < low || n > high)
       trouble("<" + std::string(node.name()) + "> " + attribute + " \"" +
-              std::string(value.substr(0, 24)) + "\" is no whole number" +
+              escapedForLine(value.substr(0, 24)) + "\" is no whole number" +
               (whole ? " " + std::to_string(low) + ".." + std::to_string(high) : ""));
     return n;
   }
@@ -141,7 +142,7 @@ class TmxReader {
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
         if (field.empty() || error != std::errc() || end != field.data() + field.size())
           trouble(where + "tile " + std::to_string(count + 1) + " \"" +
-                  std::string(field.substr(0, 20)) + "\" is no tile id");
+                  escapedForLine(field.substr(0, 20)) + "\" is no tile id");
         if (++count <= CellCount) ids.push_back(id);
       }
       if (count != CellCount) countTrouble(where, count);
