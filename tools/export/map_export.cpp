@@ -148,6 +148,12 @@ std::string csvLayerText(const std::vector<int>& gids) {
   return text;
 }
 
+// Where a layer's ids go in the JSON text, to be written a row a line as in the .tmx rather than
+// an id a line.
+std::string dataMark(int layerId) {
+  return "@data of layer " + std::to_string(layerId) + "@";
+}
+
 // The tileset's tiles: each terrain's name and whether it is a stronghold, or the mark it
 // stands for.
 struct TileInfo {
@@ -291,7 +297,7 @@ std::string tmjText(const GameBlock& block, int tileSize, const std::string& tsj
   using Sorted = nlohmann::json;
   Sorted layers = Sorted::array();
   for (const TileLayer& layer : tileLayersOf(block))
-    layers.push_back({{"data", layer.gids},
+    layers.push_back({{"data", dataMark(layer.id)},
                       {"height", MapRows},
                       {"id", layer.id},
                       {"name", layer.name},
@@ -344,7 +350,13 @@ std::string tmjText(const GameBlock& block, int tileSize, const std::string& tsj
       {"type", "map"},
       {"version", TiledFormatVersion},
       {"width", MapColumns}};
-  return map.dump(1, ' ', false, Sorted::error_handler_t::replace) + "\n";
+  std::string text = map.dump(1, ' ', false, Sorted::error_handler_t::replace);
+  // "layers" comes before every text of the user's ("properties"), so the first mark is ours.
+  for (const TileLayer& layer : tileLayersOf(block)) {
+    const std::string mark = "\"" + dataMark(layer.id) + "\"";
+    text.replace(text.find(mark), mark.size(), "[" + csvLayerText(layer.gids) + "   ]");
+  }
+  return text + "\n";
 }
 
 std::string tsjText(int tileSize, const std::string& png) {
