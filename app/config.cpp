@@ -2,6 +2,7 @@
 #include "app/config.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "gamedata/file_layer.h"
@@ -41,6 +42,21 @@ std::string Config::path(const char* xdgConfigHome, const char* home) {
   return base + "/mapedit/mapedit.conf";
 }
 
+std::vector<std::string> Config::paths(const char* xdgConfigHome, const char* home,
+                                       const char* xdgConfigDirs) {
+  std::vector<std::string> found = {path(xdgConfigHome, home)};
+  std::string_view folders = xdgConfigDirs ? xdgConfigDirs : "";
+  if (folders.empty()) folders = "/etc/xdg";
+  while (true) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    if (folder.starts_with('/')) found.push_back(std::string(folder) + "/mapedit/mapedit.conf");
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return found;
+}
+
 std::string Config::stateFolder(const char* xdgStateHome, const char* home) {
   std::string base = xdgStateHome ? xdgStateHome : "";
   if (!base.starts_with('/')) {
@@ -52,11 +68,17 @@ std::string Config::stateFolder(const char* xdgStateHome, const char* home) {
 }
 
 Config Config::read() {
-  const std::string name = path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   // Anything but a plain file (a pipe would block) sets nothing.
   FileLayer& files = systemFileLayer();
   int handle = -1;
-  if (files.openForReading(name, handle) != 0) return {};
+  int error = ENOENT;
+  for (const std::string& name :
+       paths(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("XDG_CONFIG_DIRS"))) {
+    error = files.openForReading(name, handle);
+    // Only a file that is not there gives way to the next.
+    if (error != ENOENT && error != ENOTDIR) break;
+  }
+  if (error != 0) return {};
   std::string text;
   char buffer[4096];
   std::size_t got = 0;

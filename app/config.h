@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mapedit {
 
@@ -12,11 +13,17 @@ namespace mapedit {
 class Config {
  public:
   static Config parse(std::string_view text);
-  // The user's file; no settings when it is missing or unreadable.
+  // The first of paths() that is there: the user's file, else one the system gives all users
+  // (a distribution's default emulator line). No settings when none is there or the one found
+  // cannot be read.
   static Config read();
   // $XDG_CONFIG_HOME/mapedit/mapedit.conf, with ~/.config for an unset or relative
   // XDG_CONFIG_HOME as the XDG base directory rules ask.
   static std::string path(const char* xdgConfigHome, const char* home);
+  // path(), then mapedit/mapedit.conf in each folder of $XDG_CONFIG_DIRS in its order (a list
+  // split at ":", its relative folders passed over; /etc/xdg when unset or empty).
+  static std::vector<std::string> paths(const char* xdgConfigHome, const char* home,
+                                        const char* xdgConfigDirs);
 
   // $XDG_STATE_HOME/mapedit, with ~/.local/state for an unset or relative XDG_STATE_HOME:
   // where the window keeps unsaved work. Empty when neither names an absolute folder.

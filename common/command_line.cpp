@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/command_line.h"
 
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -20,42 +24,166 @@ const char* programName(bool headless) {
   return headless ? "mapedit-headless" : "mapedit";
 }
 
+// What getopt_long gives for an option with no letter: its index in the table after this.
+constexpr int FirstLongOnly = 256;
+
+struct Known {
+  std::string name;
+  int value;  // what getopt_long returns for it
+  bool takesValue;
+  int index;  // in the program's table; negative for --help and --version
+};
+
+constexpr int HelpIndex = -2;
+constexpr int VersionIndex = -3;
+
+std::vector<Known> knownOptions(std::span<const OptionSpec> options) {
+  std::vector<Known> known = {{"help", 'h', false, HelpIndex},
+                              {"version", 'V', false, VersionIndex}};
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const OptionSpec& option = options[i];
+    const int index = static_cast<int>(i);
+    known.push_back({std::string(option.name),
+                     option.letter != 0 ? option.letter : FirstLongOnly + index, option.takesValue,
+                     index});
+  }
+  return known;
+}
+
+const Known* knownByValue(const std::vector<Known>& known, int value) {
+  for (const Known& option : known)
+    if (option.value == value) return &option;
+  return nullptr;
+}
+
+// A long option getopt_long did not take: one it does not know, or a prefix of several.
+std::string unknownLongOption(const std::vector<Known>& known, std::string_view arg) {
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
+  std::string possibilities;
+  int matches = 0;
+  for (const Known& option : known)
+    if (option.name.starts_with(name)) {
+      possibilities += " '--" + option.name + "'";
+      ++matches;
+    }
+  if (matches > 1)
+    return "option '" + std::string(arg) + "' is ambiguous; possibilities:" + possibilities;
+  return "unrecognized option '" + std::string(arg) + "'";
+}
+
+// Before "--", a name that is empty or a lone "-" is most likely a slip.
+bool doubtfulName(std::string_view name, bool afterOptions) {
+  return name.empty() || (!afterOptions && name == "-");
+}
+
 }  // namespace
 
-bool takeCommonOption(std::string_view arg, bool& options, CommandLine::Action& action) {
-  if (arg == "--")
-    options = false;
-  else if (arg == "--help" || arg == "-h")
-    action = CommandLine::Action::Help;
-  else if (arg == "--version")
-    action = CommandLine::Action::Version;
-  else
-    return false;
-  return true;
+ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
+                                   std::span<const OptionSpec> options) {
+  ScannedCommandLine line;
+  const std::vector<Known> known = knownOptions(options);
+  std::vector<option> longOptions;
+  // "-": names come back in their place, so that "--" is seen; ":": no messages of getopt's own
+  // (ours name the program, not argv[0]), and a missing value told from an unknown option.
+  std::string letters = "-:";
+  for (const Known& option : known) {
+    longOptions.push_back({option.name.c_str(), option.takesValue ? required_argument : no_argument,
+                           nullptr, option.value});
+    if (option.value < FirstLongOnly) {
+      letters += static_cast<char>(option.value);
+      if (option.takesValue) letters += ':';
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long wants words it may reorder.
+  std::vector<std::string> words(argv, argv + argc);
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+
+  const auto wrong = [&](std::string problem) {
+    line.action = CommandLine::Action::Usage;
+    line.problem = std::move(problem);
+    return line;
+  };
+  // Zero, not one: glibc and musl then forget what an earlier scan left behind.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int got =
+        getopt_long(argc, pointers.data(), letters.c_str(), longOptions.data(), nullptr);
+    if (got == -1) break;
+    const std::string_view last = optind > 0 ? pointers[optind - 1] : "";
+    if (got == 1) {
+      if (doubtfulName(optarg, false)) return wrong("");
+      line.arguments.push_back({ScannedCommandLine::Name, optarg});
+    } else if (got == ':') {
+      const Known* option = knownByValue(known, optopt);
+      if (option == nullptr || !last.starts_with("--"))
+        return wrong("option requires an argument -- '" + std::string(1, char(optopt)) + "'");
+      return wrong("option '--" + option->name + "' requires an argument");
+    } else if (got == '?') {
+      if (optopt == 0) return wrong(unknownLongOption(known, last));
+      if (const Known* option = knownByValue(known, optopt))
+        return wrong("option '--" + option->name + "' doesn't allow an argument");
+      return wrong("invalid option -- '" + std::string(1, char(optopt)) + "'");
+    } else if (const Known* option = knownByValue(known, got)) {
+      if (option->index == HelpIndex || option->index == VersionIndex) {
+        line.action =
+            option->index == HelpIndex ? CommandLine::Action::Help : CommandLine::Action::Version;
+        return line;
+      }
+      line.arguments.push_back({option->index, option->takesValue ? optarg : ""});
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (doubtfulName(pointers[i], true)) return wrong("");
+    line.arguments.push_back({ScannedCommandLine::Name, pointers[i]});
+  }
+  return line;
+}
+
+std::string invalidValue(std::string_view option, std::string_view value) {
+  return "invalid argument '" + std::string(value) + "' for '--" + std::string(option) + "'";
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
+  enum : int { Keys, Events, Screenshot, KeepWork };
+  constexpr OptionSpec HeadlessTable[] = {
+      {"keys", 0, true}, {"events", 0, true}, {"screenshot", 0, true}, {"keep-work", 0, true}};
+  const ScannedCommandLine scanned = scanCommandLine(
+      argc, argv, headless ? std::span(HeadlessTable) : std::span<const OptionSpec>());
   CommandLine line;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && takeCommonOption(arg, options, line.action)) {
-      if (line.action != CommandLine::Action::Run) return line;
-    } else if (options && headless && (arg == "--keys" || arg == "--events") && i + 1 < argc &&
-               argv[i + 1][0] != '\0' && line.keys.empty()) {
-      line.keys = argv[++i];
-      line.keysAreEvents = arg == "--events";
-    } else if (options && headless && arg == "--screenshot" && i + 1 < argc &&
-               argv[i + 1][0] != '\0') {
-      line.screenshot = argv[++i];
-    } else if (options && headless && arg == "--keep-work" && i + 1 < argc &&
-               argv[i + 1][0] != '\0') {
-      line.keepWork = argv[++i];
-    } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 2) {
-      line.action = CommandLine::Action::Usage;
-      return line;
-    } else {
-      line.files.emplace_back(arg);
+  line.action = scanned.action;
+  line.problem = scanned.problem;
+  const auto wrong = [&](std::string problem) {
+    line.action = CommandLine::Action::Usage;
+    line.problem = std::move(problem);
+    return line;
+  };
+  bool keysGiven = false;
+  for (const auto& [option, text] : scanned.arguments) {
+    const std::string_view name = option >= 0 ? HeadlessTable[option].name : "";
+    // Each names a file or a folder.
+    if (option != ScannedCommandLine::Name && text.empty()) return wrong(invalidValue(name, text));
+    switch (option) {
+      case Keys:
+      case Events:
+        if (keysGiven) return wrong("only one of --keys and --events may be given");
+        keysGiven = true;
+        line.keys = text;
+        line.keysAreEvents = option == Events;
+        break;
+      case Screenshot:
+        line.screenshot = text;
+        break;
+      case KeepWork:
+        line.keepWork = text;
+        break;
+      default:
+        if (line.files.size() == 2) return wrong("");
+        line.files.push_back(text);
     }
   }
   return line;
@@ -86,8 +214,8 @@ std::string helpText(bool headless) {
         "  --keep-work DIR    keep unsaved edits in DIR at the end, and offer them again when\n"
         "                     the same file is loaded with the same bytes\n";
   text +=
-      "  --help             show this text\n"
-      "  --version          show the version\n";
+      "  -h, --help         show this text\n"
+      "  -V, --version      show the version\n";
   return text;
 }
 
@@ -102,23 +230,36 @@ std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, 
       return UsageExitCode;
     }
   }
-  return answerWithoutRunning(line.action, programName(headless), usageLine(headless),
-                              helpText(headless), out, errors);
+  const std::string usage = usageLine(headless);
+  const std::string help = helpText(headless);
+  return answerWithoutRunning(line.action, line.problem, {programName(headless), usage, help}, out,
+                              errors);
 }
 
-std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view program,
-                                        std::string_view usage, std::string_view help,
-                                        std::ostream& out, std::ostream& errors) {
+std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view problem,
+                                        const ProgramTexts& texts, std::ostream& out,
+                                        std::ostream& errors) {
   switch (action) {
     case CommandLine::Action::Usage:
-      errors << usage << '\n';
-      return UsageExitCode;
+      if (!problem.empty()) errors << texts.name << ": " << escapedForLine(problem) << '\n';
+      errors << texts.usage << '\n';
+      return texts.usageExitCode;
     case CommandLine::Action::Help:
-      out << help;
-      return 0;
-    case CommandLine::Action::Version:
-      out << program << ' ' << VersionText << '\n';
-      return 0;
+    case CommandLine::Action::Version: {
+      errno = 0;
+      if (action == CommandLine::Action::Help)
+        out << texts.help;
+      else
+        out << texts.name << ' ' << VersionText << '\n';
+      out.flush();
+      if (out) return 0;
+      // The error number of the write that failed, when the stream kept it.
+      const int error = errno != 0 ? errno : EIO;
+      errors << texts.name << ": cannot write the "
+             << (action == CommandLine::Action::Help ? "help" : "version") << ": "
+             << std::strerror(error) << '\n';
+      return WriteErrorExitCode;
+    }
     case CommandLine::Action::Run:
       break;
   }

@@ -3,19 +3,28 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/version.h"
+#include "gamedata/program_end.h"
 #include "gamedata/snapshot_store.h"
 
 namespace mapedit {
+
+// A --help or --version whose text cannot be written (a full disk, a closed pipe), as sysexits'
+// EX_IOERR.
+inline constexpr int WriteErrorExitCode = 74;
 
 // What a program was asked to do on its command line.
 struct CommandLine {
   enum class Action { Run, Help, Version, Usage };
   Action action = Action::Run;
+  // With Usage: what was wrong, as getopt words it ("unrecognized option '--bogus'"); empty
+  // when the usage line says enough (a name too many or missing).
+  std::string problem;
   std::string keys;                // --keys FILE or --events FILE (headless only)
   bool keysAreEvents = false;      // --events: a script of key bytes and pointer events
   std::string screenshot;          // --screenshot FILE (headless only)
@@ -23,11 +32,37 @@ struct CommandLine {
   std::vector<std::string> files;  // INPUT [OUTPUT]
 };
 
-// The options of every program: "--" ends the options, --help (or -h) and --version set the
-// action. False when `arg` is none of them.
-bool takeCommonOption(std::string_view arg, bool& options, CommandLine::Action& action);
+// One option of a program besides --help (-h) and --version (-V), which every program takes.
+struct OptionSpec {
+  std::string_view name;  // the long name, without "--"
+  char letter = 0;        // the short name, or none
+  bool takesValue = false;
+};
 
-// `headless` allows the options of mapedit-headless. "--" ends the options.
+// A command line in the order given: options as getopt_long reads them (a long name may be cut
+// short while it stays unique, a value may follow "="), and names. "--" ends the options; before
+// it an empty name or "-" is a wrong command line, as a name that looks like an option is more
+// likely a mistake than a file to make.
+struct ScannedCommandLine {
+  static constexpr int Name = -1;
+  struct Argument {
+    int option = Name;  // the index in the program's table, or Name
+    std::string text;   // the option's value, or the name
+  };
+  CommandLine::Action action = CommandLine::Action::Run;
+  std::string problem;  // as CommandLine's
+  std::vector<Argument> arguments;
+};
+
+// Stops at --help, --version or the first wrong option. The only caller of getopt, which keeps
+// its state in globals: each call starts it afresh.
+ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
+                                   std::span<const OptionSpec> options);
+
+// The problem of an option's value that the program refuses.
+std::string invalidValue(std::string_view option, std::string_view value);
+
+// `headless` allows the options of mapedit-headless.
 CommandLine parseCommandLine(int argc, const char* const* argv, bool headless);
 
 // The one-line usage, for stderr after a wrong option.
@@ -35,15 +70,23 @@ std::string usageLine(bool headless);
 // The text of --help.
 std::string helpText(bool headless);
 
+// What a program says when it does not run.
+struct ProgramTexts {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view help;
+  int usageExitCode = UsageExitCode;
+};
+
 // Answers --help, --version and a wrong command line on `out` or `errors`, and gives the exit
 // code; nothing when the program is to run.
 std::optional<int> answerWithoutRunning(const CommandLine& line, bool headless, std::ostream& out,
                                         std::ostream& errors);
-// The same for any of the programs: `usage` for a wrong command line, `help` for --help and
-// the program's name with the version for --version.
-std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view program,
-                                        std::string_view usage, std::string_view help,
-                                        std::ostream& out, std::ostream& errors);
+// The same for any of the programs: for a wrong command line `problem` (if any) after the
+// program's name, then the usage line; the help; the program's name with the version.
+std::optional<int> answerWithoutRunning(CommandLine::Action action, std::string_view problem,
+                                        const ProgramTexts& texts, std::ostream& out,
+                                        std::ostream& errors);
 
 // With no names "d1.sna" and "d2.sna" in the current folder; with INPUT alone, OUTPUT is
 // INPUT's name with "-edited" before its ending, beside it.

@@ -242,6 +242,21 @@ void Graphics::putRows(int x, int y, int width, int height, const std::uint8_t* 
   touched(x + left, y + top, x + right, y + bottom);
 }
 
+void Graphics::putPieceBands(int x, int y, int count, int bands, int height,
+                             const PieceSource& source) {
+  const int width = PieceWidth * count;
+  const int tall = height * bands;
+  if (count % 8 != 0 || x < 0 || y < 0 || x + width > ScreenWidth || y + tall > ScreenHeight) {
+    for (int b = 0; b < bands; ++b)
+      for (int k = 0; k < count; ++k)
+        putRows(x + PieceWidth * k, y + height * b, PieceWidth, height, source.piece(b, k),
+                PieceSlot);
+    return;
+  }
+  putPieceRows_(drawRow(y) + x, source, count / 8, bands, height);
+  touched(x, y, x + width, y + tall);
+}
+
 bool Graphics::fetchInput() {
   if (!ahead_ && keys_.inputWaiting()) ahead_ = keys_.takeInput();
   return ahead_.has_value();

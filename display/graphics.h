@@ -13,6 +13,7 @@
 
 #include "display/key_source.h"
 #include "display/palette.h"
+#include "display/piece_rows.h"
 
 namespace mapedit {
 
@@ -104,11 +105,7 @@ class Screen {
   std::uint64_t drawCount_ = 0;
 };
 
-// Pictures 10 pixels wide that Graphics::putPieces draws side by side in whole pixel rows:
-// row r of a piece is the 10 bytes at piece + PieceSlot * r, followed by 6 zero bytes.
-// Eight of them make 80 pixels, five slots.
-inline constexpr int PieceWidth = 10;
-inline constexpr std::size_t PieceSlot = 16;
+static_assert(PieceRowPitch == ScreenWidth);
 
 // The drawing and keyboard services that everything the editor shows goes through.
 class Graphics {
@@ -140,6 +137,11 @@ class Graphics {
   // piece, clipped at the screen's edges; pieceAt(k) gives piece k.
   template <int Height, class PieceAt>
   void putPieces(int x, int y, int count, PieceAt pieceAt);
+  // The same for `bands` such rows of pieces one under the other from (x, y), each `height`
+  // pixels high, the pieces looked up from the cells of each band.
+  void putPieceBands(int x, int y, int count, int bands, int height, const PieceSource& source);
+  // Puts pieces by `path` from now on, in place of the widest this CPU runs.
+  void useRowPath(RowPath path) { putPieceRows_ = pieceRowsOf(path); }
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
@@ -192,81 +194,27 @@ class Graphics {
   std::uint8_t backColour_ = Black;
   std::uint32_t seed_ = 0;
   std::array<std::array<std::uint8_t, 8>, 95> glyphs_{};
+  PutPieceRows putPieceRows_ = pieceRowsOf(chosenRowPath());
 };
 
-namespace detail {
-
-// 16 pixels, in page order whatever the machine's byte order.
-using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
-static_assert(sizeof(Pixels16) == PieceSlot);
-
-// The pixels moved Count places along, zeros coming in behind them.
-template <int Count>
-Pixels16 movedUp(Pixels16 pixels) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return __builtin_shufflevector(Pixels16{}, pixels, (I < Count ? 0 : 16 + I - Count)...);
-  }
-  (std::make_index_sequence<16>());
-}
-template <int Count>
-Pixels16 movedDown(Pixels16 pixels) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return __builtin_shufflevector(pixels, Pixels16{}, (I + Count < 16 ? I + Count : 16)...);
-  }
-  (std::make_index_sequence<16>());
-}
-
-inline Pixels16 load(const std::uint8_t* at) {
-  Pixels16 pixels;
-  std::memcpy(&pixels, at, sizeof pixels);
-  return pixels;
-}
-inline void store(std::uint8_t* at, Pixels16 pixels) {
-  std::memcpy(at, &pixels, sizeof pixels);
-}
-
-// One pixel row of eight pieces, 80 bytes, in five 16-byte stores: the zeros after a piece's
-// 10 bytes let the next piece in with a plain OR.
-inline void putPiecesRow(std::uint8_t* target, const std::array<const std::uint8_t*, 8>& pieces,
-                         std::size_t at) {
-  const Pixels16 p0 = load(pieces[0] + at), p1 = load(pieces[1] + at), p2 = load(pieces[2] + at),
-                 p3 = load(pieces[3] + at), p4 = load(pieces[4] + at), p5 = load(pieces[5] + at),
-                 p6 = load(pieces[6] + at), p7 = load(pieces[7] + at);
-  store(target, p0 | movedUp<10>(p1));
-  store(target + 16, movedDown<6>(p1) | movedUp<4>(p2) | movedUp<14>(p3));
-  store(target + 32, movedDown<2>(p3) | movedUp<8>(p4));
-  store(target + 48, movedDown<8>(p4) | movedUp<2>(p5) | movedUp<12>(p6));
-  store(target + 64, movedDown<4>(p6) | movedUp<6>(p7));
-}
-
-template <int Height, std::size_t... Row>
-void putPiecesRows(std::uint8_t* target, const std::array<const std::uint8_t*, 8>& pieces,
-                   std::index_sequence<Row...>) {
-  (putPiecesRow(target + Row * ScreenWidth, pieces, Row * PieceSlot), ...);
-}
-
-}  // namespace detail
+// The numbers 0 .. 63, cells that give each piece of a table of them.
+inline constexpr auto PieceNumbers = [] {
+  std::array<std::uint8_t, ScreenWidth / PieceWidth> numbers{};
+  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = static_cast<std::uint8_t>(k);
+  return numbers;
+}();
 
 template <int Height, class PieceAt>
 void Graphics::putPieces(int x, int y, int count, PieceAt pieceAt) {
-  const int width = PieceWidth * count;
-  if (count % 8 != 0 || x < 0 || y < 0 || x + width > ScreenWidth || y + Height > ScreenHeight) {
+  std::array<const std::uint8_t*, PieceNumbers.size()> pieces{};
+  const int inTable = std::min(count, static_cast<int>(pieces.size()));
+  for (int k = 0; k < inTable; ++k) pieces[static_cast<std::size_t>(k)] = pieceAt(k);
+  if (count > inTable) {
     for (int k = 0; k < count; ++k)
       putRows(x + PieceWidth * k, y, PieceWidth, Height, pieceAt(k), PieceSlot);
     return;
   }
-  // Eight pieces at a time, all their rows, so that each piece is looked up once and stays in
-  // a register.
-  std::uint8_t* target = drawRow(y) + x;
-  for (int first = 0; first < count; first += 8) {
-    const auto pieces = [&]<std::size_t... K>(std::index_sequence<K...>) {
-      return std::array<const std::uint8_t*, 8>{pieceAt(first + static_cast<int>(K))...};
-    }
-    (std::make_index_sequence<8>());
-    detail::putPiecesRows<Height>(target, pieces, std::make_index_sequence<Height>());
-    target += PieceWidth * 8;
-  }
-  touched(x, y, x + width, y + Height);
+  putPieceBands(x, y, count, 1, Height, PieceSource{pieces.data(), nullptr, PieceNumbers.data()});
 }
 
 }  // namespace mapedit

@@ -10,6 +10,8 @@ namespace mapedit {
 namespace {
 
 constexpr int SmallCell = 5;
+// A zero row before the first piece and after the last, which the row paths read beside them.
+constexpr std::size_t Margin = 1;
 
 bool hasSize(const Image& image, int size) {
   return image.width == size && image.height == size &&
@@ -31,12 +33,14 @@ void MapPieces::build(const SpriteSet& sprites) {
         !hasSize(spriteOf(sprites.large, sprites.largeMist, picture), PieceWidth))
       return;
 
-  smallPairs_.resize(static_cast<std::size_t>(PictureCount * PictureCount * SmallRows));
+  smallPairs_.resize(static_cast<std::size_t>(PictureCount * PictureCount * SmallRows) +
+                     2 * Margin);
   for (int left = 0; left < PictureCount; ++left)
     for (int right = 0; right < PictureCount; ++right) {
       const Image& a = spriteOf(sprites.small, sprites.smallMist, left);
       const Image& b = spriteOf(sprites.small, sprites.smallMist, right);
-      Row* rows = &smallPairs_[static_cast<std::size_t>((left * PictureCount + right) * SmallRows)];
+      Row* rows = &smallPairs_[Margin +
+                               static_cast<std::size_t>((left * PictureCount + right) * SmallRows)];
       for (int r = 0; r < SmallRows; ++r) {
         std::copy_n(&a.pixels[static_cast<std::size_t>(r * SmallCell)], SmallCell,
                     rows[r].pixels.begin());
@@ -44,12 +48,29 @@ void MapPieces::build(const SpriteSet& sprites) {
                     rows[r].pixels.begin() + SmallCell);
       }
     }
-  large_.resize(static_cast<std::size_t>(PictureCount * LargeRows));
+  large_.resize(static_cast<std::size_t>(PictureCount * LargeRows) + 2 * Margin);
   for (int picture = 0; picture < PictureCount; ++picture) {
     const Image& sprite = spriteOf(sprites.large, sprites.largeMist, picture);
     for (int r = 0; r < LargeRows; ++r)
-      std::copy_n(&sprite.pixels[static_cast<std::size_t>(r * PieceWidth)], PieceWidth,
-                  large_[static_cast<std::size_t>(picture * LargeRows + r)].pixels.begin());
+      std::copy_n(
+          &sprite.pixels[static_cast<std::size_t>(r * PieceWidth)], PieceWidth,
+          large_[Margin + static_cast<std::size_t>(picture * LargeRows + r)].pixels.begin());
+  }
+
+  for (int flags = 0; flags < 4; ++flags) {
+    EditorState state;
+    state.showTunnels = flags & 2;
+    state.showMist = flags & 1;
+    Lookup& to = lookups_[static_cast<std::size_t>(flags)];
+    for (std::size_t v = 0; v < 256; ++v) {
+      const CellPicture shown = cellPicture(static_cast<std::uint8_t>(v), state);
+      const int index = picture(shown.icon, shown.mist);
+      to.smallLeft[v] =
+          smallPairs_[Margin + static_cast<std::size_t>(index * PictureCount * SmallRows)]
+              .pixels.data();
+      to.smallRight[v] = static_cast<std::size_t>(index * SmallRows) * sizeof(Row);
+      to.large[v] = large_[Margin + static_cast<std::size_t>(index * LargeRows)].pixels.data();
+    }
   }
 }
 

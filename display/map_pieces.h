@@ -29,16 +29,16 @@ class MapPieces {
   void build(const SpriteSet& sprites);
   bool empty() const { return large_.empty(); }
 
-  // Row 0 of the small-map piece of pictures `left` and `right` side by side lies
-  // smallRightOffset(right) bytes after smallLeft(left).
-  const std::uint8_t* smallLeft(int left) const {
-    return smallPairs_[static_cast<std::size_t>(left * PictureCount * SmallRows)].pixels.data();
-  }
-  static std::size_t smallRightOffset(int right) {
-    return static_cast<std::size_t>(right * SmallRows) * sizeof(Row);
-  }
-  const std::uint8_t* large(int picture) const {
-    return large_[static_cast<std::size_t>(picture * LargeRows)].pixels.data();
+  // Where the piece of each of the 256 cell bytes lies under one setting of the display flags,
+  // worked out by the cell rule once, with the pieces: on the small map the piece of cells a
+  // and b side by side is smallLeft[a] + smallRight[b].
+  struct Lookup {
+    std::array<const std::uint8_t*, 256> smallLeft{};
+    std::array<std::size_t, 256> smallRight{};
+    std::array<const std::uint8_t*, 256> large{};
+  };
+  const Lookup& lookup(bool showTunnels, bool showMist) const {
+    return lookups_[(showTunnels ? 2 : 0) + (showMist ? 1 : 0)];
   }
 
  private:
@@ -47,6 +47,7 @@ class MapPieces {
   };
   std::vector<Row> smallPairs_;
   std::vector<Row> large_;
+  std::array<Lookup, 4> lookups_{};
 };
 
 }  // namespace mapedit

@@ -28,37 +28,21 @@ constexpr bool keepsPictureUnderTunnel(int icon) {
 
 using Sprites = std::array<Image, 19>;
 
-// One pixel row band of the map per map row, rows firstRow.. (1-based) from the top of the
-// screen, by the cell rule worked out once for all 256 cell bytes.
+// One band of pixel rows per map row, rows firstRow.. (1-based) from the top of the screen.
 void drawSmallRows(Views& views, int firstRow, int rows) {
-  std::array<const std::uint8_t*, 256> leftOf;
-  std::array<std::size_t, 256> rightOf;
-  for (int v = 0; v < 256; ++v) {
-    const CellPicture picture = cellPicture(static_cast<std::uint8_t>(v), views.state);
-    const int index = MapPieces::picture(picture.icon, picture.mist);
-    leftOf[static_cast<std::size_t>(v)] = views.mapPieces.smallLeft(index);
-    rightOf[static_cast<std::size_t>(v)] = MapPieces::smallRightOffset(index);
-  }
-  for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* cells = views.mapGrid.row(firstRow + k);
-    views.graphics.putPieces<MapPieces::SmallRows>(0, SmallCell * k, MapColumns / 2, [&](int p) {
-      return leftOf[cells[2 * p]] + rightOf[cells[2 * p + 1]];
-    });
-  }
+  const MapPieces::Lookup& lookup =
+      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
+  views.graphics.putPieceBands(0, 0, MapColumns / 2, rows, MapPieces::SmallRows,
+                               PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
+                                           views.mapGrid.row(firstRow), MapColumns});
 }
 
 void drawLargeRows(Views& views, int firstRow, int rows) {
-  std::array<const std::uint8_t*, 256> pieceOf;
-  for (int v = 0; v < 256; ++v) {
-    const CellPicture picture = cellPicture(static_cast<std::uint8_t>(v), views.state);
-    pieceOf[static_cast<std::size_t>(v)] =
-        views.mapPieces.large(MapPieces::picture(picture.icon, picture.mist));
-  }
-  for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* cells = views.mapGrid.row(firstRow + k);
-    views.graphics.putPieces<MapPieces::LargeRows>(0, LargeCell * k, MapColumns,
-                                                   [&](int x) { return pieceOf[cells[x]]; });
-  }
+  const MapPieces::Lookup& lookup =
+      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
+  views.graphics.putPieceBands(
+      0, 0, MapColumns, rows, MapPieces::LargeRows,
+      PieceSource{lookup.large.data(), nullptr, views.mapGrid.row(firstRow), MapColumns});
 }
 
 // Without the pieces (no sprites of the views' sizes yet): a put per cell.

@@ -2,7 +2,9 @@
 // mapedit-fuzz-seeds FOLDER COUNT [FIRST_SEED]: writes COUNT cases of the fuzz test's
 // generator, seeds FIRST_SEED on (default 1), as libFuzzer inputs. A seed that the fuzz test
 // reports becomes a file that mapedit-fuzz can replay and minimise.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -23,11 +25,13 @@ int main(int argc, char** argv) {
     const std::string name = generate.inputName();
     const mapedit::fuzz::Bytes bytes = mapedit::fuzz::joinInput(generate.keys(), snapshot, name);
     const std::string path = folder + "/seed-" + std::to_string(first + n);
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-      std::cerr << "mapedit-fuzz-seeds: cannot write " << path << "\n";
+      std::cerr << "mapedit-fuzz-seeds: cannot write " << path << ": "
+                << std::strerror(errno != 0 ? errno : EIO) << "\n";
       return 1;
     }
   }

@@ -318,12 +318,12 @@ LibrarySnapshot::~LibrarySnapshot() = default;
 
 LibrarySnapshot::Written LibrarySnapshot::write(WritableFormat format,
                                                 const std::string& name) const {
-  const auto written = [&](const Snap& snap) {
+  const auto written = [&](const Snap& snap, int inFlags) {
     libspectrum_byte* buffer = nullptr;
     std::size_t length = 0;
     int flags = 0;
-    const libspectrum_error error =
-        libspectrum_snap_write(&buffer, &length, &flags, snap.snap, formatId(format), nullptr, 0);
+    const libspectrum_error error = libspectrum_snap_write(&buffer, &length, &flags, snap.snap,
+                                                           formatId(format), nullptr, inFlags);
     Written out;
     if (error == LIBSPECTRUM_ERROR_NONE) out.bytes.assign(buffer, buffer + length);
     libspectrum_free(buffer);
@@ -335,9 +335,14 @@ LibrarySnapshot::Written LibrarySnapshot::write(WritableFormat format,
     out.minorLoss = (flags & LIBSPECTRUM_FLAG_SNAPSHOT_MINOR_INFO_LOSS) != 0;
     return out;
   };
-  Written out = written(*snap_);
-  // Memory that the file never gave, outside the RAM pages, would show here.
-  if (written(*check_).bytes != out.bytes)
+  Written out = written(*snap_, 0);
+  // Memory that the file never gave, outside the RAM pages, would show here. Both copies are
+  // compared as written without compression, which shows every byte the packed file holds and
+  // costs a copy of the memory, where packing the check copy too cost as much as the save.
+  const bool packs = format != WritableFormat::Sna;
+  const int plain = LIBSPECTRUM_FLAG_SNAPSHOT_NO_COMPRESSION;
+  const std::vector<std::uint8_t> saved = packs ? written(*snap_, plain).bytes : out.bytes;
+  if (written(*check_, packs ? plain : 0).bytes != saved)
     refuse(DamagedSnapshotExitCode, "Cannot save " + name + ": " + name_ +
                                         " is damaged: libspectrum would write bytes that it "
                                         "never read from it.");

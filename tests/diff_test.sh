@@ -131,12 +131,15 @@ check "text file" 2 "" "mapedit-diff: Cannot load notes.txt: libspectrum knows n
 " notes.txt d1.sna
 check "folder" 2 "" "mapedit-diff: cannot read folder: Is a directory
 " folder d1.sna
-check "bad option" 2 "" "$usage" --bogus d1.sna d1.sna
+check "bad option" 2 "" "mapedit-diff: unrecognized option '--bogus'
+$usage" --bogus d1.sna d1.sna
 check "one file" 2 "" "$usage" d1.sna
 check "three files" 2 "" "$usage" d1.sna d1.sna d1.sna
 check "no files" 2 "" "$usage" --json
 check "version" 0 "mapedit-diff 0.12
 " "" --version
+check "short version" 0 "mapedit-diff 0.12
+" "" -V
 "$tool" -h | head -1 | grep -qx "usage: mapedit-diff OLD NEW \[--json\]" || fail "-h: no usage line"
 
 # --- Real snapshots made elsewhere. ----------------------------------------------------------

@@ -178,17 +178,21 @@ TEST_F(GraphicsTest, DrawsMarkWhatTheyCoverOnPageZero) {
 }
 
 // Pieces put side by side leave what the image they make leaves, anywhere: whole groups
-// inside the screen, odd places, odd counts and across the edges.
-TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
-  constexpr int Rows = 3;
+// inside the screen, odd places, odd counts and across the edges; on every path this CPU runs,
+// at heights that take each of their steps (four rows, two, one).
+template <int Rows>
+void expectPiecesAsTheirImage(Graphics& g, RowPath path) {
+  SCOPED_TRACE(::testing::Message() << rowPathName(path) << ", " << Rows << " rows");
+  g.useRowPath(path);
   std::mt19937 random(3);
-  std::vector<std::uint8_t> slots(16 * PieceSlot * Rows, 0);
+  // A zero slot before the first piece and after the last, as the row paths read beside them.
+  std::vector<std::uint8_t> slots((16 * Rows + 2) * PieceSlot, 0);
   Image whole{16 * PieceWidth, Rows, std::vector<std::uint8_t>(16 * PieceWidth * Rows)};
   for (int k = 0; k < 16; ++k)
     for (int r = 0; r < Rows; ++r)
       for (int i = 0; i < PieceWidth; ++i) {
         const auto colour = static_cast<std::uint8_t>(random() & 15);
-        slots[(k * Rows + r) * PieceSlot + i] = colour;
+        slots[(k * Rows + r + 1) * PieceSlot + i] = colour;
         whole.pixels[static_cast<std::size_t>(r * whole.width + k * PieceWidth + i)] = colour;
       }
   struct Case {
@@ -206,7 +210,7 @@ TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
       graphics->screen().takeChanged();
     }
     g.putPieces<Rows>(c.x, c.y, c.count,
-                      [&](int k) { return slots.data() + k * Rows * PieceSlot; });
+                      [&](int k) { return slots.data() + (k * Rows + 1) * PieceSlot; });
     Image part = expected.captureImage(0, 0, c.count * PieceWidth - 1, Rows - 1);
     for (int r = 0; r < Rows; ++r)
       std::copy_n(&whole.pixels[static_cast<std::size_t>(r * whole.width)], part.width,
@@ -216,6 +220,15 @@ TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
                            expected.screen().page(0)));
     EXPECT_EQ(testing::rectsOf(g.screen().changed()),
               testing::rectsOf(expected.screen().changed()));
+  }
+}
+
+TEST_F(GraphicsTest, PiecesLeaveWhatTheImageTheyMakeLeaves) {
+  for (const RowPath path : rowPathsHere()) {
+    expectPiecesAsTheirImage<3>(g, path);
+    expectPiecesAsTheirImage<5>(g, path);
+    expectPiecesAsTheirImage<7>(g, path);
+    expectPiecesAsTheirImage<10>(g, path);
   }
 }
 

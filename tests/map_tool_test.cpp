@@ -236,6 +236,9 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
   testing::writeFile(folder + "/empty.szx", {});
   fs::create_directory(folder + "/folder");
   const std::string usage = mapUsageLine() + "\n";
+  const auto said = [&](const std::string& problem) {
+    return "mapedit-map: " + problem + "\n" + usage;
+  };
   struct Case {
     std::vector<std::string> args;
     int exitCode;  // -1: as the editor's "L" on the input
@@ -246,20 +249,33 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
       {{}, 64, usage},
       {{"d1.sna"}, 64, usage},
       {{"d1.sna", "map.png", "more.png"}, 64, usage},
-      {{"--size", "medium", "d1.sna", "map.png"}, 64, usage},
-      {{"d1.sna", "map.png", "--size"}, 64, usage},
-      {{"--scale", "0", "d1.sna", "map.png"}, 64, usage},
-      {{"--scale", std::to_string(MaxMapScale + 1), "d1.sna", "map.png"}, 64, usage},
-      {{"--scale", "-2", "d1.sna", "map.png"}, 64, usage},
-      {{"--scale", "two", "d1.sna", "map.png"}, 64, usage},
-      {{"--scale", "2x", "d1.sna", "map.png"}, 64, usage},
-      {{"--scale", "", "d1.sna", "map.png"}, 64, usage},
-      {{"--tunnel", "d1.sna", "map.png"}, 64, usage},
-      {{"--fit", "0", "d1.sna", "map.png"}, 64, usage},
-      {{"--fit", std::to_string(MaxMapFit + 1), "d1.sna", "map.png"}, 64, usage},
-      {{"--fit", "128px", "d1.sna", "map.png"}, 64, usage},
-      {{"d1.sna", "map.png", "--fit"}, 64, usage},
-      {{"--fit", "128", "--scale", "2", "d1.sna", "map.png"}, 64, usage},
+      {{"--size", "medium", "d1.sna", "map.png"},
+       64,
+       said("invalid argument 'medium' for '--size'")},
+      {{"d1.sna", "map.png", "--size"}, 64, said("option '--size' requires an argument")},
+      {{"--scale", "0", "d1.sna", "map.png"}, 64, said("invalid argument '0' for '--scale'")},
+      {{"--scale", std::to_string(MaxMapScale + 1), "d1.sna", "map.png"},
+       64,
+       said("invalid argument '" + std::to_string(MaxMapScale + 1) + "' for '--scale'")},
+      {{"--scale", "-2", "d1.sna", "map.png"}, 64, said("invalid argument '-2' for '--scale'")},
+      {{"--scale=two", "d1.sna", "map.png"}, 64, said("invalid argument 'two' for '--scale'")},
+      {{"--scale", "2x", "d1.sna", "map.png"}, 64, said("invalid argument '2x' for '--scale'")},
+      {{"--scale", "", "d1.sna", "map.png"}, 64, said("invalid argument '' for '--scale'")},
+      {{"--tunnelz", "d1.sna", "map.png"}, 64, said("unrecognized option '--tunnelz'")},
+      {{"--s", "d1.sna", "map.png"},
+       64,
+       said("option '--s' is ambiguous; possibilities: '--size' '--scale'")},
+      {{"--mist=yes", "d1.sna", "map.png"}, 64, said("option '--mist' doesn't allow an argument")},
+      {{"-t", "d1.sna", "map.png"}, 64, said("invalid option -- 't'")},
+      {{"--fit", "0", "d1.sna", "map.png"}, 64, said("invalid argument '0' for '--fit'")},
+      {{"--fit", std::to_string(MaxMapFit + 1), "d1.sna", "map.png"},
+       64,
+       said("invalid argument '" + std::to_string(MaxMapFit + 1) + "' for '--fit'")},
+      {{"--fit", "128px", "d1.sna", "map.png"}, 64, said("invalid argument '128px' for '--fit'")},
+      {{"d1.sna", "map.png", "--fit"}, 64, said("option '--fit' requires an argument")},
+      {{"--fit", "128", "--scale", "2", "d1.sna", "map.png"},
+       64,
+       said("only one of --scale and --fit may be given")},
       {{"d1.sna", "", "map.png"}, 64, usage},
       {{"missing.sna", "map.png"}, -1, ""},
       {{"folder", "map.png"}, -1, ""},

@@ -80,35 +80,38 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
       ASSERT_EQ(std::count(seen.begin(), seen.end(), true), 256) << first << " " << parity;
     }
   std::mt19937 random(7);
-  for (const Flags flags : FlagCombinations)
-    for (int view = 0; view <= 3; ++view) {  // the small map, then bands 1 to 3
-      SCOPED_TRACE(::testing::Message()
-                   << "view " << view << " tunnels " << flags.tunnels << " mist " << flags.mist);
-      EditFixture drawn, expected;
-      std::vector<std::uint8_t> noise(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
-      for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
-      for (EditFixture* t : {&drawn, &expected}) {
-        for (int y = 1; y <= MapRows; ++y)
-          for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
-        t->state().showTunnels = flags.tunnels;
-        t->state().showMist = flags.mist;
-        t->state().zoomBand = static_cast<std::uint8_t>(view);
-        t->state().zoomFirstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
-        std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
+  // On every path this CPU runs: the portable one, AVX2, AVX-512.
+  for (const RowPath path : rowPathsHere())
+    for (const Flags flags : FlagCombinations)
+      for (int view = 0; view <= 3; ++view) {  // the small map, then bands 1 to 3
+        SCOPED_TRACE(::testing::Message() << rowPathName(path) << " view " << view << " tunnels "
+                                          << flags.tunnels << " mist " << flags.mist);
+        EditFixture drawn, expected;
+        std::vector<std::uint8_t> noise(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+        for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+        for (EditFixture* t : {&drawn, &expected}) {
+          for (int y = 1; y <= MapRows; ++y)
+            for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
+          t->state().showTunnels = flags.tunnels;
+          t->state().showMist = flags.mist;
+          t->state().zoomBand = static_cast<std::uint8_t>(view);
+          t->state().zoomFirstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
+          std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
+        }
+        drawn->graphics.useRowPath(path);
+        drawn->graphics.screen().takeChanged();
+        if (view == 0)
+          drawn->drawFullMap();
+        else
+          drawn->showZoomBand();
+        putPerCell(*expected, view != 0);
+        const std::uint8_t* page = drawn->graphics.screen().page(0);
+        const std::uint8_t* want = expected->graphics.screen().page(0);
+        EXPECT_EQ(std::mismatch(page, page + noise.size(), want).first - page,
+                  static_cast<std::ptrdiff_t>(noise.size()));
+        EXPECT_EQ(testing::rectsOf(drawn->graphics.screen().changed()),
+                  (std::vector<Rect>{{0, 0, view == 0 ? 320 : 640, ScreenHeight}}));
       }
-      drawn->graphics.screen().takeChanged();
-      if (view == 0)
-        drawn->drawFullMap();
-      else
-        drawn->showZoomBand();
-      putPerCell(*expected, view != 0);
-      const std::uint8_t* page = drawn->graphics.screen().page(0);
-      const std::uint8_t* want = expected->graphics.screen().page(0);
-      EXPECT_EQ(std::mismatch(page, page + noise.size(), want).first - page,
-                static_cast<std::ptrdiff_t>(noise.size()));
-      EXPECT_EQ(testing::rectsOf(drawn->graphics.screen().changed()),
-                (std::vector<Rect>{{0, 0, view == 0 ? 320 : 640, ScreenHeight}}));
-    }
 }
 
 TEST(MapViews, FullMapCoversItsAreaAndNothingElse) {

@@ -89,14 +89,36 @@ TEST(Config, ReadsKeyValueLines) {
   EXPECT_EQ(Config::path("relative", "/home/u"), "/home/u/.config/mapedit/mapedit.conf");
 }
 
-TEST(Config, ReadsTheUsersFile) {
-  const std::string home = testing::makeTempFolder();
+TEST(Config, TheUsersFileThenTheSystemsInOrder) {
+  using Paths = std::vector<std::string>;
+  const std::string user = "/home/u/.config/mapedit/mapedit.conf";
+  EXPECT_EQ(Config::paths(nullptr, "/home/u", nullptr),
+            (Paths{user, "/etc/xdg/mapedit/mapedit.conf"}));
+  EXPECT_EQ(Config::paths(nullptr, "/home/u", ""), (Paths{user, "/etc/xdg/mapedit/mapedit.conf"}));
+  EXPECT_EQ(
+      Config::paths("/x", "/home/u", "/a:relative::/b"),
+      (Paths{"/x/mapedit/mapedit.conf", "/a/mapedit/mapedit.conf", "/b/mapedit/mapedit.conf"}));
+}
+
+TEST(Config, ReadsTheFirstFileThere) {
+  const std::string root = testing::makeTempFolder();
+  const std::string home = root + "/home", first = root + "/first", second = root + "/second";
+  for (const std::string& folder : {home, first, second})
+    std::filesystem::create_directories(folder + "/mapedit");
   ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_DIRS", (root + "/none:" + first + ":" + second).c_str(), 1);
   EXPECT_EQ(Config::read().value("emulator"), "");
-  std::filesystem::create_directory(home + "/mapedit");
+  std::ofstream(second + "/mapedit/mapedit.conf") << "emulator = second {}\n";
+  EXPECT_EQ(Config::read().value("emulator"), "second {}");
+  std::ofstream(first + "/mapedit/mapedit.conf") << "emulator = first {}\n";
+  EXPECT_EQ(Config::read().value("emulator"), "first {}");
+  // The user's file wins whole, even when it sets nothing.
+  std::ofstream(home + "/mapedit/mapedit.conf") << "# none\n";
+  EXPECT_EQ(Config::read().value("emulator"), "");
   std::ofstream(home + "/mapedit/mapedit.conf") << "emulator = emu {}\n";
   EXPECT_EQ(Config::read().value("emulator"), "emu {}");
-  std::filesystem::remove_all(home);
+  ::unsetenv("XDG_CONFIG_DIRS");
+  std::filesystem::remove_all(root);
 }
 
 bool processGone(pid_t pid) {

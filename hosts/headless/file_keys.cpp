@@ -14,13 +14,13 @@ FileKeys::~FileKeys() {
   if (handle_ >= 0) ::close(handle_);
 }
 
-bool FileKeys::open(const std::string& path) {
+int FileKeys::open(const std::string& path) {
   do {
     handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (handle_ < 0 && errno == EINTR);
-  if (handle_ < 0) return false;
+  if (handle_ < 0) return errno;
   fill(true);
-  return !failed_;
+  return error_;
 }
 
 InputEvent FileKeys::takeInput() {
@@ -43,7 +43,7 @@ bool FileKeys::fill(bool wait) {
   next_ = 0;
   size_ = got > 0 ? static_cast<std::size_t>(got) : 0;
   ended_ = got <= 0;
-  failed_ = got < 0;
+  error_ = got < 0 ? errno : 0;
   return got > 0;
 }
 

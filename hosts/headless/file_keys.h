@@ -18,9 +18,9 @@ class FileKeys : public KeySource {
   FileKeys& operator=(const FileKeys&) = delete;
   ~FileKeys() override;
 
-  // False when the file cannot be opened or read at all (a folder, a read error at once).
-  // Opening a named pipe waits for a writer.
-  bool open(const std::string& path);
+  // The error number when the file cannot be opened or read at all (a folder, a read error at
+  // once), else 0. Opening a named pipe waits for a writer.
+  int open(const std::string& path);
 
   bool waitForInput(const Screen&) override { return fill(true); }
   bool inputWaiting() override { return fill(false); }
@@ -31,7 +31,7 @@ class FileKeys : public KeySource {
   bool fill(bool wait);
   int handle_ = -1;
   bool ended_ = false;
-  bool failed_ = false;
+  int error_ = 0;  // of a read that failed
   char buffer_[4096];
   std::size_t next_ = 0;
   std::size_t size_ = 0;

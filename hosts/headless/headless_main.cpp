@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-headless: the editor on an off-screen screen, key bytes (and pointer events) from a
 // file or standard input, page 0 written as a PNG at the end.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -25,9 +27,9 @@ using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 // script of a person's making comes near this.
 constexpr std::size_t MaxEventsFileSize = 1 << 20;
 
-// The whole script; false when it cannot be read (missing, a folder, unreadable) or is larger
-// than any script.
-bool readEventsFile(FILE* file, std::string& bytes, bool& tooLarge) {
+// The whole script; false when it cannot be read (a folder, a read error, with `error` its
+// error number) or is larger than any script.
+bool readEventsFile(FILE* file, std::string& bytes, bool& tooLarge, int& error) {
   char buffer[4096];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
@@ -37,12 +39,17 @@ bool readEventsFile(FILE* file, std::string& bytes, bool& tooLarge) {
       return false;
     }
   }
+  error = errno;
   return std::ferror(file) == 0;
 }
 
 int refuse(const std::string& line) {
   std::cerr << "mapedit-headless: " << mapedit::escapedForLine(line) << '\n';
   return mapedit::UsageExitCode;
+}
+
+int cannotRead(const std::string& name, int error) {
+  return refuse("cannot read " + name + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -77,12 +84,13 @@ int main(int argc, char** argv) {
   } else {
     if (line.keysAreEvents) {
       File file(std::fopen(line.keys.c_str(), "rbe"), std::fclose);
-      if (!file) return refuse("cannot read " + line.keys);
+      if (!file) return cannotRead(line.keys, errno);
       std::string bytes;
       bool tooLarge = false;
-      if (!readEventsFile(file.get(), bytes, tooLarge))
-        return refuse(tooLarge ? line.keys + ": larger than any events script (1 MB)"
-                               : "cannot read " + line.keys);
+      int readError = 0;
+      if (!readEventsFile(file.get(), bytes, tooLarge, readError))
+        return tooLarge ? refuse(line.keys + ": larger than any events script (1 MB)")
+                        : cannotRead(line.keys, readError);
       std::vector<mapedit::InputEvent> events;
       std::string error;
       if (!mapedit::parseInputScript(bytes, events, error)) return refuse(line.keys + ": " + error);
@@ -91,7 +99,8 @@ int main(int argc, char** argv) {
       keys = std::move(script);
     } else {
       auto stream = std::make_unique<mapedit::FileKeys>();
-      if (!stream->open(line.keys)) return refuse("cannot read " + line.keys);
+      if (const int error = stream->open(line.keys); error != 0)
+        return cannotRead(line.keys, error);
       keys = std::move(stream);
     }
   }

@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -22,6 +23,11 @@ EM_JS(void, showTerrainIcons,
                                         side);
       });
 EM_JS(void, showTaken, (const char* path), { Module.mapeditHost.fileTaken(UTF8ToString(path)); });
+EM_JS(void, showHeld, (const char* const* paths, int count), {
+  const held = [];
+  for (let i = 0; i < count; ++i) held.push(UTF8ToString(HEAPU32[(paths >> 2) + i]));
+  Module.mapeditHost.filesHeld(held);
+});
 EM_JS(void, showChoicesAnswered, (const char* input),
       { Module.mapeditHost.choicesAnswered(UTF8ToString(input)); });
 EM_JS(void, showWork,
@@ -57,6 +63,7 @@ void PageWatch::waiting() {
   const bool justSaved = saved_;
   if (saved_) savedBlock_ = editor_.gameBlock;
   taken_ = saved_ = false;
+  tellHeld();
   showChoicesAnswered(input.c_str());
   if (told_ != state.inFront) tellScreen();
   if (!loadedName_.empty() &&
@@ -67,7 +74,17 @@ void PageWatch::waiting() {
 
 void PageWatch::loaded(const std::string& path) {
   GameBlock& block = editor_.gameBlock;
+  if (!loadedName_.empty()) earlierFiles_[loadedName_] = {fileBlock_, savedBlock_};
   loadedName_ = path;
+  // A file the history returned to: its block is the history's, and no remembered work is
+  // put in its place.
+  if (const auto earlier = earlierFiles_.find(path); earlier != earlierFiles_.end()) {
+    fileBlock_ = earlier->second.own;
+    savedBlock_ = earlier->second.saved;
+    showTaken(path.c_str());
+    tellWork();
+    return;
+  }
   fileBlock_ = savedBlock_ = block;
   showTaken(path.c_str());
   const int remembered =
@@ -75,6 +92,39 @@ void PageWatch::loaded(const std::string& path) {
   if (remembered != 0) editor_.undoLog.clear();
   if (remembered == 2) savedBlock_ = block;
   tellWork();
+}
+
+void PageWatch::tellHeld() {
+  std::vector<std::string> held;
+  const auto hold = [&held](const std::string& path) {
+    if (!path.empty() && std::find(held.begin(), held.end(), path) == held.end())
+      held.push_back(path);
+  };
+  // The file edited, the ones the next undo and redo go to, then the history newest first.
+  const UndoLog& history = editor_.undoLog;
+  hold(editor_.snapshots.names.input);
+  if (const LoadStep* load = history.undoLoad()) hold(load->before.names.input);
+  if (const LoadStep* load = history.redoLoad()) hold(load->after.names.input);
+  for (const std::string& path : takenSince_) hold(path);
+  for (std::size_t i = history.undoCount(); i-- > 0;) {
+    if (const LoadStep* load = history.doneLoad(i)) {
+      hold(load->after.names.input);
+      hold(load->before.names.input);
+    }
+  }
+  // The steps that can be redone were done once, and their files held then; they go only with
+  // those steps.
+  if (history.redoCount() > 0)
+    for (const std::string& path : held_) hold(path);
+  takenSince_.clear();
+  if (held == held_) return;
+  held_ = std::move(held);
+  std::erase_if(earlierFiles_, [this](const auto& file) {
+    return std::find(held_.begin(), held_.end(), file.first) == held_.end();
+  });
+  std::vector<const char*> paths;
+  for (const std::string& path : held_) paths.push_back(path.c_str());
+  showHeld(paths.data(), static_cast<int>(paths.size()));
 }
 
 void PageWatch::tellScreen() {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gamedata/editor_state.h"
 #include "gamedata/game_block.h"
@@ -21,22 +23,28 @@ int changedCells(const GameBlock& a, const GameBlock& b);
 // and whether that much is saved (so that the page keeps the work and asks before it is lost);
 // and that the files it handed over have been answered. It also puts back remembered work: when
 // the snapshot that the page means to go on with has been taken, the page hands over the block
-// it kept, which becomes the loaded data, with a history of its own.
+// it kept, which becomes the loaded data, with a history of its own. And it learns which chosen
+// files the session may still read: the one it edits and every one an undo or redo of a load
+// can return to, which the page holds while the others go.
 class PageWatch {
  public:
   explicit PageWatch(Editor& editor) : editor_(editor) {}
 
   // The program is about to wait for the page.
   void waiting();
-  // The session took another file (its names changed), or a save of the block committed: both
-  // are learnt at the next wait.
-  void taken() { taken_ = true; }
+  // The session took another file, or went back or forward to one by undo or redo (its names
+  // changed), or a save of the block committed: all are learnt at the next wait.
+  void taken(const std::string& path) {
+    taken_ = true;
+    takenSince_.push_back(path);
+  }
   void saved() { saved_ = true; }
 
  private:
   void loaded(const std::string& path);
   void tellScreen();
   void tellWork();
+  void tellHeld();
 
   Editor& editor_;
   std::optional<ScreenInFront> told_;
@@ -49,6 +57,16 @@ class PageWatch {
   GameBlock fileBlock_;
   GameBlock savedBlock_;
   GameBlock toldBlock_;
+  // The same for the other files that the history can return to, by name.
+  struct FileBlocks {
+    GameBlock own;
+    GameBlock saved;
+  };
+  std::map<std::string, FileBlocks> earlierFiles_;
+  // The files the page was last told to hold, those the page must keep first coming first; and
+  // those taken since the last wait, which an undo in the same batch may already have left.
+  std::vector<std::string> held_;
+  std::vector<std::string> takenSince_;
 };
 
 }  // namespace mapedit

@@ -47,7 +47,7 @@ SnapshotNames startingNames(const std::string& input) {
 
 void WebKeys::namesChanged(const SnapshotNames& names) {
   announceNames(names.input.c_str(), names.output.c_str());
-  if (watch) watch->taken();
+  if (watch) watch->taken(names.input);
 }
 
 bool WebKeys::waitForInput(const Screen& screen) {

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/config.h"
 #include "app/editor_app.h"
 #include "common/child_processes.h"
 #include "common/command_line.h"
+#include "gamedata/printable_line.h"
 #include "hosts/window/window_host.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +18,10 @@ int main(int argc, char** argv) {
     return *code;
 
   mapedit::WindowKeys keys;
-  if (!keys.open(mapedit::windowTitle(line))) {
-    std::cerr << "BGI Error: Graphics not initialized (use InitGraph)\n";
+  if (std::string error; !keys.open(mapedit::windowTitle(line), error)) {
+    // The reason first; the last line is the one the program always ended with.
+    std::cerr << "mapedit: cannot open a window: " << mapedit::escapedForLine(error) << '\n'
+              << "BGI Error: Graphics not initialized (use InitGraph)\n";
     return 1;
   }
   mapedit::ChildProcesses emulators;

@@ -127,7 +127,7 @@ WindowKeys::~WindowKeys() {
   if (sdlStarted_) SDL_Quit();
 }
 
-bool WindowKeys::open(const std::string& title) {
+bool WindowKeys::open(const std::string& title, std::string& error) {
   // The window's own surface, drawn by the program and handed to the display as it is. Left to
   // itself SDL would put a GPU renderer behind it, which here costs more time and memory to
   // start than the whole editor and more per frame than the few pixels a key changes.
@@ -140,20 +140,25 @@ bool WindowKeys::open(const std::string& title) {
   // Before SDL opens the display: SDL chains to the handler it finds and puts it back when it
   // closes the display, which is when X reports errors of SDL's wakeups.
   letStaleWakeupsPass();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const auto failed = [&](std::string reason) {
+    error = std::move(reason);
+    return false;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed(SDL_GetError());
   sdlStarted_ = true;
   // Without a display SDL quietly picks a driver that shows nothing; only a user may ask for it.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr)
     for (const char* none : NoDisplayDrivers)
-      if (std::strcmp(driver, none) == 0) return false;
+      if (std::strcmp(driver, none) == 0)
+        return failed(std::string("no display (SDL found only its \"") + driver + "\" driver)");
 
   SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = fittingScale(usable.w, usable.h);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ == nullptr) return false;
+  if (window_ == nullptr) return failed(SDL_GetError());
   setIcon(window_);
   // The frame is known only once the window is on the screen.
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -167,7 +172,7 @@ bool WindowKeys::open(const std::string& title) {
   }
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
 
-  if (SDL_GetWindowSurface(window_) == nullptr) return false;
+  if (SDL_GetWindowSurface(window_) == nullptr) return failed(SDL_GetError());
   SDL_StartTextInput();
   return true;
 }

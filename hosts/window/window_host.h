@@ -25,8 +25,13 @@ class WindowKeys : public KeySource {
   WindowKeys& operator=(const WindowKeys&) = delete;
   ~WindowKeys() override;
 
-  // Opens the window; false when there is no display to open it on.
-  bool open(const std::string& title);
+  // Opens the window; false, with SDL's reason in `error`, when there is no display to open it
+  // on.
+  bool open(const std::string& title, std::string& error);
+  bool open(const std::string& title) {
+    std::string error;
+    return open(title, error);
+  }
 
   bool waitForInput(const Screen& screen) override;
   bool inputWaiting() override;

@@ -154,7 +154,7 @@ test('a reload offers to go on with the edits, which then save as without the re
   await context.close();
 });
 
-test('of files chosen one after another, only the last stays in memory', async (t) => {
+test('of files chosen one after another, only those within the held bytes stay in memory', async (t) => {
   const server = await serveSite();
   const { context, page } = await freshPage(t, server, 'memory');
   const session = await cdpSession(page);
@@ -166,6 +166,8 @@ test('of files chosen one after another, only the last stays in memory', async (
   };
   // As large as a file the editor reads (an SNA file that long is one still).
   const Size = await page.evaluate(() => window.mapeditHost.snapshotSizeCap);
+  // The history could return to every one; room for two of them.
+  await page.evaluate((bytes) => { window.mapeditHost.heldFileBytes = bytes; }, 2 * Size);
   let first = 0;
   for (let i = 0; i < 5; ++i) {
     const file = path.join(folder, `big${i}.sna`);
@@ -175,9 +177,10 @@ test('of files chosen one after another, only the last stays in memory', async (
     if (i === 0) first = await heap();
   }
   const last = await heap();
-  assert.deepEqual(await page.evaluate(() => window.mapeditHost.files.paths()), ['/chosen/5/big4.sna']);
+  assert.deepEqual((await page.evaluate(() => window.mapeditHost.files.paths())).sort(),
+    ['/chosen/4/big3.sna', '/chosen/5/big4.sna']);
   assert.ok(first > Size, `one file's ${first} bytes of heap do not hold it`);
-  assert.ok(last - first < Size, `${first} bytes with one file, ${last} after five`);
+  assert.ok(last - first < 2 * Size, `${first} bytes with one file, ${last} after five`);
   await server.close();
   await context.close();
 });

@@ -28,7 +28,9 @@ class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!keys.open("first.sna - mapedit")) GTEST_SKIP() << "SDL has no offscreen driver";
+    std::string error;
+    if (!keys.open("first.sna - mapedit", error))
+      GTEST_SKIP() << "SDL has no offscreen driver: " << error;
   }
   void TearDown() override { fs::remove_all(folder); }
 

@@ -392,26 +392,19 @@ class DemoSnapshot {
 int main(int argc, char** argv) {
   using mapedit::CommandLine;
   constexpr std::string_view Usage = "usage: mapedit-demo-snapshot PATH";
-  CommandLine::Action action = CommandLine::Action::Run;
-  const char* path = nullptr;
-  bool options = true;
-  for (int i = 1; i < argc && action == CommandLine::Action::Run; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && mapedit::takeCommonOption(arg, options, action)) continue;
-    // A name that looks like an option is more likely a mistake than a file to make.
-    if ((options && arg.starts_with('-')) || arg.empty() || path)
-      action = CommandLine::Action::Usage;
-    else
-      path = argv[i];
-  }
-  if (!path && action == CommandLine::Action::Run) action = CommandLine::Action::Usage;
+  // The one name is the file to make.
+  const mapedit::ScannedCommandLine line = mapedit::scanCommandLine(argc, argv, {});
+  CommandLine::Action action = line.action;
+  if (action == CommandLine::Action::Run && line.arguments.size() != 1)
+    action = CommandLine::Action::Usage;
   const std::string help =
       std::string(Usage) +
       "\n\nWrites the demo snapshot, a 48K SNA file of 49,179 bytes, to PATH.\n"
-      "\n  --help     show this text\n  --version  show the version\n";
-  if (const auto code = mapedit::answerWithoutRunning(action, "mapedit-demo-snapshot", Usage, help,
-                                                      std::cout, std::cerr))
+      "\n  -h, --help     show this text\n  -V, --version  show the version\n";
+  if (const auto code = mapedit::answerWithoutRunning(
+          action, line.problem, {"mapedit-demo-snapshot", Usage, help}, std::cout, std::cerr))
     return *code;
+  const std::string path = line.arguments[0].text;
 
   const std::vector<std::uint8_t> snapshot = DemoSnapshot().build();
   // Written as the editor saves, so that a failure leaves the file that was there; its bytes
@@ -423,9 +416,9 @@ int main(int argc, char** argv) {
     file.write(snapshot.data(), snapshot.size());
     file.commit();
   } catch (const mapedit::FileError& error) {
-    const std::string line = mapedit::escapedForLine(std::string("cannot write ") + path + ": " +
-                                                     std::strerror(error.errorNumber));
-    std::fprintf(stderr, "mapedit-demo-snapshot: %s\n", line.c_str());
+    const std::string message =
+        mapedit::escapedForLine("cannot write " + path + ": " + std::strerror(error.errorNumber));
+    std::fprintf(stderr, "mapedit-demo-snapshot: %s\n", message.c_str());
     return 1;
   }
   return 0;

@@ -20,11 +20,13 @@ enum DiffExitCode : int {
 // What mapedit-diff was asked to do.
 struct DiffCommandLine {
   CommandLine::Action action = CommandLine::Action::Run;
+  std::string problem;  // as CommandLine's
   bool json = false;
   std::vector<std::string> files;  // OLD NEW
 };
 
-// Options may come anywhere; "--" ends them. Anything but two names is a wrong command line.
+// Options may come anywhere, as scanCommandLine reads them. Anything but two names is a wrong
+// command line.
 DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv);
 
 std::string diffUsageLine();

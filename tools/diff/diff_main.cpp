@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-diff OLD NEW [--json]: what changed between two snapshots of the game, in the editor's
 // words. Exits as diff does: 0 when the game blocks are equal, 1 when they differ, 2 on trouble.
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -32,10 +33,13 @@ int main(int argc, char** argv) {
   const SnapshotDiff diff = diffSnapshots(before, after);
   const std::string& oldName = line.files[0];
   const std::string& newName = line.files[1];
+  errno = 0;
   std::cout << (line.json ? diffJson(diff, oldName, newName) : diffText(diff, oldName, newName));
   std::cout.flush();
   if (!std::cout) {
-    std::cerr << "mapedit-diff: cannot write the report\n";
+    // The error number of the write that failed, when the stream kept it.
+    std::cerr << "mapedit-diff: cannot write the report: "
+              << std::strerror(errno != 0 ? errno : EIO) << '\n';
     return DiffTroubleExitCode;
   }
   return diff.blocksEqual ? BlocksEqualExitCode : BlocksDifferExitCode;

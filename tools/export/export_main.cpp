@@ -27,35 +27,35 @@ using namespace mapedit;
 
 struct ExportCommandLine {
   CommandLine::Action action = CommandLine::Action::Run;
+  std::string problem;
   std::string input;
   std::string output;
   MapPictureSize size = MapPictureSize::Small;
 };
 
 ExportCommandLine parseExportCommandLine(int argc, const char* const* argv) {
+  constexpr OptionSpec Options[] = {{"size", 0, true}};
+  const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
   ExportCommandLine line;
+  line.action = scanned.action;
+  line.problem = scanned.problem;
+  const auto wrong = [&](std::string problem) {
+    line.action = CommandLine::Action::Usage;
+    line.problem = std::move(problem);
+    return line;
+  };
+  if (line.action != CommandLine::Action::Run) return line;
   std::vector<std::string> files;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && takeCommonOption(arg, options, line.action)) {
-      if (line.action != CommandLine::Action::Run) return line;
-    } else if (options && arg == "--size" && i + 1 < argc &&
-               (argv[i + 1] == std::string_view("small") ||
-                argv[i + 1] == std::string_view("large"))) {
-      line.size =
-          argv[++i] == std::string_view("small") ? MapPictureSize::Small : MapPictureSize::Large;
-    } else if ((options && arg.starts_with('-')) || arg.empty() || files.size() == 2) {
-      line.action = CommandLine::Action::Usage;
-      return line;
+  for (const auto& [option, text] : scanned.arguments) {
+    if (option == ScannedCommandLine::Name) {
+      files.push_back(text);
+    } else if (text == "small" || text == "large") {
+      line.size = text == "small" ? MapPictureSize::Small : MapPictureSize::Large;
     } else {
-      files.emplace_back(arg);
+      return wrong(invalidValue("size", text));
     }
   }
-  if (files.size() != 2 || mapFileKindOf(files[1]) == MapFileKind::None) {
-    line.action = CommandLine::Action::Usage;
-    return line;
-  }
+  if (files.size() != 2 || mapFileKindOf(files[1]) == MapFileKind::None) return wrong("");
   line.input = files[0];
   line.output = files[1];
   return line;
@@ -79,8 +79,8 @@ std::string helpText() {
          "  OUTPUT.json    the cells, the characters and INPUT's name as one JSON document\n"
          "  --size small   tiles of 5 pixels, as the edit screen's map (the default)\n"
          "  --size large   tiles of 10 pixels, as the zoom view's; the size to paint in Tiled\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n";
+         "  -h, --help     show this text\n"
+         "  -V, --version  show the version\n";
 }
 
 void writeText(OutputFile& file, std::string_view text) {
@@ -106,8 +106,9 @@ std::string fileNameOf(const std::string& path) {
 
 int main(int argc, char** argv) {
   const ExportCommandLine line = parseExportCommandLine(argc, argv);
-  if (const auto code = answerWithoutRunning(line.action, "mapedit-export", UsageLine, helpText(),
-                                             std::cout, std::cerr))
+  const std::string help = helpText();
+  if (const auto code = answerWithoutRunning(
+          line.action, line.problem, {"mapedit-export", UsageLine, help}, std::cout, std::cerr))
     return *code;
 
   const MapFileKind kind = mapFileKindOf(line.output);

@@ -31,27 +31,25 @@ constexpr int TroubleExitCode = 2;
 
 struct ImportCommandLine {
   CommandLine::Action action = CommandLine::Action::Run;
+  std::string problem;
   bool skipRefused = false;
   std::vector<std::string> files;  // INPUT MAPFILE [OUTPUT]
 };
 
 ImportCommandLine parseImportCommandLine(int argc, const char* const* argv) {
+  constexpr OptionSpec Options[] = {{"skip-refused", 0, false}};
+  const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
   ImportCommandLine line;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && takeCommonOption(arg, options, line.action)) {
-      if (line.action != CommandLine::Action::Run) return line;
-    } else if (options && arg == "--skip-refused") {
+  line.action = scanned.action;
+  line.problem = scanned.problem;
+  for (const auto& [option, text] : scanned.arguments)
+    if (option == ScannedCommandLine::Name)
+      line.files.push_back(text);
+    else
       line.skipRefused = true;
-    } else if ((options && arg.starts_with('-')) || arg.empty() || line.files.size() == 3) {
-      line.action = CommandLine::Action::Usage;
-      return line;
-    } else {
-      line.files.emplace_back(arg);
-    }
-  }
-  if (line.files.size() < 2 || mapFileKindOf(line.files[1]) == MapFileKind::None)
+  if (line.action == CommandLine::Action::Run &&
+      (line.files.size() < 2 || line.files.size() > 3 ||
+       mapFileKindOf(line.files[1]) == MapFileKind::None))
     line.action = CommandLine::Action::Usage;
   return line;
 }
@@ -74,8 +72,8 @@ std::string helpText() {
          "  OUTPUT          the snapshot written (default INPUT's name with \"-edited\" before\n"
          "                  its ending)\n"
          "  --skip-refused  write the cells the rules allow even when others are refused\n"
-         "  --help          show this text\n"
-         "  --version       show the version\n"
+         "  -h, --help      show this text\n"
+         "  -V, --version   show the version\n"
          "\n"
          "Exit status: 0 when OUTPUT was written or nothing differs, 1 when a cell or a\n"
          "character was refused and nothing written, 2 on trouble.\n";
@@ -95,11 +93,9 @@ int trouble(const std::string& line) {
 
 int main(int argc, char** argv) {
   const ImportCommandLine line = parseImportCommandLine(argc, argv);
-  if (line.action == CommandLine::Action::Usage) {
-    std::cerr << UsageLine << '\n';
-    return TroubleExitCode;
-  }
-  if (const auto code = answerWithoutRunning(line.action, "mapedit-import", UsageLine, helpText(),
+  const std::string help = helpText();
+  if (const auto code = answerWithoutRunning(line.action, line.problem,
+                                             {"mapedit-import", UsageLine, help, TroubleExitCode},
                                              std::cout, std::cerr))
     return *code;
   const std::string& input = line.files[0];

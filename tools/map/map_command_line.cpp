@@ -29,46 +29,60 @@ std::optional<int> numberOf(std::string_view text, int largest) {
 }  // namespace
 
 MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
+  enum : int { Size, Scale, Fit, Tunnels, Mist, OnlyGame };
+  constexpr OptionSpec Options[] = {{"size", 0, true},  {"scale", 0, true},
+                                    {"fit", 0, true},   {"tunnels", 0, false},
+                                    {"mist", 0, false}, {"only-game", 0, false}};
+  const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
   MapCommandLine line;
-  std::vector<std::string> files;
-  const auto wrong = [&] {
+  line.action = scanned.action;
+  line.problem = scanned.problem;
+  const auto wrong = [&](std::string problem) {
     line.action = CommandLine::Action::Usage;
+    line.problem = std::move(problem);
     return line;
   };
-  bool options = true;
+  if (line.action != CommandLine::Action::Run) return line;
+  std::vector<std::string> files;
   bool scaled = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (options && takeCommonOption(arg, options, line.action)) {
-      if (line.action != CommandLine::Action::Run) return line;
-    } else if (options && arg == "--size") {
-      const auto size = hasValue ? sizeNamed(argv[++i]) : std::nullopt;
-      if (!size) return wrong();
-      line.size = *size;
-    } else if (options && arg == "--scale") {
-      const auto scale = hasValue ? numberOf(argv[++i], MaxMapScale) : std::nullopt;
-      if (!scale) return wrong();
-      line.scale = *scale;
-      scaled = true;
-    } else if (options && arg == "--fit") {
-      const auto fit = hasValue ? numberOf(argv[++i], MaxMapFit) : std::nullopt;
-      if (!fit) return wrong();
-      line.fit = *fit;
-    } else if (options && arg == "--tunnels") {
-      line.tunnels = true;
-    } else if (options && arg == "--mist") {
-      line.mist = true;
-    } else if (options && arg == "--only-game") {
-      line.onlyGame = true;
-    } else if ((options && arg.starts_with('-')) || arg.empty() || files.size() == 2) {
-      return wrong();
-    } else {
-      files.emplace_back(arg);
+  for (const auto& [option, text] : scanned.arguments) {
+    const auto invalid = [&] { return wrong(invalidValue(Options[option].name, text)); };
+    switch (option) {
+      case Size: {
+        const auto size = sizeNamed(text);
+        if (!size) return invalid();
+        line.size = *size;
+        break;
+      }
+      case Scale: {
+        const auto scale = numberOf(text, MaxMapScale);
+        if (!scale) return invalid();
+        line.scale = *scale;
+        scaled = true;
+        break;
+      }
+      case Fit: {
+        const auto fit = numberOf(text, MaxMapFit);
+        if (!fit) return invalid();
+        line.fit = *fit;
+        break;
+      }
+      case Tunnels:
+        line.tunnels = true;
+        break;
+      case Mist:
+        line.mist = true;
+        break;
+      case OnlyGame:
+        line.onlyGame = true;
+        break;
+      default:
+        files.push_back(text);
     }
   }
   // Both choose the picture's size.
-  if (files.size() != 2 || (scaled && line.fit != 0)) return wrong();
+  if (scaled && line.fit != 0) return wrong("only one of --scale and --fit may be given");
+  if (files.size() != 2) return wrong("");
   line.input = files[0];
   line.output = files[1];
   return line;
@@ -105,8 +119,8 @@ std::string mapHelpText() {
          "  --only-game     refuse a snapshot whose block does not look like the game's\n"
          "                  (its characters' places off the map, or the fixed characters'\n"
          "                  not strongholds), where the editor would load it all the same\n"
-         "  --help          show this text\n"
-         "  --version       show the version\n";
+         "  -h, --help      show this text\n"
+         "  -V, --version   show the version\n";
 }
 
 }  // namespace mapedit

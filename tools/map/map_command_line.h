@@ -18,6 +18,7 @@ inline constexpr int MaxMapFit = 16384;
 // What mapedit-map was asked to draw.
 struct MapCommandLine {
   CommandLine::Action action = CommandLine::Action::Run;
+  std::string problem;  // as CommandLine's
   std::string input;
   std::string output;
   MapPictureSize size = MapPictureSize::Small;
@@ -31,7 +32,7 @@ struct MapCommandLine {
   bool onlyGame = false;
 };
 
-// Options may come before, between or after the two names; "--" ends them.
+// Options may come before, between or after the two names, as scanCommandLine reads them.
 MapCommandLine parseMapCommandLine(int argc, const char* const* argv);
 
 std::string mapUsageLine();

@@ -20,8 +20,10 @@
 int main(int argc, char** argv) {
   using namespace mapedit;
   const MapCommandLine line = parseMapCommandLine(argc, argv);
-  if (const auto code = answerWithoutRunning(line.action, "mapedit-map", mapUsageLine(),
-                                             mapHelpText(), std::cout, std::cerr))
+  const std::string usage = mapUsageLine();
+  const std::string help = mapHelpText();
+  if (const auto code = answerWithoutRunning(line.action, line.problem,
+                                             {"mapedit-map", usage, help}, std::cout, std::cerr))
     return *code;
 
   if (namesSameFile(line.output, line.input)) {
@@ -48,21 +50,23 @@ int main(int argc, char** argv) {
   const Image drawn = drawMapPicture(editor, line.size);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
-  // does, for a tenth of a second more at the largest scale.
+  // does, for a tenth of a second more at the largest scale. A thumbnail (--fit) is made each
+  // time a file manager shows the file, and there its fastest level is a quarter quicker.
+  const int compression = line.fit > 0 ? FastestPngCompression : DefaultPngCompression;
   std::string error;
   bool written = false;
   const int longer = std::max(drawn.width, drawn.height);
   if (line.fit > 0 && longer > line.fit) {
     // Shrunk, the colours of a pixel's part of the map mix, which no palette holds.
     const RgbImage picture = shrunkToFit(drawn, line.fit);
-    written = writeRgbPng(picture.pixels.data(), picture.width, picture.height,
-                          DefaultPngCompression, line.output, error);
+    written = writeRgbPng(picture.pixels.data(), picture.width, picture.height, compression,
+                          line.output, error);
   } else {
     const int factor = line.fit > 0 ? std::min(MaxMapScale, line.fit / longer) : line.scale;
     const Image picture = scaledImage(drawn, factor);
-    written = writeIndexedPng(picture.pixels.data(), picture.width, picture.height,
-                              static_cast<std::size_t>(picture.width), DefaultPngCompression,
-                              line.output, error);
+    written =
+        writeIndexedPng(picture.pixels.data(), picture.width, picture.height,
+                        static_cast<std::size_t>(picture.width), compression, line.output, error);
   }
   if (!written) {
     std::cerr << "mapedit-map: " << escapedForLine(error) << '\n';

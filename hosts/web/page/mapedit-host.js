@@ -119,6 +119,11 @@
   const ForReading = 0;
   const MadeNew = 2;
   const MostFileBytes = 64 * 1024 * 1024;
+  // The chosen files that the history can return to are held up to this many bytes together,
+  // the one edited always: snapshots of the usual sizes (a 128K SNA file is 131,103 bytes) of
+  // every load the history keeps fit many times over; only files near the largest the editor
+  // reads may have to go.
+  const HeldFileBytes = 32 * 1024 * 1024;
 
   class FileStore {
     constructor() {
@@ -246,6 +251,11 @@
       this.choices = 0;
       // The paths handed to the program that it has not answered yet.
       this.handed = [];
+      // The chosen files that the program may still read, and the most bytes they may have.
+      this.held = new Set();
+      this.heldFileBytes = HeldFileBytes;
+      // Whether the notice says that the file taken last is one the page let go of.
+      this.fileLetGo = false;
       // The path that the next run starts with: the file the program took last, or one chosen
       // while none ran.
       this.runInput = '';
@@ -304,16 +314,42 @@
     // back by its question about unsaved edits) are let go.
     choicesAnswered(input) {
       if (this.handed.length === 0) return;
-      for (const path of this.handed) if (path !== input) this.files.remove(path);
+      for (const path of this.handed) if (path !== input && !this.held.has(path)) this.files.remove(path);
       this.handed = [];
+    }
+
+    // The chosen files that the program edits or may return to by undo and redo, those to keep
+    // first coming first: they are held as far as heldFileBytes allows, every other one goes.
+    filesHeld(paths) {
+      const held = new Set();
+      let bytes = 0;
+      paths.forEach((path, i) => {
+        const size = this.files.size(path);
+        if (size < 0 || (i > 0 && bytes + size > this.heldFileBytes)) return;
+        bytes += size;
+        held.add(path);
+      });
+      this.held = held;
+      for (const path of this.files.paths())
+        if (path.startsWith('/chosen/') && !held.has(path) && !this.handed.includes(path)) this.files.remove(path);
     }
 
     // The program has taken the snapshot at `path`: from now on it is the one the page keeps,
     // with the work on it.
     fileTaken(path) {
       const bytes = this.files.bytesOf(path);
-      if (!bytes) return;
       const name = path.slice(path.lastIndexOf('/') + 1);
+      if (!bytes) {
+        // An undo back to a file let go to keep within heldFileBytes: the edits stay in the
+        // program, but neither a save nor the page's memory has the file to work from.
+        this.notice('The page no longer holds ' + shortName(name) + ', to keep its memory small: ' +
+          '"S" cannot save it and a reload would lose its edits. Ctrl+Z or Ctrl+Y goes back to ' +
+          'the file it holds.');
+        this.fileLetGo = true;
+        return;
+      }
+      if (this.fileLetGo) this.notice('');
+      this.fileLetGo = false;
       this.taken = { path, name };
       this.runInput = path;
       // The kept snapshot that "Go on" opened is in the store already, with its work.
@@ -599,6 +635,7 @@
       this.exitCode = null;
       this.queue = [];
       this.handed = [];
+      this.held = new Set();
       this.taken = null;
       this.goingOn = null;
       this.chosenThisRun = false;
@@ -691,15 +728,7 @@
       line.textContent = '"L" reads ' + name(input) + ' (' + size + ' bytes), "S" offers ' +
         name(output) + '.';
       line.title = input + ' → ' + output;
-      this.forgetChoicesBefore(input);
-    }
-
-    // The files of earlier choices, which the program no longer reads.
-    forgetChoicesBefore(input) {
-      const choice = (path) => Number(/^\/chosen\/(\d+)\//.exec(path)?.[1]);
-      const number = choice(input);
-      if (!number) return;
-      for (const path of this.files.paths()) if (choice(path) < number) this.files.remove(path);
+      this.doc.title = name(input) + ' — mapedit';
     }
 
     // After a reload or a new start: the snapshot and the work the page kept, offered until
