@@ -15,6 +15,7 @@ MapFileKind mapFileKindOf(const std::string& path) {
   std::transform(ending.begin(), ending.end(), ending.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ending == "tmx") return MapFileKind::Tmx;
+  if (ending == "tmj") return MapFileKind::Tmj;
   if (ending == "csv") return MapFileKind::Csv;
   if (ending == "json") return MapFileKind::Json;
   return MapFileKind::None;

@@ -8,8 +8,9 @@ namespace mapedit {
 
 // The map as files that other programs read and write back, as mapedit-export writes them and
 // mapedit-import reads them: a Tiled map (.tmx, with its tileset, .tsx, and the tiles' picture),
-// the cell bytes alone (.csv), and one JSON document (.json).
-enum class MapFileKind { None, Tmx, Csv, Json };
+// the same in Tiled's JSON format (.tmj, with a .tsj), the cell bytes alone (.csv), and one JSON
+// document (.json).
+enum class MapFileKind { None, Tmx, Tmj, Csv, Json };
 
 // By the name's ending, in any case.
 MapFileKind mapFileKindOf(const std::string& path);

@@ -77,6 +77,7 @@ TEST(MapReading, DamagedFilesAreReadOrRefusedWithOneLine) {
   };
   const Kind kinds[] = {
       {"map.tmx", tmxText(block, 5, "map-tiles.tsx", "demo.sna"), 300},
+      {"map.tmj", tmjText(block, 5, "map-tiles.tsj", "demo.sna"), 80},
       {"map.csv", csvText(block), 300},
       {"map.json", jsonText(block, "demo.sna"), 80},
   };
@@ -89,6 +90,7 @@ TEST(MapReading, DamagedFilesAreReadOrRefusedWithOneLine) {
       try {
         MapProposal proposal;
         if (kind.name.ends_with(".tmx")) proposal = readTmx(text, kind.name, block);
+        if (kind.name.ends_with(".tmj")) proposal = readTmj(text, kind.name, block);
         if (kind.name.ends_with(".csv")) proposal = readCsv(text, kind.name);
         if (kind.name.ends_with(".json")) proposal = readJson(text, kind.name, block);
         ++read;
@@ -127,6 +129,11 @@ TEST(MapReading, HostileFilesGetOneLineAndExitTwo) {
   std::copy_n(snapshot.begin() + BlockStart, GameBlockSize, block.bytes.begin());
   const std::string tmx = tmxText(block, 5, "map-tiles.tsx", "demo.sna");
   const std::string json = jsonText(block, "demo.sna");
+  const std::string tmj = tmjText(block, 5, "map-tiles.tsj", "demo.sna");
+  // Group layers inside group layers, deeper than any map.
+  std::string groups;
+  for (int i = 0; i < 10; ++i) groups += R"({"type":"group","layers":[)";
+  groups += std::string(10, ']') + "}";
   const std::string csv = csvText(block);
   std::string emptyObjects = "[{}";
   for (int i = 1; i < 320'000; ++i) emptyObjects += ",{}";
@@ -154,6 +161,25 @@ TEST(MapReading, HostileFilesGetOneLineAndExitTwo) {
        replaced(tmx, R"(name="number" type="int" value="1")",
                 R"(name="number" type="int" value="4294967298")"),
        R"(<property> value "4294967298" is no whole number 0..128)"},
+      {"width.tmj", replaced(tmj, R"("width": 64)", R"("width": 18446744073709551615)"),
+       R"(layer terrain: "width" is no whole number -2147483648..2147483647)"},
+      {"tilewidth.tmj", replaced(tmj, R"("tilewidth": 5)", R"("tilewidth": 1e300)"),
+       R"("tilewidth" is no whole number 0..65536)"},
+      {"firstgid.tmj", replaced(tmj, R"("firstgid": 1)", R"("firstgid": 9223372036854775807)"),
+       R"(tilesets: "firstgid" is no whole number 0..268435455)"},
+      {"number.tmj",
+       replaced(tmj, R"("name": "number",
+       "type": "int",
+       "value": 1)",
+                R"("name": "number", "type": "int", "value": -4294967295)"),
+       R"(characters: object 1, property number: "value" is no whole number 0..128)"},
+      {"groups.tmj", replaced(tmj, R"("layers": [)", R"("layers": [)" + groups + ","),
+       "nested deeper than a map is"},
+      {"encoding.tmj",
+       replaced(tmj, R"("id": 1,
+   "name": "terrain",)",
+                R"("id": 1, "encoding": "rot\n13", "name": "terrain",)"),
+       R"(layer terrain: an unknown encoding "rot\x0a13")"},
       {"hidden.csv", "\xe2\x80\x8b" + csv, R"(line 1: cell 0 "\xe2\x80\x8b15" is no byte 0..255)"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamedata/file_layer.h"
@@ -301,43 +302,46 @@ TEST_F(RiskySave, EveryOutputMeetsTheRuleForEveryLinkOnItsPath) {
 }
 
 // Export's map, tileset and picture replace the old ones together: a file-size limit reached
-// at any of them leaves the old three as they were, and no file more.
+// at any of them leaves the old three as they were, and no file more. In Tiled's XML and JSON.
 TEST_F(RiskySave, ExportUnderAFileSizeLimitKeepsTheOldSet) {
-  const std::string where = folder();
-  makeInputs(where);
-  ASSERT_EQ(
-      testing::runProgram(where, "bin/mapedit-export", {"--size", "large", "d1.sna", "map.tmx"})
-          .exitCode,
-      0);
-  const std::vector<std::string> set = {"map.tmx", "map-tiles.tsx", "map-tiles.png"};
-  std::vector<Bytes> old;
-  for (const std::string& name : set) old.push_back(readFile(where + "/" + name));
-  const std::set<std::string> entries = testing::entriesOf(where);
-  struct Case {
-    const char* limit;
-    std::string errors;
-  };
-  // The picture and the tileset take a few kilobytes, the map some ninety.
-  const Case cases[] = {
-      {"0", "mapedit-export: cannot write map-tiles.png: File too large\n"},
-      {"16", "mapedit-export: cannot write map.tmx: File too large\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.limit);
-    // The limit is the program's alone: its line goes out through a pipe, which has none.
-    const std::string limited = std::string("bash -c '(ulimit -f ") + c.limit +
-                                "; exec \"$0\" \"$@\") 2>&1 | cat >&2; exit ${PIPESTATUS[0]}'";
-    const auto result =
-        testing::runProgram(where, "bin/mapedit-export", {"d1.sna", "map.tmx"}, limited);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, c.errors);
-    for (std::size_t i = 0; i < set.size(); ++i)
-      EXPECT_EQ(readFile(where + "/" + set[i]), old[i]) << set[i];
-    EXPECT_EQ(testing::entriesOf(where), entries);
+  for (const auto& [map, tileset] :
+       {std::pair{"map.tmx", "map-tiles.tsx"}, std::pair{"map.tmj", "map-tiles.tsj"}}) {
+    SCOPED_TRACE(map);
+    const std::string where = folder();
+    makeInputs(where);
+    ASSERT_EQ(testing::runProgram(where, "bin/mapedit-export", {"--size", "large", "d1.sna", map})
+                  .exitCode,
+              0);
+    const std::vector<std::string> set = {map, tileset, "map-tiles.png"};
+    std::vector<Bytes> old;
+    for (const std::string& name : set) old.push_back(readFile(where + "/" + name));
+    const std::set<std::string> entries = testing::entriesOf(where);
+    struct Case {
+      const char* limit;
+      std::string errors;
+    };
+    // The picture and the tileset take a few kilobytes, the map some ninety.
+    const Case cases[] = {
+        {"0", "mapedit-export: cannot write map-tiles.png: File too large\n"},
+        {"16", "mapedit-export: cannot write " + std::string(map) + ": File too large\n"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.limit);
+      // The limit is the program's alone: its line goes out through a pipe, which has none.
+      const std::string limited = std::string("bash -c '(ulimit -f ") + c.limit +
+                                  "; exec \"$0\" \"$@\") 2>&1 | cat >&2; exit ${PIPESTATUS[0]}'";
+      const auto result =
+          testing::runProgram(where, "bin/mapedit-export", {"d1.sna", map}, limited);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.errors, c.errors);
+      for (std::size_t i = 0; i < set.size(); ++i)
+        EXPECT_EQ(readFile(where + "/" + set[i]), old[i]) << set[i];
+      EXPECT_EQ(testing::entriesOf(where), entries);
+    }
+    const auto result = testing::runProgram(where, "bin/mapedit-export", {"d1.sna", map});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(readFile(where + "/" + map), old[0]) << "without a limit, the new set";
   }
-  const auto result = testing::runProgram(where, "bin/mapedit-export", {"d1.sna", "map.tmx"});
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_NE(readFile(where + "/map.tmx"), old[0]) << "without a limit, the new set";
 }
 
 // Counts the save's steps and kills the program at step `killAt`.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# mapedit-export and mapedit-import with Tiled itself: tmxrasterizer draws an exported map as
-# mapedit-map does, layer by layer, small and large; maps and CSV and JSON files come back
+# mapedit-export and mapedit-import with Tiled itself: tmxrasterizer draws an exported map (.tmx
+# and .tmj) as mapedit-map does, layer by layer, small and large, under a name beyond ASCII as
+# under its ASCII twin; maps and CSV and JSON files come back
 # unchanged, or with cells changed by hand (and through Tiled's own save in each of its layer
 # formats) give the very file the editor's keys give; a table of refusals and troubles, each
 # with its line and exit code and nothing written. With MAPEDIT_SHARED_SNA, every real snapshot.
@@ -60,6 +61,23 @@ def encode_layers(text, how):
         return '<data encoding="base64" compression="%s">\n   %s\n  </data>' % (
             how, base64.b64encode(packed).decode())
     return re.sub(r'<data encoding="csv">(.*?)</data>', enc, text, flags=re.S)
+def tmj_layer(d, name):
+    return next(l for l in d['layers'] if l['name'] == name)
+def set_tmj_layer(d, name, changes):
+    for (x, y), v in changes.items():
+        tmj_layer(d, name)['data'][y * 64 + x] = v
+    return d
+def encode_tmj_layers(d, how):
+    for l in d['layers']:
+        if l['type'] != 'tilelayer':
+            continue
+        raw = struct.pack('<%dI' % len(l['data']), *l['data'])
+        if how != 'base64':
+            raw = zlib.compress(raw) if how == 'zlib' else gzip.compress(raw)
+            l['compression'] = how
+        l['encoding'] = 'base64'
+        l['data'] = base64.b64encode(raw).decode()
+    return d
 exec(sys.argv[1])
 EOF
 }
@@ -73,18 +91,19 @@ edit "snapshot_cells('marks.sna', {(30, 10): 0x84, (31, 10): 0xC5, (32, 10): 0x8
 
 # --- Pictures: tmxrasterizer draws each layer as mapedit-map draws the map. ------------------
 for size in small large; do
-  for snapshot in d1 marks; do
-    "$bin/mapedit-export" --size "$size" "$snapshot.sna" "$snapshot-$size.tmx" ||
-      fail "export of $snapshot, $size"
+  for map in d1.tmx marks.tmx d1.tmj marks.tmj; do
+    snapshot=${map%.*}
+    "$bin/mapedit-export" --size "$size" "$snapshot.sna" "$snapshot-$size.${map#*.}" ||
+      fail "export of $map, $size"
     while IFS='|' read -r hide options; do
       # shellcheck disable=SC2086
-      tmxrasterizer --no-smoothing $hide "$snapshot-$size.tmx" tiled.png 2>/dev/null ||
-        fail "tmxrasterizer $snapshot-$size.tmx"
+      tmxrasterizer --no-smoothing $hide "$snapshot-$size.${map#*.}" tiled.png 2>/dev/null ||
+        fail "tmxrasterizer $snapshot-$size.${map#*.}"
       # shellcheck disable=SC2086
       "$bin/mapedit-map" --size "$size" $options "$snapshot.sna" editor.png
       differ=$(compare -metric AE tiled.png editor.png null: 2>&1 || true)
       [ "$differ" = "0" ] ||
-        fail "$snapshot, $size, $hide: $differ pixels differ from mapedit-map $options"
+        fail "$map, $size, $hide: $differ pixels differ from mapedit-map $options"
     done <<'EOF'
 --hide-layer tunnels --hide-layer mist|
 --hide-layer mist|--tunnels
@@ -94,6 +113,32 @@ EOF
   done
 done
 [ "$failures" -gt 0 ] || echo "ok: tmxrasterizer draws what mapedit-map draws"
+
+# --- Names beyond ASCII: the map names its tileset, and the tileset its picture, exactly. -------
+for ending in tmx tmj; do
+  "$bin/mapedit-export" --size large d1.sna "café.$ending" || fail "export of café.$ending"
+  "$bin/mapedit-export" --size large d1.sna "cafe.$ending"
+  tileset="café-tiles.ts${ending: -1}"
+  edit "import xml.etree.ElementTree as ET
+if '$ending' == 'tmx':
+    names = [ET.parse('café.tmx').find('tileset').get('source'),
+             ET.parse('$tileset').find('image').get('source')]
+else:
+    names = [json.load(open('café.tmj'))['tilesets'][0]['source'], json.load(open('$tileset'))['image']]
+assert names == ['$tileset', 'café-tiles.png'], names" || fail "café.$ending: $(head -c 300 "café.$ending")"
+  tmxrasterizer --no-smoothing "café.$ending" café.png 2>/dev/null || fail "tmxrasterizer café.$ending"
+  tmxrasterizer --no-smoothing "cafe.$ending" cafe.png 2>/dev/null
+  differ=$(compare -metric AE café.png cafe.png null: 2>&1 || true)
+  [ "$differ" = "0" ] || fail "café.$ending: $differ pixels differ from cafe.$ending"
+done
+# What XML cannot hold of a snapshot's name becomes "?"; the map still loads.
+odd="$(printf 'odd\001\377.sna')"
+cp d1.sna "$odd"
+"$bin/mapedit-export" "$odd" odd.tmx || fail "export of an odd name"
+edit "import xml.etree.ElementTree as ET
+v = ET.parse('odd.tmx').find('properties/property').get('value')
+assert v == 'odd??.sna', v" || fail "odd.tmx: $(head -c 300 odd.tmx)"
+[ "$failures" -gt 0 ] || echo "ok: names beyond ASCII"
 
 # check NAME CODE TEXT ARGS...: mapedit-import's exit code, TEXT among what it printed, and,
 # unless it exits 0, nothing written.
@@ -110,7 +155,7 @@ check() {
 }
 
 # --- Round trips without changes. ------------------------------------------------------------
-for ending in tmx csv json; do
+for ending in tmx tmj csv json; do
   "$bin/mapedit-export" marks.sna "same.$ending" || fail "export .$ending"
   check "unchanged .$ending" 0 "summary: no cell differs; nothing written" marks.sna "same.$ending"
   [ ! -e marks-edited.sna ] || fail "unchanged .$ending: wrote marks-edited.sna"
@@ -125,6 +170,7 @@ printf 'LEY\0HO\0HW\0H\0HL\0HU\0W\033SQ' >edit.keys
 "$bin/mapedit-export" marks.sna base.csv
 "$bin/mapedit-export" marks.sna base.tmx
 "$bin/mapedit-export" marks.sna base.json
+"$bin/mapedit-export" marks.sna base.tmj
 edit "r = csv_rows('base.csv')
 r[94][4] = 0x01; r[93][4] |= 0x40; r[92][4] |= 0x80; r[90][4] = 0x04; r[89][4] = 0x03
 write_csv('edited.csv', r)"
@@ -137,6 +183,13 @@ t = set_layer(t, 'tunnels', {(4, 92): 17, (4, 89): 0})
 open('edited.tmx', 'w').write(t)"
 check "edited TMX" 0 "summary: 5 cells differ, 0 refused; out.sna written" marks.sna edited.tmx out.sna
 cmp -s out.sna keys.sna || fail "edited TMX: out.sna is not what the keys write"
+edit "d = json.load(open('base.tmj'))
+set_tmj_layer(d, 'terrain', {(4, 94): 2, (4, 90): 5, (4, 89): 4})
+set_tmj_layer(d, 'mist', {(4, 93): 19})
+set_tmj_layer(d, 'tunnels', {(4, 92): 17, (4, 89): 0})
+json.dump(d, open('edited.tmj', 'w'))"
+check "edited TMJ" 0 "summary: 5 cells differ, 0 refused; out.sna written" marks.sna edited.tmj out.sna
+cmp -s out.sna keys.sna || fail "edited TMJ: out.sna is not what the keys write"
 # A script changes terrain and marks in one cell, the byte in another.
 edit "d = json.load(open('base.json'))
 m = d['map']
@@ -148,7 +201,7 @@ cmp -s out.sna keys.sna || fail "edited JSON: out.sna is not what the keys write
 # The default OUTPUT, beside INPUT.
 check "default output" 0 "marks-edited.sna written" marks.sna edited.csv
 cmp -s marks-edited.sna keys.sna || fail "default output: marks-edited.sna differs"
-[ "$failures" -gt 0 ] || echo "ok: edited CSV, TMX and JSON give what the keys give"
+[ "$failures" -gt 0 ] || echo "ok: edited CSV, TMX, TMJ and JSON give what the keys give"
 
 # --- Maps saved by Tiled itself, in each of its layer formats. ----------------------------------
 for format in csv base64 zlib gzip; do
@@ -162,6 +215,24 @@ done
 tiled --export-map tmx --embed-tilesets edited.tmx embedded.tmx 2>/dev/null
 check "Tiled's embedded tileset" 0 "out.sna written" marks.sna embedded.tmx out.sna
 cmp -s out.sna keys.sna || fail "Tiled's embedded tileset: out.sna is not what the keys write"
+# The same in Tiled's JSON format: from each layer format, from mapedit's own .tmj, with the
+# tileset in the map, and under the .json name Tiled gave its maps before 1.5.
+for format in csv base64 zlib gzip; do
+  tiled --export-map json "$format.tmx" "tiled-$format.tmj" 2>/dev/null || fail "tiled saving $format as .tmj"
+  grep -q '"tiledversion"' "tiled-$format.tmj" || fail "tiled-$format.tmj was not written by Tiled"
+  check "Tiled's $format .tmj" 0 "5 cells differ, 0 refused; out.sna written" marks.sna "tiled-$format.tmj" out.sna
+  cmp -s out.sna keys.sna || fail "Tiled's $format .tmj: out.sna is not what the keys write"
+done
+edit "json.dump(encode_tmj_layers(json.load(open('edited.tmj')), 'zlib'), open('zlib.tmj', 'w'))"
+for map in edited.tmj zlib.tmj; do
+  tiled --export-map json --embed-tilesets "$map" "embedded-$map" 2>/dev/null || fail "tiled reading $map"
+  grep -q '"tiles"' "embedded-$map" || fail "embedded-$map holds no tileset"
+  check "Tiled's $map, tileset embedded" 0 "5 cells differ, 0 refused; out.sna written" marks.sna "embedded-$map" out.sna
+  cmp -s out.sna keys.sna || fail "Tiled's $map, tileset embedded: out.sna is not what the keys write"
+done
+cp tiled-csv.tmj tiled-csv.json
+check "Tiled's map as .json" 0 "5 cells differ, 0 refused; out.sna written" marks.sna tiled-csv.json out.sna
+cmp -s out.sna keys.sna || fail "Tiled's map as .json: out.sna is not what the keys write"
 [ "$failures" -gt 0 ] || echo "ok: maps saved by Tiled import"
 
 # --- Refusals (1) and troubles (2). -----------------------------------------------------------
@@ -198,10 +269,25 @@ zlib bomb|2|bad.tmx: layer terrain: its data unpack to more bytes than 64 x 96 t
 bytes after zlib|2|bad.tmx: layer terrain: bytes follow the end of its zlib data|bad.tmx|t = encode_layers(open('base.tmx').read(), 'zlib'); m = re.search(r'compression="zlib">\s*(\S+)', t); d = base64.b64decode(m.group(1)); open('bad.tmx', 'w').write(t.replace(m.group(1), base64.b64encode(d + b'junk').decode(), 1))
 two gzip members|2|bad.tmx: layer terrain: bytes follow the end of its gzip data|bad.tmx|t = encode_layers(open('base.tmx').read(), 'gzip'); m = re.search(r'compression="gzip">\s*(\S+)', t); d = base64.b64decode(m.group(1)); open('bad.tmx', 'w').write(t.replace(m.group(1), base64.b64encode(d + d).decode(), 1))
 zstd layers|2|bad.tmx: layer terrain: "zstd" compression, which mapedit does not read|bad.tmx|open('bad.tmx', 'w').write(open('base.tmx').read().replace('<data encoding="csv">', '<data encoding="base64" compression="zstd">', 1))
+63-column TMJ|2|bad.tmj: the map is 63 x 96 tiles, not 64 x 96|bad.tmj|d = json.load(open('base.tmj')); d['width'] = 63; json.dump(d, open('bad.tmj', 'w'))
+TMJ tile of another layer|2|bad.tmj: layer mist, cell 3,2: tile id 16 does not belong in this layer|bad.tmj|json.dump(set_tmj_layer(json.load(open('base.tmj')), 'mist', {(3, 2): 17}), open('bad.tmj', 'w'))
+TMJ flipped tile|2|bad.tmj: layer terrain, cell 8,1: a flipped or rotated tile|bad.tmj|json.dump(set_tmj_layer(json.load(open('base.tmj')), 'terrain', {(8, 1): 0x80000001}), open('bad.tmj', 'w'))
+TMJ tile id past 32 bits|2|bad.tmj: layer terrain: tile 7 has no tile id|bad.tmj|json.dump(set_tmj_layer(json.load(open('base.tmj')), 'terrain', {(6, 0): 1 << 32}), open('bad.tmj', 'w'))
+TMJ short layer|2|bad.tmj: layer tunnels: 6143 tiles, not 64 x 96 = 6144|bad.tmj|d = json.load(open('base.tmj')); tmj_layer(d, 'tunnels')['data'].pop(); json.dump(d, open('bad.tmj', 'w'))
+TMJ without a layer|2|bad.tmj: no tile layer "mist"|bad.tmj|d = json.load(open('base.tmj')); d['layers'] = [l for l in d['layers'] if l['name'] != 'mist']; json.dump(d, open('bad.tmj', 'w'))
+TMJ infinite|2|bad.tmj: an infinite map|bad.tmj|d = json.load(open('base.tmj')); d['infinite'] = True; json.dump(d, open('bad.tmj', 'w'))
+TMJ isometric|2|bad.tmj: an isometric map: mapedit's is orthogonal|bad.tmj|d = json.load(open('base.tmj')); d['orientation'] = 'isometric'; json.dump(d, open('bad.tmj', 'w'))
+TMJ zstd layers|2|bad.tmj: layer terrain: "zstd" compression, which mapedit does not read|bad.tmj|d = encode_tmj_layers(json.load(open('base.tmj')), 'zlib'); d['layers'][0]['compression'] = 'zstd'; json.dump(d, open('bad.tmj', 'w'))
+TMJ truncated gzip|2|bad.tmj: layer terrain: its gzip data are damaged or cut short|bad.tmj|d = encode_tmj_layers(json.load(open('base.tmj')), 'gzip'); l = d['layers'][0]; b = base64.b64decode(l['data']); l['data'] = base64.b64encode(b[:len(b) // 2]).decode(); json.dump(d, open('bad.tmj', 'w'))
+TMJ zlib bomb|2|bad.tmj: layer terrain: its data unpack to more bytes than 64 x 96 tiles take|bad.tmj|d = encode_tmj_layers(json.load(open('base.tmj')), 'zlib'); d['layers'][0]['data'] = base64.b64encode(zlib.compress(bytes(64 << 20), 9)).decode(); json.dump(d, open('bad.tmj', 'w'))
+TMJ character moved|1|refused character 20 Belgaren: 6,94 -> 7,94/6,94: a character moves only with its stronghold|bad.tmj|d = json.load(open('base.tmj')); o = next(o for o in d['layers'][3]['objects'] if o['name'] == 'Belgaren'); o['x'] += 5; json.dump(d, open('bad.tmj', 'w'))
+TMJ character twice|2|bad.tmj: characters: character 1 twice|bad.tmj|d = json.load(open('base.tmj')); os = d['layers'][3]['objects']; os.append(os[0]); json.dump(d, open('bad.tmj', 'w'))
+truncated TMJ|2|bad.tmj: line |bad.tmj|t = open('base.tmj').read(); open('bad.tmj', 'w').write(t[:len(t) // 2])
+TMJ of mapedit's own JSON|2|bad.tmj: no Tiled map: its "type" is not "map"|bad.tmj|open('bad.tmj', 'w').write(open('base.json').read())
 JSON of the wrong shape|2|bad.json: "map" has 95 rows, not 96|bad.json|d = json.load(open('base.json')); d['map'].pop(); json.dump(d, open('bad.json', 'w'))
 JSON cell of the wrong shape|2|bad.json: cell 2,1: "terrain" is no whole number 0..15|bad.json|d = json.load(open('base.json')); d['map'][1][2]['terrain'] = 'Forest'; json.dump(d, open('bad.json', 'w'))
 no JSON|2|bad.json: line 1: no JSON here|bad.json|open('bad.json', 'w').write('{"map": [')
-Tiled's JSON|2|bad.json: a map in Tiled's JSON format|bad.json|open('bad.json', 'w').write('{"layers": [], "width": 64}')
+Tiled's JSON as .json|2|bad.json: no Tiled map: its "type" is not "map"|bad.json|open('bad.json', 'w').write('{"layers": [], "width": 64}')
 EOF
 check "no snapshot" 2 "mapedit-import: cannot open missing.sna" missing.sna base.csv out.sna
 check "no map file" 2 "mapedit-import: cannot open missing.csv" marks.sna missing.csv out.sna
@@ -243,7 +329,7 @@ if [ -n "$shared" ] && [ -d "$shared" ]; then
         ;;
       *) continue ;;
     esac
-    for ending in tmx csv json; do
+    for ending in tmx tmj csv json; do
       "$bin/mapedit-export" "$snapshot" "real.$ending" || fail "export of $name as .$ending"
       check "$name as .$ending" 0 "summary: no cell differs; nothing written" "$snapshot" "real.$ending" out.sna
     done

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-export [--size small|large] INPUT OUTPUT: the map of a snapshot as a Tiled map (.tmx,
-// with its tileset and the tiles' picture beside it), as cell bytes (.csv) or as one JSON
-// document (.json). Exit codes as mapedit-map's: 0, the editor's own when the input cannot be
-// read or is refused, 64 for a wrong command line, 1 when a file cannot be written.
+// or .tmj in Tiled's JSON format, with its tileset and the tiles' picture beside it), as cell
+// bytes (.csv) or as one JSON document (.json). Exit codes as mapedit-map's: 0, the editor's own
+// when the input cannot be read or is refused, 64 for a wrong command line, 1 when a file cannot be
+// written.
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -61,7 +62,7 @@ ExportCommandLine parseExportCommandLine(int argc, const char* const* argv) {
 }
 
 const char* const UsageLine =
-    "usage: mapedit-export [--size small|large] INPUT OUTPUT.tmx|OUTPUT.csv|OUTPUT.json";
+    "usage: mapedit-export [--size small|large] INPUT OUTPUT.tmx|OUTPUT.tmj|OUTPUT.csv|OUTPUT.json";
 
 std::string helpText() {
   return std::string(UsageLine) +
@@ -73,10 +74,11 @@ std::string helpText() {
          "  OUTPUT.tmx     a map for the Tiled map editor: layers terrain, tunnels and mist,\n"
          "                 the characters as an object layer; its tileset OUTPUT-tiles.tsx\n"
          "                 and the tiles' picture OUTPUT-tiles.png are written beside it\n"
+         "  OUTPUT.tmj     the same in Tiled's JSON format, with its tileset OUTPUT-tiles.tsj\n"
          "  OUTPUT.csv     96 lines of 64 cell bytes, in decimal\n"
          "  OUTPUT.json    the cells, the characters and INPUT's name as one JSON document\n"
          "  --size small   tiles of 5 pixels, as the edit screen's map (the default)\n"
-         "  --size large   tiles of 10 pixels, as the zoom view's\n"
+         "  --size large   tiles of 10 pixels, as the zoom view's; the size to paint in Tiled\n"
          "  -h, --help     show this text\n"
          "  -V, --version  show the version\n";
 }
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
   const MapFileKind kind = mapFileKindOf(line.output);
   std::vector<std::string> outputs = {line.output};
   const TilesetNames tileset = tilesetNamesFor(line.output);
-  if (kind == MapFileKind::Tmx) outputs.insert(outputs.end(), {tileset.tsx, tileset.png});
+  const bool tiled = kind == MapFileKind::Tmx || kind == MapFileKind::Tmj;
+  if (tiled) outputs.insert(outputs.end(), {tileset.tileset, tileset.png});
   for (const std::string& output : outputs)
     if (namesSameFile(output, line.input)) {
       std::cerr << "mapedit-export: "
@@ -146,10 +149,13 @@ int main(int argc, char** argv) {
       const int size = tileSizeOf(line.size);
       OutputFileSet files(systemFileLayer());
       files.add(tileset.png, Packing::None, MapFileSizeCap).write(picture.data(), picture.size());
-      writeText(files.add(tileset.tsx, Packing::None, MapFileSizeCap),
-                tsxText(size, fileNameOf(tileset.png)));
-      writeText(files.add(line.output, Packing::None, MapFileSizeCap),
-                tmxText(block, size, fileNameOf(tileset.tsx), line.input));
+      const std::string png = fileNameOf(tileset.png), sheet = fileNameOf(tileset.tileset);
+      const bool json = kind == MapFileKind::Tmj;
+      writeText(files.add(tileset.tileset, Packing::None, MapFileSizeCap),
+                json ? tsjText(size, png) : tsxText(size, png));
+      writeText(
+          files.add(line.output, Packing::None, MapFileSizeCap),
+          json ? tmjText(block, size, sheet, line.input) : tmxText(block, size, sheet, line.input));
       files.commit();
     }
   } catch (const FileError& error) {

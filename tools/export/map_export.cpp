@@ -3,8 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <pugixml.hpp>
+
 #include <array>
+#include <initializer_list>
+#include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/map_files.h"
 #include "common/png_writer.h"
@@ -17,6 +23,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The version of Tiled's formats that the files follow.
+constexpr const char* TiledFormatVersion = "1.8";
+
 // Gate, Temple, Pit and Palace keep their picture under a tunnel, as the views draw them.
 int tunnelTileOf(std::uint8_t cell) {
   EditorState tunnelsShown;
@@ -24,59 +33,167 @@ int tunnelTileOf(std::uint8_t cell) {
   return cellPicture(cell, tunnelsShown).icon == TunnelIcon ? TunnelTile : HiddenTunnelTile;
 }
 
-// The text of an XML attribute. Only the snapshot's name comes from outside; what XML cannot
-// hold of it becomes "?".
-std::string xmlText(std::string_view text) {
-  std::string xml;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        xml += "&amp;";
+int ownerOf(const GameBlock& block, int character) {
+  return block.bytes[OwnerOffset + static_cast<std::size_t>(character - 1)];
+}
+
+// Text as XML 1.0 may hold it: valid UTF-8 is kept as it is (pugixml escapes the markup), and
+// what is no character there, a control character or a broken sequence, becomes "?". Only the
+// names from the command line can hold either.
+std::string xmlSafe(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80                   ? 1
+                         : byte >= 0xC2 && byte < 0xE0 ? 2
+                         : byte >= 0xE0 && byte < 0xF0 ? 3
+                         : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                       : 0;
+    std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        length = 0;
         break;
-      case '<':
-        xml += "&lt;";
-        break;
-      case '>':
-        xml += "&gt;";
-        break;
-      case '"':
-        xml += "&quot;";
-        break;
-      default:
-        xml += c >= 0x20 && c < 0x7F ? c : '?';
+      }
+      code = code << 6 | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past U+10FFFF are no characters either.
+    const bool character = length == 1   ? (code >= 0x20 && code != 0x7F) || code == '\t'
+                           : length == 2 ? true
+                           : length == 3 ? code >= 0x800 && (code < 0xD800 || code > 0xDFFF) &&
+                                               code != 0xFFFE && code != 0xFFFF
+                           : length == 4 ? code >= 0x10000 && code <= 0x10FFFF
+                                         : false;
+    if (character) {
+      safe.append(text.substr(i, length));
+      i += length;
+    } else {
+      safe += '?';
+      ++i;
     }
   }
-  return xml;
+  return safe;
 }
 
-// A property line, indented by `indent` blanks.
-std::string property(int indent, const char* name, const char* type, const std::string& value) {
-  std::string xml = std::string(static_cast<std::size_t>(indent), ' ') + "<property name=\"" +
-                    std::string(name) + "\"";
-  if (type) xml += " type=\"" + std::string(type) + "\"";
-  return xml + " value=\"" + value + "\"/>\n";
+void setAttributes(pugi::xml_node node,
+                   std::initializer_list<std::pair<const char*, std::string>> attributes) {
+  for (const auto& [name, value] : attributes)
+    node.append_attribute(name).set_value(xmlSafe(value).c_str());
 }
 
-// A tile layer of global ids in Tiled's own CSV layout.
+pugi::xml_node appendProperty(pugi::xml_node properties, const char* name, const char* type,
+                              const std::string& value) {
+  pugi::xml_node property = properties.append_child("property");
+  property.append_attribute("name").set_value(name);
+  if (type) property.append_attribute("type").set_value(type);
+  property.append_attribute("value").set_value(xmlSafe(value).c_str());
+  return property;
+}
+
+pugi::xml_document xmlDocument() {
+  pugi::xml_document document;
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version").set_value("1.0");
+  declaration.append_attribute("encoding").set_value("UTF-8");
+  return document;
+}
+
+// With Tiled's one-blank indentation.
+std::string xmlOf(const pugi::xml_document& document) {
+  std::ostringstream text;
+  document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+// A layer's global ids, row after row: 0 where `tileOf` gives no tile.
 template <typename TileOf>
-std::string tileLayer(int id, std::string_view name, const GameBlock& block, TileOf tileOf) {
-  std::string xml = " <layer id=\"" + std::to_string(id) + "\" name=\"" + std::string(name) +
-                    "\" width=\"64\" height=\"96\">\n  <data encoding=\"csv\">\n";
-  for (int y = 1; y <= MapRows; ++y) {
+std::vector<int> layerGids(const GameBlock& block, TileOf tileOf) {
+  std::vector<int> gids;
+  gids.reserve(MapColumns * MapRows);
+  for (int y = 1; y <= MapRows; ++y)
     for (int x = 1; x <= MapColumns; ++x) {
       const int tile = tileOf(block.bytes[mapCellOffset(x, y)]);
-      xml += std::to_string(tile < 0 ? 0 : FirstGid + tile);
-      if (x < MapColumns || y < MapRows) xml += ',';
+      gids.push_back(tile < 0 ? 0 : FirstGid + tile);
     }
-    xml += '\n';
+  return gids;
+}
+
+// The three tile layers, in drawing order.
+struct TileLayer {
+  int id;
+  std::string_view name;
+  std::vector<int> gids;
+};
+std::array<TileLayer, 3> tileLayersOf(const GameBlock& block) {
+  return {
+      {{1, TerrainLayerName,
+        layerGids(block, [](std::uint8_t cell) { return cell & TerrainMask; })},
+       {2, TunnelsLayerName,
+        layerGids(block,
+                  [](std::uint8_t cell) { return (cell & TunnelMark) ? tunnelTileOf(cell) : -1; })},
+       {3, MistLayerName,
+        layerGids(block, [](std::uint8_t cell) { return (cell & MistMark) ? MistTile : -1; })}}};
+}
+
+// Tiled's own CSV layout: a row a line, a comma after every id but the last.
+std::string csvLayerText(const std::vector<int>& gids) {
+  std::string text = "\n";
+  for (std::size_t i = 0; i < gids.size(); ++i) {
+    text += std::to_string(gids[i]);
+    if (i + 1 < gids.size()) text += ',';
+    if ((i + 1) % MapColumns == 0) text += '\n';
   }
-  return xml + "</data>\n </layer>\n";
+  return text;
+}
+
+// Where a layer's ids go in the JSON text, to be written a row a line as in the .tmx rather than
+// an id a line.
+std::string dataMark(int layerId) {
+  return "@data of layer " + std::to_string(layerId) + "@";
+}
+
+// The tileset's tiles: each terrain's name and whether it is a stronghold, or the mark it
+// stands for.
+struct TileInfo {
+  int id;
+  std::string name;
+  bool stronghold;
+  const char* mark;
+};
+std::vector<TileInfo> tileInfos() {
+  std::vector<TileInfo> tiles;
+  for (int code = 0; code < TerrainTileCount; ++code)
+    tiles.push_back(
+        {code, std::string(terrainName(code + 1)), isStrongholdIcon(code + 1), nullptr});
+  tiles.push_back({TunnelTile, "tunnel", false, "tunnel"});
+  tiles.push_back(
+      {HiddenTunnelTile, "tunnel under a Gate, Temple, Pit or Palace", false, "tunnel"});
+  tiles.push_back({MistTile, "mist", false, "mist"});
+  return tiles;
+}
+
+// A character's properties, in the order Tiled sorts them.
+std::array<std::pair<const char*, int>, 6> characterProperties(const GameBlock& block, int c) {
+  const CharacterPlace place = characterPlaceOf(block, c);
+  return {{{"number", c},
+           {"owner", ownerOf(block, c)},
+           {"x", place.x},
+           {"x2", place.x2},
+           {"y", place.y},
+           {"y2", place.y2}}};
 }
 
 // The centre of 0-based cell `cell` in pixels: a whole number, or one and a half.
 std::string cellCentre(int cell, int tileSize) {
   const int twice = (2 * cell + 1) * tileSize;
   return std::to_string(twice / 2) + (twice % 2 != 0 ? ".5" : "");
+}
+
+nlohmann::json cellCentreNumber(int cell, int tileSize) {
+  const int twice = (2 * cell + 1) * tileSize;
+  return twice % 2 != 0 ? nlohmann::json(twice / 2.0) : nlohmann::json(twice / 2);
 }
 
 Json marksJson(const CellLook& look) {
@@ -86,20 +203,17 @@ Json marksJson(const CellLook& look) {
   return marks;
 }
 
-int ownerOf(const GameBlock& block, int character) {
-  return block.bytes[OwnerOffset + static_cast<std::size_t>(character - 1)];
-}
-
 std::string dump(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
-TilesetNames tilesetNamesFor(const std::string& tmxPath) {
-  const auto dot = tmxPath.rfind('.');
-  const std::string stem = tmxPath.substr(0, dot) + "-tiles";
-  return {stem + ".tsx", stem + ".png"};
+TilesetNames tilesetNamesFor(const std::string& mapPath) {
+  const auto dot = mapPath.rfind('.');
+  const std::string stem = mapPath.substr(0, dot) + "-tiles";
+  const bool json = mapFileKindOf(mapPath) == MapFileKind::Tmj;
+  return {stem + (json ? ".tsj" : ".tsx"), stem + ".png"};
 }
 
 int tileSizeOf(MapPictureSize size) {
@@ -109,64 +223,167 @@ int tileSizeOf(MapPictureSize size) {
 std::string tmxText(const GameBlock& block, int tileSize, const std::string& tsx,
                     const std::string& source) {
   const std::string size = std::to_string(tileSize);
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"64\" "
-      "height=\"96\" tilewidth=\"" +
-      size + "\" tileheight=\"" + size +
-      "\" infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"129\">\n"
-      " <properties>\n" +
-      property(2, "source", nullptr, xmlText(source)) + " </properties>\n" +
-      " <tileset firstgid=\"" + std::to_string(FirstGid) + "\" source=\"" + xmlText(tsx) + "\"/>\n";
-  xml +=
-      tileLayer(1, TerrainLayerName, block, [](std::uint8_t cell) { return cell & TerrainMask; });
-  xml += tileLayer(2, TunnelsLayerName, block,
-                   [](std::uint8_t cell) { return (cell & TunnelMark) ? tunnelTileOf(cell) : -1; });
-  xml += tileLayer(3, MistLayerName, block,
-                   [](std::uint8_t cell) { return (cell & MistMark) ? MistTile : -1; });
-
+  pugi::xml_document document = xmlDocument();
+  pugi::xml_node map = document.append_child("map");
+  setAttributes(map, {{"version", TiledFormatVersion},
+                      {"orientation", "orthogonal"},
+                      {"renderorder", "right-down"},
+                      {"width", std::to_string(MapColumns)},
+                      {"height", std::to_string(MapRows)},
+                      {"tilewidth", size},
+                      {"tileheight", size},
+                      {"infinite", "0"},
+                      {"nextlayerid", "5"},
+                      {"nextobjectid", std::to_string(CharacterCount + 1)}});
+  appendProperty(map.append_child("properties"), "source", nullptr, source);
+  setAttributes(map.append_child("tileset"),
+                {{"firstgid", std::to_string(FirstGid)}, {"source", tsx}});
+  for (const TileLayer& layer : tileLayersOf(block)) {
+    pugi::xml_node node = map.append_child("layer");
+    setAttributes(node, {{"id", std::to_string(layer.id)},
+                         {"name", std::string(layer.name)},
+                         {"width", std::to_string(MapColumns)},
+                         {"height", std::to_string(MapRows)}});
+    pugi::xml_node data = node.append_child("data");
+    data.append_attribute("encoding").set_value("csv");
+    data.text().set(csvLayerText(layer.gids).c_str());
+  }
   // The characters are the game's to move, through strongholds: there to look at.
-  xml +=
-      " <objectgroup id=\"4\" name=\"" + std::string(CharactersLayerName) + "\" visible=\"0\">\n";
+  pugi::xml_node group = map.append_child("objectgroup");
+  setAttributes(group, {{"id", "4"}, {"name", std::string(CharactersLayerName)}, {"visible", "0"}});
   for (int c = 1; c <= CharacterCount; ++c) {
     const CharacterPlace place = characterPlaceOf(block, c);
-    xml += "  <object id=\"" + std::to_string(c) + "\" name=\"" + xmlText(characterName(c)) +
-           "\" type=\"character\" x=\"" + cellCentre(place.x, tileSize) + "\" y=\"" +
-           cellCentre(place.y, tileSize) + "\">\n   <properties>\n";
-    for (const auto& [name, value] :
-         std::array<std::pair<const char*, int>, 6>{{{"number", c},
-                                                     {"x", place.x},
-                                                     {"y", place.y},
-                                                     {"x2", place.x2},
-                                                     {"y2", place.y2},
-                                                     {"owner", ownerOf(block, c)}}})
-      xml += property(4, name, "int", std::to_string(value));
-    xml += "   </properties>\n   <point/>\n  </object>\n";
+    pugi::xml_node object = group.append_child("object");
+    setAttributes(object, {{"id", std::to_string(c)},
+                           {"name", std::string(characterName(c))},
+                           {"type", "character"},
+                           {"x", cellCentre(place.x, tileSize)},
+                           {"y", cellCentre(place.y, tileSize)}});
+    pugi::xml_node properties = object.append_child("properties");
+    for (const auto& [name, value] : characterProperties(block, c))
+      appendProperty(properties, name, "int", std::to_string(value));
+    object.append_child("point");
   }
-  return xml + " </objectgroup>\n</map>\n";
+  return xmlOf(document);
 }
 
 std::string tsxText(int tileSize, const std::string& png) {
   const std::string size = std::to_string(tileSize);
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<tileset version=\"1.8\" name=\"mapedit\" tilewidth=\"" +
-      size + "\" tileheight=\"" + size + "\" tilecount=\"" + std::to_string(TileCount) +
-      "\" columns=\"" + std::to_string(TileCount) + "\">\n <image source=\"" + xmlText(png) +
-      "\" width=\"" + std::to_string(TileCount * tileSize) + "\" height=\"" + size + "\"/>\n";
-  const auto tile = [&](int id, std::string_view name, bool stronghold, const char* mark) {
-    xml += " <tile id=\"" + std::to_string(id) + "\">\n  <properties>\n";
-    xml += property(3, "name", nullptr, xmlText(name));
-    xml += property(3, "stronghold", "bool", stronghold ? "true" : "false");
-    if (mark) xml += property(3, "mark", nullptr, mark);
-    xml += "  </properties>\n </tile>\n";
-  };
-  for (int code = 0; code < TerrainTileCount; ++code)
-    tile(code, terrainName(code + 1), isStrongholdIcon(code + 1), nullptr);
-  tile(TunnelTile, "tunnel", false, "tunnel");
-  tile(HiddenTunnelTile, "tunnel under a Gate, Temple, Pit or Palace", false, "tunnel");
-  tile(MistTile, "mist", false, "mist");
-  return xml + "</tileset>\n";
+  pugi::xml_document document = xmlDocument();
+  pugi::xml_node tileset = document.append_child("tileset");
+  setAttributes(tileset, {{"version", TiledFormatVersion},
+                          {"name", "mapedit"},
+                          {"tilewidth", size},
+                          {"tileheight", size},
+                          {"tilecount", std::to_string(TileCount)},
+                          {"columns", std::to_string(TileCount)}});
+  setAttributes(
+      tileset.append_child("image"),
+      {{"source", png}, {"width", std::to_string(TileCount * tileSize)}, {"height", size}});
+  for (const TileInfo& info : tileInfos()) {
+    pugi::xml_node tile = tileset.append_child("tile");
+    tile.append_attribute("id").set_value(info.id);
+    pugi::xml_node properties = tile.append_child("properties");
+    if (info.mark) appendProperty(properties, "mark", nullptr, info.mark);
+    appendProperty(properties, "name", nullptr, info.name);
+    appendProperty(properties, "stronghold", "bool", info.stronghold ? "true" : "false");
+  }
+  return xmlOf(document);
+}
+
+std::string tmjText(const GameBlock& block, int tileSize, const std::string& tsj,
+                    const std::string& source) {
+  // nlohmann's plain json sorts the keys, as Tiled writes them.
+  using Sorted = nlohmann::json;
+  Sorted layers = Sorted::array();
+  for (const TileLayer& layer : tileLayersOf(block))
+    layers.push_back({{"data", dataMark(layer.id)},
+                      {"height", MapRows},
+                      {"id", layer.id},
+                      {"name", layer.name},
+                      {"opacity", 1},
+                      {"type", "tilelayer"},
+                      {"visible", true},
+                      {"width", MapColumns},
+                      {"x", 0},
+                      {"y", 0}});
+  Sorted objects = Sorted::array();
+  for (int c = 1; c <= CharacterCount; ++c) {
+    const CharacterPlace place = characterPlaceOf(block, c);
+    Sorted properties = Sorted::array();
+    for (const auto& [name, value] : characterProperties(block, c))
+      properties.push_back({{"name", name}, {"type", "int"}, {"value", value}});
+    objects.push_back({{"height", 0},
+                       {"id", c},
+                       {"name", characterName(c)},
+                       {"point", true},
+                       {"properties", properties},
+                       {"rotation", 0},
+                       {"type", "character"},
+                       {"visible", true},
+                       {"width", 0},
+                       {"x", cellCentreNumber(place.x, tileSize)},
+                       {"y", cellCentreNumber(place.y, tileSize)}});
+  }
+  layers.push_back({{"draworder", "topdown"},
+                    {"id", 4},
+                    {"name", CharactersLayerName},
+                    {"objects", objects},
+                    {"opacity", 1},
+                    {"type", "objectgroup"},
+                    {"visible", false},
+                    {"x", 0},
+                    {"y", 0}});
+  const Sorted map = {
+      {"compressionlevel", -1},
+      {"height", MapRows},
+      {"infinite", false},
+      {"layers", layers},
+      {"nextlayerid", 5},
+      {"nextobjectid", CharacterCount + 1},
+      {"orientation", "orthogonal"},
+      {"properties", Sorted::array({{{"name", "source"}, {"type", "string"}, {"value", source}}})},
+      {"renderorder", "right-down"},
+      {"tileheight", tileSize},
+      {"tilesets", Sorted::array({{{"firstgid", FirstGid}, {"source", tsj}}})},
+      {"tilewidth", tileSize},
+      {"type", "map"},
+      {"version", TiledFormatVersion},
+      {"width", MapColumns}};
+  std::string text = map.dump(1, ' ', false, Sorted::error_handler_t::replace);
+  // "layers" comes before every text of the user's ("properties"), so the first mark is ours.
+  for (const TileLayer& layer : tileLayersOf(block)) {
+    const std::string mark = "\"" + dataMark(layer.id) + "\"";
+    text.replace(text.find(mark), mark.size(), "[" + csvLayerText(layer.gids) + "   ]");
+  }
+  return text + "\n";
+}
+
+std::string tsjText(int tileSize, const std::string& png) {
+  using Sorted = nlohmann::json;
+  Sorted tiles = Sorted::array();
+  for (const TileInfo& info : tileInfos()) {
+    Sorted properties = Sorted::array();
+    if (info.mark)
+      properties.push_back({{"name", "mark"}, {"type", "string"}, {"value", info.mark}});
+    properties.push_back({{"name", "name"}, {"type", "string"}, {"value", info.name}});
+    properties.push_back({{"name", "stronghold"}, {"type", "bool"}, {"value", info.stronghold}});
+    tiles.push_back({{"id", info.id}, {"properties", properties}});
+  }
+  const Sorted tileset = {{"columns", TileCount},
+                          {"image", png},
+                          {"imageheight", tileSize},
+                          {"imagewidth", TileCount * tileSize},
+                          {"margin", 0},
+                          {"name", "mapedit"},
+                          {"spacing", 0},
+                          {"tilecount", TileCount},
+                          {"tileheight", tileSize},
+                          {"tiles", tiles},
+                          {"tilewidth", tileSize},
+                          {"type", "tileset"},
+                          {"version", TiledFormatVersion}};
+  return tileset.dump(1, ' ', false, Sorted::error_handler_t::replace) + "\n";
 }
 
 Image tilesetImage(const SpriteSet& sprites, MapPictureSize size) {

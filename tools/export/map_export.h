@@ -10,13 +10,13 @@
 
 namespace mapedit {
 
-// The tileset's two files beside a Tiled map "<stem>.tmx": "<stem>-tiles.tsx" and its picture
-// "<stem>-tiles.png".
+// The tileset's two files beside a Tiled map "<stem>.tmx" or "<stem>.tmj": "<stem>-tiles.tsx" (or
+// .tsj) and its picture "<stem>-tiles.png".
 struct TilesetNames {
-  std::string tsx;
+  std::string tileset;
   std::string png;
 };
-TilesetNames tilesetNamesFor(const std::string& tmxPath);
+TilesetNames tilesetNamesFor(const std::string& mapPath);
 
 // Pixels a side of a tile: the small map's cells or the zoom view's.
 int tileSizeOf(MapPictureSize size);
@@ -29,6 +29,10 @@ std::string tmxText(const GameBlock& block, int tileSize, const std::string& tsx
 // The tileset: each tile's terrain name and whether it is a stronghold, or the mark it stands
 // for. `png` is the picture's name as the tileset refers to it.
 std::string tsxText(int tileSize, const std::string& png);
+// The same map and tileset in Tiled's JSON format.
+std::string tmjText(const GameBlock& block, int tileSize, const std::string& tsj,
+                    const std::string& source);
+std::string tsjText(int tileSize, const std::string& png);
 // The tiles side by side, from the editor's sprites; TransparentIndex where a tile shows
 // nothing.
 Image tilesetImage(const SpriteSet& sprites, MapPictureSize size);

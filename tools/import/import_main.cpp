@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-import [--skip-refused] INPUT MAPFILE [OUTPUT]: applies the cells of a map file
-// (.tmx, .csv or .json) that differ from INPUT's map, each as the editor's keys would and only
-// where its rules allow, and writes the result as the editor would save it. Exits as
+// (.tmx, .tmj, .csv or .json) that differ from INPUT's map, each as the editor's keys would and
+// only where its rules allow, and writes the result as the editor would save it. Exits as
 // mapedit-diff does: 0 written (or nothing to write), 1 refused (nothing written), 2 trouble.
 #include <cstring>
 #include <iostream>
@@ -55,7 +55,7 @@ ImportCommandLine parseImportCommandLine(int argc, const char* const* argv) {
 }
 
 const char* const UsageLine =
-    "usage: mapedit-import [--skip-refused] INPUT MAPFILE.tmx|.csv|.json [OUTPUT]";
+    "usage: mapedit-import [--skip-refused] INPUT MAPFILE.tmx|.tmj|.csv|.json [OUTPUT]";
 
 std::string helpText() {
   return std::string(UsageLine) +
@@ -66,9 +66,9 @@ std::string helpText() {
          "\n"
          "  INPUT           a snapshot the editor loads: SNA, Z80, SZX or any other format\n"
          "                  libspectrum reads\n"
-         "  MAPFILE         a Tiled map as mapedit-export writes it and Tiled saves it (layers\n"
-         "                  in CSV, Base64, zlib or gzip), or a .csv or .json as mapedit-export\n"
-         "                  writes them\n"
+         "  MAPFILE         a Tiled map (.tmx, or .tmj in Tiled's JSON format) as\n"
+         "                  mapedit-export writes it and Tiled saves it (layers in CSV, Base64,\n"
+         "                  zlib or gzip), or a .csv or .json as mapedit-export writes them\n"
          "  OUTPUT          the snapshot written (default INPUT's name with \"-edited\" before\n"
          "                  its ending)\n"
          "  --skip-refused  write the cells the rules allow even when others are refused\n"
@@ -126,6 +126,9 @@ int main(int argc, char** argv) {
     switch (mapFileKindOf(mapFile)) {
       case MapFileKind::Tmx:
         proposal = readTmx(text, mapFile, model->gameBlock);
+        break;
+      case MapFileKind::Tmj:
+        proposal = readTmj(text, mapFile, model->gameBlock);
         break;
       case MapFileKind::Csv:
         proposal = readCsv(text, mapFile);

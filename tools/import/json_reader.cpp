@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/map_files.h"
+#include "tools/import/json_document.h"
 #include "tools/import/map_reading.h"
 
 namespace mapedit {
@@ -17,86 +18,6 @@ namespace mapedit {
 namespace {
 
 using Json = nlohmann::json;
-
-// Deeper than any document of the shape (five), and more values than it has (some 40,000):
-// refused while it is read.
-constexpr std::size_t DepthLimit = 8;
-constexpr std::size_t ValueLimit = 1u << 20;
-
-// Builds the document from the parser's events as nlohmann's own reader does, and stops at the
-// first container nested deeper than DepthLimit. nlohmann's reader with a callback, which could
-// do the same, takes time that grows with the square of the file.
-class DocumentBuilder {
- public:
-  bool null() { return put(nullptr); }
-  bool boolean(bool value) { return put(value); }
-  bool number_integer(Json::number_integer_t value) { return put(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
-  bool number_float(Json::number_float_t value, const Json::string_t&) { return put(value); }
-  bool string(Json::string_t& value) { return put(std::move(value)); }
-  bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool key(Json::string_t& name) {
-    member_ = &(*open_.back())[name];
-    return true;
-  }
-  bool end_object() {
-    open_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_array() {
-    open_.pop_back();
-    return true;
-  }
-  bool parse_error(std::size_t at, const std::string& token, const Json::exception& error) {
-    errorAt = at;
-    // 406: a number beyond a double; the rest is no JSON.
-    problem =
-        error.id == 406 ? "the number " + token.substr(0, 24) + " is out of range" : "no JSON here";
-    return false;
-  }
-
-  Json document;
-  // Where the parser found no JSON, as a byte offset; nothing when the builder stopped.
-  std::optional<std::size_t> errorAt;
-  std::string problem;
-
- private:
-  // Into the document, at the end of the open list, or as the member just named.
-  bool put(Json&& value) {
-    if (++values_ > ValueLimit) {
-      problem = "more values than a map has";
-      return false;
-    }
-    if (open_.empty()) {
-      document = std::move(value);
-      last_ = &document;
-    } else if (Json& container = *open_.back(); container.is_array()) {
-      container.push_back(std::move(value));
-      last_ = &container.back();
-    } else {
-      *member_ = std::move(value);
-      last_ = member_;
-    }
-    return true;
-  }
-
-  bool open(Json&& container) {
-    if (open_.size() == DepthLimit) {
-      problem = "nested deeper than a map is";
-      return false;
-    }
-    if (!put(std::move(container))) return false;
-    open_.push_back(last_);
-    return true;
-  }
-
-  std::vector<Json*> open_;
-  Json* member_ = nullptr;
-  Json* last_ = nullptr;
-  std::size_t values_ = 0;
-};
 
 class JsonReader {
  public:
@@ -106,14 +27,7 @@ class JsonReader {
     throw MapFileTrouble{name_ + ": " + what};
   }
 
-  Json parse(std::string_view text) {
-    DocumentBuilder builder;
-    if (Json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.document);
-    if (!builder.errorAt) trouble(builder.problem);
-    const std::size_t at = std::min(*builder.errorAt, text.size());
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
-    trouble("line " + std::to_string(line) + ": " + builder.problem);
-  }
+  Json parse(std::string_view text) { return jsonDocumentOf(text, name_); }
 
   // A whole number member from `low` to `high`; nothing when `optional` and missing.
   std::optional<int> number(const Json& object, const char* key, int low, int high,
@@ -163,9 +77,9 @@ MapProposal readDocument(std::string_view text, const std::string& name, const G
   JsonReader reader(name);
   const Json document = reader.parse(text);
   if (!document.is_object()) reader.trouble("no JSON object");
-  // Tiled's own JSON maps have layers; mapedit's a map.
+  // Tiled's own JSON maps have layers, mapedit's a map; Tiled named its maps .json until 1.5.
   if (document.contains("layers") && !document.contains("map"))
-    reader.trouble("a map in Tiled's JSON format: export it from Tiled as .tmx");
+    return readTiledDocument(document, name, block);
   for (const auto& [key, size] : {std::pair{"columns", MapColumns}, std::pair{"rows", MapRows}})
     if (document.contains(key) && reader.number(document, key, 0, 1 << 30, "") != size)
       reader.trouble(std::string("\"") + key + "\" is not " + std::to_string(size));

@@ -39,6 +39,7 @@ struct MapFileTrouble {
 // A Tiled map carries terrain and marks, so bits 4 and 5 come from `block`; a JSON cell's
 // terrain and marks, or its byte, whichever of them differs from `block`.
 MapProposal readTmx(std::string_view text, const std::string& name, const GameBlock& block);
+MapProposal readTmj(std::string_view text, const std::string& name, const GameBlock& block);
 MapProposal readCsv(std::string_view text, const std::string& name);
 MapProposal readJson(std::string_view text, const std::string& name, const GameBlock& block);
 

@@ -11,25 +11,21 @@
 #include <vector>
 
 #include "common/map_files.h"
-#include "tools/import/layer_data.h"
+#include "gamedata/printable_line.h"
 #include "tools/import/map_reading.h"
+#include "tools/import/tiled_tiles.h"
 
 namespace mapedit {
 
 namespace {
 
-constexpr std::size_t CellCount = MapColumns * MapRows;
-// The largest global id without Tiled's flag bits, and a tile larger than any Tiled draws.
-constexpr long LargestGid = ~TileFlagBits;
-constexpr long TileSizeLimit = 1 << 16;
+constexpr std::size_t CellCount = TiledTiles::CellCount;
 
 class TmxReader {
  public:
-  TmxReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+  TmxReader(std::string_view text, const std::string& name) : text_(text), tiles_(name) {}
 
-  [[noreturn]] void trouble(const std::string& what) const {
-    throw MapFileTrouble{name_ + ": " + what};
-  }
+  [[noreturn]] void trouble(const std::string& what) const { tiles_.trouble(what); }
 
   pugi::xml_node parse() {
     const pugi::xml_parse_result result = document_.load_buffer(text_.data(), text_.size());
@@ -57,7 +53,7 @@ class TmxReader {
     const bool whole = error == std::errc() && end == value.data() + value.size();
     if (!whole || n < low || n > high)
       trouble("<" + std::string(node.name()) + "> " + attribute + " \"" +
-              std::string(value.substr(0, 24)) + "\" is no whole number" +
+              escapedForLine(value.substr(0, 24)) + "\" is no whole number" +
               (whole ? " " + std::to_string(low) + ".." + std::to_string(high) : ""));
     return n;
   }
@@ -69,23 +65,16 @@ class TmxReader {
               " map: mapedit's is orthogonal");
     if (number(map, "infinite", 0) != 0) trouble("an infinite map: mapedit's is 64 x 96 tiles");
     const long width = number(map, "width", 0), height = number(map, "height", 0);
-    if (width != MapColumns || height != MapRows)
-      trouble("the map is " + std::to_string(width) + " x " + std::to_string(height) +
-              " tiles, not 64 x 96");
-    tileWidth_ = number(map, "tilewidth", 0, 0, TileSizeLimit);
-    tileHeight_ = number(map, "tileheight", 0, 0, TileSizeLimit);
-    if (tileWidth_ <= 0 || tileHeight_ <= 0) trouble("the map has no tile size");
-    // mapedit's tileset is the map's first; its tiles run up to the next one's.
+    const long tileWidth = number(map, "tilewidth", 0, 0, TiledTiles::TileSizeLimit);
+    const long tileHeight = number(map, "tileheight", 0, 0, TiledTiles::TileSizeLimit);
+    tiles_.checkSize(width, height, tileWidth, tileHeight);
+    std::vector<long> firstGids;
     for (pugi::xml_node tileset : map.children("tileset")) {
-      const long first = number(tileset, "firstgid", 0, 0, LargestGid);
+      const long first = number(tileset, "firstgid", 0, 0, TiledTiles::LargestGid);
       if (first <= 0) trouble("a <tileset> without a firstgid");
-      firstGids_.push_back(first);
+      firstGids.push_back(first);
     }
-    if (firstGids_.empty()) trouble("the map has no tileset");
-    ourFirstGid_ = *std::min_element(firstGids_.begin(), firstGids_.end());
-    nextFirstGid_ = ourFirstGid_ + TileCount;
-    for (long first : firstGids_)
-      if (first > ourFirstGid_) nextFirstGid_ = std::min(nextFirstGid_, first);
+    tiles_.setTilesets(firstGids);
   }
 
   // The map's elements called `element` with the given name, in groups too.
@@ -153,60 +142,30 @@ class TmxReader {
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
         if (field.empty() || error != std::errc() || end != field.data() + field.size())
           trouble(where + "tile " + std::to_string(count + 1) + " \"" +
-                  std::string(field.substr(0, 20)) + "\" is no tile id");
+                  escapedForLine(field.substr(0, 20)) + "\" is no tile id");
         if (++count <= CellCount) ids.push_back(id);
       }
       if (count != CellCount) countTrouble(where, count);
       return ids;
     }
     if (encoding != "base64") trouble(where + "an unknown encoding \"" + encoding + "\"");
-    if (!compression.empty() && compression != "zlib" && compression != "gzip")
-      trouble(where + "\"" + compression + "\" compression, which mapedit does not read: save " +
-              "the map with the tile layer format CSV, Base64, zlib or gzip");
-    auto bytes = base64Bytes(data.text().get());
-    if (!bytes) trouble(where + "its data are no base64");
-    constexpr std::size_t Size = CellCount * 4;
-    if (!compression.empty()) {
-      Unpacked unpacked = unpackLayer(*bytes, compression == "gzip", Size);
-      if (!unpacked.error.empty()) trouble(where + unpacked.error);
-      bytes = std::move(unpacked.bytes);
-    } else if (bytes->size() != Size) {
-      countTrouble(where, bytes->size() / 4);
-    }
-    for (std::size_t i = 0; i < CellCount; ++i) {
-      const std::uint8_t* b = &(*bytes)[4 * i];
-      ids.push_back(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                    static_cast<std::uint32_t>(b[2]) << 16 |
-                    static_cast<std::uint32_t>(b[3]) << 24);
-    }
-    return ids;
+    return tiles_.packedGids(data.text().get(), compression, where);
   }
 
-  [[noreturn]] void countTrouble(const std::string& where, std::size_t count) const {
-    trouble(where + std::to_string(count) + " tiles, not 64 x 96 = 6144");
+  void countTrouble(const std::string& where, std::size_t count) const {
+    tiles_.countTrouble(where, count);
   }
 
-  // The tile id of mapedit's tileset at a cell of a layer, -1 for none; refused when it is
-  // flipped, of another tileset, or not one of `allowed`.
-  int tileAt(std::uint32_t gid, std::string_view layer, std::size_t cell, int lowest,
-             int highest) const {
-    if (gid == 0) return -1;
-    const std::string where = "layer " + std::string(layer) + ", cell " + cellText(cell) + ": ";
-    if (gid & TileFlagBits)
-      trouble(where + "a flipped or rotated tile: mapedit's tiles are never turned");
-    const long id = static_cast<long>(gid) - ourFirstGid_;
-    if (gid < static_cast<std::uint32_t>(ourFirstGid_) || static_cast<long>(gid) >= nextFirstGid_)
-      trouble(where + "tile " + std::to_string(gid) + " is none of mapedit's tiles");
-    if (id < lowest || id > highest)
-      trouble(where + "tile id " + std::to_string(id) + " does not belong in this layer");
-    return static_cast<int>(id);
+  MapProposal cells(const std::vector<std::uint32_t>& terrain,
+                    const std::vector<std::uint32_t>& tunnels,
+                    const std::vector<std::uint32_t>& mist, const GameBlock& block) const {
+    return tiles_.cells(terrain, tunnels, mist, block);
   }
 
   void readCharacters(pugi::xml_node map, const GameBlock& block, MapProposal& proposal) {
     const auto groups = named(map, "objectgroup", CharactersLayerName);
     if (groups.size() > 1) trouble("two object layers \"characters\"");
     if (groups.empty()) return;
-    std::vector<bool> seen(CharacterCount + 1);
     for (pugi::xml_node object : groups.front().children("object")) {
       MapProposal::Character character;
       for (pugi::xml_node property : object.child("properties").children("property")) {
@@ -223,36 +182,17 @@ class TmxReader {
       // Objects of the user's own, without a number, are none of the game's.
       if (!object.child("properties").find_child_by_attribute("property", "name", "number"))
         continue;
-      const int n = character.number;
-      if (n < 1 || n > CharacterCount)
-        trouble("characters: object " + std::string(object.attribute("id").value()) +
-                ": no character " + std::to_string(n));
-      if (seen[static_cast<std::size_t>(n)])
-        trouble("characters: character " + std::to_string(n) + " twice");
-      seen[static_cast<std::size_t>(n)] = true;
-      // The point stands in the character's cell: dragged to another, it moves the character.
-      const double x = object.attribute("x").as_double(NAN),
-                   y = object.attribute("y").as_double(NAN);
-      if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
-        trouble("characters: character " + std::to_string(n) + " has no position");
-      const std::size_t entry = static_cast<std::size_t>(n - 1);
-      const int cellX = static_cast<int>(std::floor(x / static_cast<double>(tileWidth_)));
-      const int cellY = static_cast<int>(std::floor(y / static_cast<double>(tileHeight_)));
-      if (cellX != block.bytes[PosXOffset + entry]) character.x = cellX;
-      if (cellY != block.bytes[PosYOffset + entry]) character.y = cellY;
-      proposal.characters.push_back(character);
+      tiles_.addCharacter(proposal, character, object.attribute("x").as_double(NAN),
+                          object.attribute("y").as_double(NAN), object.attribute("id").value(),
+                          block);
     }
   }
 
  private:
   std::string_view text_;
-  const std::string& name_;
+  TiledTiles tiles_;
   pugi::xml_document document_;
-  long tileWidth_ = 0, tileHeight_ = 0;
-  std::vector<long> firstGids_;
-  long ourFirstGid_ = 1, nextFirstGid_ = 1;
 };
-
 }  // namespace
 
 std::string cellText(std::size_t index) {
@@ -266,19 +206,7 @@ MapProposal readTmx(std::string_view text, const std::string& name, const GameBl
   const auto terrain = reader.gids(reader.layer(map, TerrainLayerName), TerrainLayerName);
   const auto tunnels = reader.gids(reader.layer(map, TunnelsLayerName), TunnelsLayerName);
   const auto mist = reader.gids(reader.layer(map, MistLayerName), MistLayerName);
-  MapProposal proposal;
-  for (std::size_t i = 0; i < CellCount; ++i) {
-    const int code = reader.tileAt(terrain[i], TerrainLayerName, i, 0, TerrainTileCount - 1);
-    if (code < 0) reader.trouble("layer terrain, cell " + cellText(i) + ": no tile");
-    const bool tunnel =
-        reader.tileAt(tunnels[i], TunnelsLayerName, i, TunnelTile, HiddenTunnelTile) >= 0;
-    const bool misty = reader.tileAt(mist[i], MistLayerName, i, MistTile, MistTile) >= 0;
-    // Bits 4 and 5 are the game's own; the map does not show them.
-    const std::uint8_t kept =
-        block.bytes[MapBlockOffset + i] & ~(TerrainMask | TunnelMark | MistMark);
-    proposal.cells[i] =
-        static_cast<std::uint8_t>(kept | code | (tunnel ? TunnelMark : 0) | (misty ? MistMark : 0));
-  }
+  MapProposal proposal = reader.cells(terrain, tunnels, mist, block);
   reader.readCharacters(map, block, proposal);
   return proposal;
 }
