@@ -209,7 +209,7 @@ bool EditScreen::pickFromPanels(int x, int y) {
     const int code = (y - LegendTop) / LegendPitch;
     if (code < TerrainCodes && (y - LegendTop) % LegendPitch < LegendLineHeight) {
       const auto terrain = static_cast<std::uint8_t>(code);
-      if (terrain == FortressCode || terrain == CityCode) {
+      if (!MapEdits::mayPaintWith(terrain)) {
         showImpossible();
         return true;
       }
@@ -267,7 +267,7 @@ void EditScreen::showToolMarks() {
 
 void EditScreen::pickBrushAtCursor() {
   const std::uint8_t terrain = mapEdits.cell(cursorCell()) & TerrainMask;
-  if (terrain == FortressCode || terrain == CityCode) {
+  if (!MapEdits::mayPaintWith(terrain)) {
     showImpossible();
     return;
   }

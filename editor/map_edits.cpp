@@ -38,7 +38,38 @@ constexpr bool isFixedPlace(CellPosition at) {
   return at.x == FixedPlace.x && at.y == FixedPlace.y;
 }
 
+struct RefusalLine {
+  Refusal why;
+  std::string_view text;
+};
+
+constexpr RefusalLine RefusalLines[] = {
+    {Refusal::None, ""},
+    {Refusal::StrongholdMayNotAppear, "a stronghold may not appear"},
+    {Refusal::StrongholdMayNotDisappear, "a stronghold may not disappear"},
+    {Refusal::FixedPlace, "the fixed place keeps its terrain"},
+    {Refusal::FixedCharacter, "the stronghold of a fixed character keeps its terrain"},
+    {Refusal::TunnelMarkKept, "Gate, Temple, Pit and Palace keep their tunnel mark"},
+    {Refusal::DropNotOnOpenLand, "only open land receives a dropped cell"},
+    {Refusal::DropOntoSomeone, "a character is recorded on the cell"},
+    {Refusal::GameBitsKept, "bits 4 and 5 are the game's own: no edit changes them"},
+    {Refusal::CharacterMovesWithStronghold,
+     "a character moves only with its stronghold, by the editor's take and drop"},
+};
+
+constexpr bool linesInOrder() {
+  for (std::size_t i = 0; i < std::size(RefusalLines); ++i)
+    if (static_cast<std::size_t>(RefusalLines[i].why) != i) return false;
+  return true;
+}
+static_assert(linesInOrder(), "a line for each refusal, in the enum's order");
+
 }  // namespace
+
+std::string_view refusalText(Refusal why) {
+  const auto index = static_cast<std::size_t>(why);
+  return index < std::size(RefusalLines) ? RefusalLines[index].text : "";
+}
 
 int CellMask::count() const {
   int n = 0;
@@ -55,13 +86,24 @@ std::uint8_t MapEdits::characterAt(CellPosition at) const {
   return characterRecordedAt(block_, at.x, at.y);
 }
 
-bool MapEdits::mayBecome(CellPosition at, std::uint8_t terrain) const {
-  return !isStrongholdCode(terrain) && !isStrongholdCode(cell(at) & TerrainMask) &&
-         !isFixedPlace(at) && !isFixedCharacter(characterAt(at));
+RuleAnswer MapEdits::mayPaintWith(std::uint8_t terrain) {
+  if (isStrongholdCode(terrain & TerrainMask)) return {Refusal::StrongholdMayNotAppear};
+  return {};
 }
 
-bool MapEdits::mayChangeMark(CellPosition at, std::uint8_t mark) const {
-  return mark != TunnelMark || !keepsTunnelMark(cell(at) & TerrainMask);
+RuleAnswer MapEdits::mayBecome(CellPosition at, std::uint8_t terrain) const {
+  // The most particular reason first: a fixed character's stronghold is a stronghold too.
+  const bool stronghold = isStrongholdCode(cell(at) & TerrainMask);
+  if (stronghold && isFixedCharacter(characterAt(at))) return {Refusal::FixedCharacter};
+  if (isFixedPlace(at)) return {Refusal::FixedPlace};
+  if (stronghold) return {Refusal::StrongholdMayNotDisappear};
+  return mayPaintWith(terrain);
+}
+
+RuleAnswer MapEdits::mayChangeMark(CellPosition at, std::uint8_t mark) const {
+  if (mark == TunnelMark && keepsTunnelMark(cell(at) & TerrainMask))
+    return {Refusal::TunnelMarkKept};
+  return {};
 }
 
 bool MapEdits::anyoneRecordedAt(CellPosition at) const {
@@ -79,23 +121,31 @@ bool MapEdits::fixedCharacterOn(CellPosition at) const {
   return false;
 }
 
-bool MapEdits::mayTake(CellPosition at) const {
-  return !fixedCharacterOn(at) && !isFixedPlace(at);
+RuleAnswer MapEdits::mayTake(CellPosition at) const {
+  if (fixedCharacterOn(at)) return {Refusal::FixedCharacter};
+  if (isFixedPlace(at)) return {Refusal::FixedPlace};
+  return {};
 }
 
-bool MapEdits::mayReceiveDrop(CellPosition at) const {
+RuleAnswer MapEdits::mayReceiveDrop(CellPosition at) const {
+  if (isFixedPlace(at)) return {Refusal::FixedPlace};
+  if (!isOpenLand(cell(at) & TerrainMask)) return {Refusal::DropNotOnOpenLand};
   // A character recorded on the target would share the dropped stronghold, and the next take
   // would move only one of the two.
-  return isOpenLand(cell(at) & TerrainMask) && !isFixedPlace(at) && !anyoneRecordedAt(at);
+  if (anyoneRecordedAt(at)) return {Refusal::DropOntoSomeone};
+  return {};
 }
 
-bool MapEdits::mayPut(CellPosition at, std::uint8_t wanted) const {
+RuleAnswer MapEdits::mayPut(CellPosition at, std::uint8_t wanted) const {
   const std::uint8_t now = cell(at);
   const auto put = static_cast<std::uint8_t>((now & OtherBits) | (wanted & ~OtherBits));
   const std::uint8_t terrain = put & TerrainMask;
-  if (terrain != (now & TerrainMask) && !mayBecome(at, terrain)) return false;
-  return ((put ^ now) & TunnelMark) == 0 || !keepsTunnelMark(now & TerrainMask) ||
-         !keepsTunnelMark(terrain);
+  if (terrain != (now & TerrainMask))
+    if (const RuleAnswer answer = mayBecome(at, terrain); !answer) return answer;
+  if (((put ^ now) & TunnelMark) != 0 && keepsTunnelMark(now & TerrainMask) &&
+      keepsTunnelMark(terrain))
+    return {Refusal::TunnelMarkKept};
+  return {};
 }
 
 bool MapEdits::putCell(CellPosition at, std::uint8_t wanted) {
@@ -123,7 +173,7 @@ bool MapEdits::setMark(CellPosition at, std::uint8_t mark, bool on) {
 }
 
 bool MapEdits::setTerrainOf(const CellMask& cells, std::uint8_t terrain) {
-  if (isStrongholdCode(terrain)) return cells.empty();
+  if (!mayPaintWith(terrain)) return cells.empty();
   // mayBecome for each cell, eight at a time: a fixed character's cell is a stronghold, so
   // strongholds and the fixed place are all it refuses.
   const auto code = static_cast<std::uint8_t>(terrain & TerrainMask);

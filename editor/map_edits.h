@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/game_block.h"
@@ -64,6 +65,31 @@ struct CellMask {
   bool empty() const { return count() == 0; }
 };
 
+// Why the rules refuse an edit; None when they allow it.
+enum class Refusal : std::uint8_t {
+  None,
+  StrongholdMayNotAppear,
+  StrongholdMayNotDisappear,
+  FixedPlace,
+  FixedCharacter,
+  TunnelMarkKept,
+  DropNotOnOpenLand,
+  DropOntoSomeone,
+  // Asked of no rule here, as no edit could do it: the import names them all the same.
+  GameBitsKept,
+  CharacterMovesWithStronghold,
+};
+
+// A short lowercase line saying why, as the import prints it; "" for None.
+std::string_view refusalText(Refusal why);
+
+// A rule's answer: true when allowed, else why not.
+struct RuleAnswer {
+  Refusal why = Refusal::None;
+  explicit operator bool() const { return why == Refusal::None; }
+  bool operator==(const RuleAnswer&) const = default;
+};
+
 // The block and the rules of editing its map: which cell may take which terrain, get or lose a
 // mark, be taken or receive a dropped cell. Every edit of a map cell goes through here, and only
 // what the rules allow is written; what was written is recorded, so that the history need not
@@ -81,17 +107,20 @@ class MapEdits {
   std::uint8_t characterAt(CellPosition at) const;
 
   // The rules.
+  // A terrain picked for a brush, from the legend or the cell under the cursor: never a
+  // stronghold, which no brush may paint.
+  static RuleAnswer mayPaintWith(std::uint8_t terrain);
   // A terrain key, or a brush of that terrain: never onto or into a stronghold, never on the
   // fixed place, never on a fixed character's stronghold.
-  bool mayBecome(CellPosition at, std::uint8_t terrain) const;
+  RuleAnswer mayBecome(CellPosition at, std::uint8_t terrain) const;
   // "W" (TunnelMark) is refused on Gate, Temple, Pit and Palace; "O" (MistMark) never.
-  bool mayChangeMark(CellPosition at, std::uint8_t mark) const;
+  RuleAnswer mayChangeMark(CellPosition at, std::uint8_t mark) const;
   // Any cell but the fixed place and a stronghold on which a fixed character is recorded, named
   // by the readout or not.
-  bool mayTake(CellPosition at) const;
+  RuleAnswer mayTake(CellPosition at) const;
   // Only open land that is not the fixed place and on which nobody is recorded receives a drop:
   // a stronghold never ends up with a second character that a later take would leave behind.
-  bool mayReceiveDrop(CellPosition at) const;
+  RuleAnswer mayReceiveDrop(CellPosition at) const;
   // Whether any character is recorded on the cell, whatever it holds.
   bool anyoneRecordedAt(CellPosition at) const;
   // Whether the cell is a stronghold with a fixed character recorded on it.
@@ -99,7 +128,7 @@ class MapEdits {
   // A pasted cell: the terrain and marks of `wanted`, the cell's own bits 4-5. Allowed when the
   // keys could make it so: the terrain as a terrain key may change it, the tunnel mark as "W"
   // may before or after that; a cell that is so already needs nothing.
-  bool mayPut(CellPosition at, std::uint8_t wanted) const;
+  RuleAnswer mayPut(CellPosition at, std::uint8_t wanted) const;
 
   // The edits; each writes only when its rule allows, and says whether it did. The terrain
   // replaces bits 0-3 and keeps the rest; a mark is one of TunnelMark and MistMark.

@@ -27,29 +27,51 @@ struct Block {
   }
 };
 
-// Row: the terrain of the cell; column: the terrain it is to become ('+' allowed).
+// The rules' answers as letters: '+' allowed, else the reason.
+Refusal reasonOf(char letter) {
+  switch (letter) {
+    case 'a':
+      return Refusal::StrongholdMayNotAppear;
+    case 'd':
+      return Refusal::StrongholdMayNotDisappear;
+    case 'p':
+      return Refusal::FixedPlace;
+    case 'f':
+      return Refusal::FixedCharacter;
+    case 't':
+      return Refusal::TunnelMarkKept;
+    case 'o':
+      return Refusal::DropNotOnOpenLand;
+    case 's':
+      return Refusal::DropOntoSomeone;
+    default:
+      return Refusal::None;
+  }
+}
+
+// Row: the terrain of the cell; column: the terrain it is to become.
 constexpr std::string_view TerrainRule[16] = {
-    "++++++++-+++-+++",  // Plains
-    "++++++++-+++-+++",  // Mountains
-    "++++++++-+++-+++",  // Forest
-    "++++++++-+++-+++",  // Hills
-    "++++++++-+++-+++",  // Gate
-    "++++++++-+++-+++",  // Temple
-    "++++++++-+++-+++",  // Pit
-    "++++++++-+++-+++",  // Palace
-    "----------------",  // Fortress
-    "++++++++-+++-+++",  // Hall
-    "++++++++-+++-+++",  // Hut
-    "++++++++-+++-+++",  // Tower
-    "----------------",  // City
-    "++++++++-+++-+++",  // Fountain
-    "++++++++-+++-+++",  // Stones
-    "++++++++-+++-+++",  // Frozen wastes
+    "++++++++a+++a+++",  // Plains
+    "++++++++a+++a+++",  // Mountains
+    "++++++++a+++a+++",  // Forest
+    "++++++++a+++a+++",  // Hills
+    "++++++++a+++a+++",  // Gate
+    "++++++++a+++a+++",  // Temple
+    "++++++++a+++a+++",  // Pit
+    "++++++++a+++a+++",  // Palace
+    "dddddddddddddddd",  // Fortress
+    "++++++++a+++a+++",  // Hall
+    "++++++++a+++a+++",  // Hut
+    "++++++++a+++a+++",  // Tower
+    "dddddddddddddddd",  // City
+    "++++++++a+++a+++",  // Fountain
+    "++++++++a+++a+++",  // Stones
+    "++++++++a+++a+++",  // Frozen wastes
 };
 // By the terrain of the cell: its tunnel mark may change, it may be taken, it receives a drop.
-constexpr std::string_view TunnelRule = "++++----++++++++";
+constexpr std::string_view TunnelRule = "++++tttt++++++++";
 constexpr std::string_view TakeRule = "++++++++++++++++";
-constexpr std::string_view DropRule = "++++------------";
+constexpr std::string_view DropRule = "++++oooooooooooo";
 
 TEST(MapEdits, EachTerrainOntoEachKindOfCell) {
   for (std::uint8_t from = 0; from < 16; ++from) {
@@ -58,22 +80,25 @@ TEST(MapEdits, EachTerrainOntoEachKindOfCell) {
       Block t;
       // The marks and bits 4-5 stay whatever the terrain becomes.
       t.cell(Cell) = static_cast<std::uint8_t>(0xF0 | from);
-      const bool allowed = TerrainRule[from][to] == '+';
-      EXPECT_EQ(t.edits.mayBecome(Cell, to), allowed);
+      const Refusal why = reasonOf(TerrainRule[from][to]);
+      const bool allowed = why == Refusal::None;
+      EXPECT_EQ(t.edits.mayBecome(Cell, to).why, why);
       EXPECT_EQ(t.edits.setTerrain(Cell, to), allowed);
       EXPECT_EQ(t.cell(Cell), allowed ? 0xF0 | to : 0xF0 | from);
     }
     Block t;
     t.cell(Cell) = from;
     const CellPosition at = Cell;
-    EXPECT_EQ(t.edits.mayChangeMark(at, TunnelMark), TunnelRule[from] == '+') << int(from);
+    EXPECT_EQ(t.edits.mayChangeMark(at, TunnelMark).why, reasonOf(TunnelRule[from])) << int(from);
     EXPECT_TRUE(t.edits.mayChangeMark(at, MistMark)) << int(from);
-    EXPECT_EQ(t.edits.mayTake(at), TakeRule[from] == '+') << int(from);
-    EXPECT_EQ(t.edits.mayReceiveDrop(at), DropRule[from] == '+') << int(from);
+    EXPECT_EQ(t.edits.mayTake(at).why, reasonOf(TakeRule[from])) << int(from);
+    EXPECT_EQ(t.edits.mayReceiveDrop(at).why, reasonOf(DropRule[from])) << int(from);
+    EXPECT_EQ(MapEdits::mayPaintWith(from).why, reasonOf(TerrainRule[0][from])) << int(from);
   }
 }
 
-// Places and characters that the rules protect, whatever the terrain table says.
+// Places and characters that the rules protect, whatever the terrain table says: the answers
+// to a terrain key, "W", a take and a drop.
 TEST(MapEdits, TheFixedPlaceAndTheFixedCharacters) {
   struct Case {
     const char* what;
@@ -81,20 +106,20 @@ TEST(MapEdits, TheFixedPlaceAndTheFixedCharacters) {
     std::uint8_t cell;
     int character;  // recorded on the cell; 0 for none
     int also;       // recorded there too, with a higher index: the one the readout names
-    bool terrain, tunnel, take, drop;
+    const char* answers;
   };
   const Case cases[] = {
-      {"the fixed place", FixedPlace, 0x00, 0, 0, false, true, false, false},
-      {"the fixed place as Hall", FixedPlace, 0x09, 0, 0, false, true, false, false},
-      {"a fixed character's Fortress", Cell, 0x08, 5, 0, false, true, false, false},
-      {"a fixed character's City", Cell, 0x0C, 128, 0, false, true, false, false},
-      {"a free character's Fortress", Cell, 0x08, Free, 0, false, true, true, false},
-      {"a fixed character's Fortress, a free one named", Cell, 0x08, 5, Free, false, true, false,
-       false},
-      {"two free characters' City", Cell, 0x0C, Free, Free + 1, false, true, true, false},
-      {"a fixed character recorded on Plains", Cell, 0x00, 1, 0, true, true, true, false},
-      {"a free character recorded on Forest", Cell, 0x02, Free, 0, true, true, true, false},
-      {"the cell beside the fixed place", {7, 92}, 0x00, 0, 0, true, true, true, true},
+      {"the fixed place", FixedPlace, 0x00, 0, 0, "p+pp"},
+      {"the fixed place as Hall", FixedPlace, 0x09, 0, 0, "p+pp"},
+      {"a fixed character's Fortress", Cell, 0x08, 5, 0, "f+fo"},
+      {"a fixed character's City", Cell, 0x0C, 128, 0, "f+fo"},
+      {"a free character's Fortress", Cell, 0x08, Free, 0, "d++o"},
+      // Its terrain is the named one's to keep, its place the fixed one's.
+      {"a fixed character's Fortress, a free one named", Cell, 0x08, 5, Free, "d+fo"},
+      {"two free characters' City", Cell, 0x0C, Free, Free + 1, "d++o"},
+      {"a fixed character recorded on Plains", Cell, 0x00, 1, 0, "+++s"},
+      {"a free character recorded on Forest", Cell, 0x02, Free, 0, "+++s"},
+      {"the cell beside the fixed place", {7, 92}, 0x00, 0, 0, "++++"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,14 +127,43 @@ TEST(MapEdits, TheFixedPlaceAndTheFixedCharacters) {
     t.cell(c.at) = c.cell;
     if (c.character) t.place(c.character, c.at);
     if (c.also) t.place(c.also, c.at);
-    EXPECT_EQ(t.edits.mayBecome(c.at, 2), c.terrain);
-    EXPECT_EQ(t.edits.mayChangeMark(c.at, TunnelMark), c.tunnel);
-    EXPECT_EQ(t.edits.mayTake(c.at), c.take);
-    EXPECT_EQ(t.edits.mayReceiveDrop(c.at), c.drop);
+    EXPECT_EQ(t.edits.mayBecome(c.at, 2).why, reasonOf(c.answers[0]));
+    EXPECT_EQ(t.edits.mayChangeMark(c.at, TunnelMark).why, reasonOf(c.answers[1]));
+    EXPECT_EQ(t.edits.mayTake(c.at).why, reasonOf(c.answers[2]));
+    EXPECT_EQ(t.edits.mayReceiveDrop(c.at).why, reasonOf(c.answers[3]));
     const int named = c.also ? c.also : c.character;
     EXPECT_EQ(t.edits.characterAt(c.at),
               named && (c.cell == 8 || c.cell == 12) ? named : NoCharacter);
   }
+}
+
+// A pasted cell: the first rule a key would break, with the cell's own bits 4-5 kept.
+TEST(MapEdits, APastedCellSaysWhy) {
+  struct Case {
+    std::uint8_t cell, wanted;
+    char why;
+  };
+  const Case cases[] = {
+      {0x00, 0x82, '+'}, {0x30, 0x02, '+'}, {0x00, 0x08, 'a'}, {0x08, 0x88, '+'}, {0x08, 0x00, 'd'},
+      {0x84, 0x04, 't'}, {0x84, 0x05, 't'}, {0x84, 0x00, '+'}, {0x00, 0x84, '+'}, {0x04, 0x04, '+'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cell) + " -> " + std::to_string(c.wanted));
+    Block t;
+    t.cell(Cell) = c.cell;
+    EXPECT_EQ(t.edits.mayPut(Cell, c.wanted).why, reasonOf(c.why));
+    EXPECT_EQ(t.edits.putCell(Cell, c.wanted), c.why == '+');
+  }
+  Block t;
+  EXPECT_EQ(t.edits.mayPut(FixedPlace, 0x01).why, Refusal::FixedPlace);
+}
+
+TEST(MapEdits, EveryRefusalHasItsLine) {
+  EXPECT_EQ(refusalText(Refusal::None), "");
+  for (auto why = Refusal::StrongholdMayNotAppear; why <= Refusal::CharacterMovesWithStronghold;
+       why = static_cast<Refusal>(static_cast<int>(why) + 1))
+    EXPECT_FALSE(refusalText(why).empty()) << int(why);
+  EXPECT_EQ(refusalText(static_cast<Refusal>(200)), "");
 }
 
 TEST(MapEdits, MarksFlipAndSetWhereTheRulesAllow) {
@@ -134,7 +188,7 @@ TEST(MapEdits, MarksFlipAndSetWhereTheRulesAllow) {
       const bool allowed = edit == 0   ? t.edits.flipMark(Cell, c.mark)
                            : edit == 1 ? t.edits.setMark(Cell, c.mark, true)
                                        : t.edits.setMark(Cell, c.mark, false);
-      EXPECT_EQ(allowed, t.edits.mayChangeMark(Cell, c.mark));
+      EXPECT_EQ(allowed, bool(t.edits.mayChangeMark(Cell, c.mark)));
       EXPECT_EQ(t.cell(Cell), edit == 0 ? c.flipped : edit == 1 ? c.set : c.cleared) << edit;
     }
   }

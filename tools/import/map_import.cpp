@@ -33,45 +33,42 @@ std::string lookText(const GameBlock& block, CellPosition at, std::uint8_t byte)
   return text;
 }
 
-// Why the rules refuse a cell its new terrain.
-std::string terrainRefusal(const MapEdits& edits, CellPosition at, std::uint8_t before,
-                           std::uint8_t after) {
-  const bool wasStronghold = isStrongholdIcon((before & TerrainMask) + 1);
-  if (wasStronghold) {
-    const int character = edits.characterAt(at);
-    if (isFixedCharacter(character))
-      return "the stronghold of a fixed character, " + std::string(characterName(character)) +
-             ", keeps its terrain";
-  }
-  if (at.x == FixedPlace.x && at.y == FixedPlace.y) return "the fixed place keeps its terrain";
-  const std::string move = " (a stronghold moves only with the editor's take and drop)";
-  if (wasStronghold) return "a stronghold may not disappear" + move;
-  if (isStrongholdIcon((after & TerrainMask) + 1)) return "a stronghold may not appear" + move;
-  return "the editor's rules refuse it";
+// The rules' reason, with what the import can add: whose stronghold it is, and how a
+// stronghold does move.
+std::string refusalLine(const MapEdits& edits, CellPosition at, Refusal why) {
+  std::string line(refusalText(why));
+  if (why == Refusal::FixedCharacter)
+    line += " (" + std::string(characterName(edits.characterAt(at))) + ")";
+  if (why == Refusal::StrongholdMayNotAppear || why == Refusal::StrongholdMayNotDisappear)
+    line += " (a stronghold moves only with the editor's take and drop)";
+  return line;
 }
 
-// The steps of one cell, tried in an order; false at the first the rules refuse.
+// The steps of one cell, tried in an order; the reason of the first the rules refuse, with the
+// block as it was.
 enum class Step { Terrain, Tunnel, Mist };
 
-bool takeSteps(MapEdits& edits, CellPosition at, std::uint8_t after,
-               std::initializer_list<Step> steps, Step& refused) {
+Refusal takeSteps(MapEdits& edits, CellPosition at, std::uint8_t after,
+                  std::initializer_list<Step> steps) {
   const std::uint8_t before = edits.cell(at);
   edits.takeWritten();
   for (Step step : steps) {
-    bool done = true;
-    if (step == Step::Terrain && ((before ^ after) & TerrainMask))
-      done = edits.setTerrain(at, after & TerrainMask);
-    if (step == Step::Tunnel && ((before ^ after) & TunnelMark))
-      done = edits.setMark(at, TunnelMark, after & TunnelMark);
-    if (step == Step::Mist && ((before ^ after) & MistMark))
-      done = edits.setMark(at, MistMark, after & MistMark);
-    if (!done) {
-      refused = step;
+    RuleAnswer answer;
+    if (step == Step::Terrain && ((before ^ after) & TerrainMask)) {
+      answer = edits.mayBecome(at, after & TerrainMask);
+      if (answer) edits.setTerrain(at, after & TerrainMask);
+    }
+    const std::uint8_t mark = step == Step::Tunnel ? TunnelMark : step == Step::Mist ? MistMark : 0;
+    if (mark && ((before ^ after) & mark)) {
+      answer = edits.mayChangeMark(at, mark);
+      if (answer) edits.setMark(at, mark, after & mark);
+    }
+    if (!answer) {
       edits.putBack(edits.takeWritten(), false);
-      return false;
+      return answer.why;
     }
   }
-  return true;
+  return Refusal::None;
 }
 
 }  // namespace
@@ -86,24 +83,21 @@ ImportReport applyProposal(const MapProposal& proposal, MapEdits& edits) {
     ++report.cellsDiffering;
     const CellPosition at{static_cast<int>(i % MapColumns) + 1,
                           static_cast<int>(i / MapColumns) + 1};
-    std::string why;
-    Step refused = Step::Terrain;
-    if ((before ^ after) & GameBits) {
-      why = "bits 4 and 5 are the game's own: no edit changes them";
-    } else if (!takeSteps(edits, at, after, {Step::Tunnel, Step::Terrain, Step::Mist}, refused) &&
-               !takeSteps(edits, at, after, {Step::Terrain, Step::Tunnel, Step::Mist}, refused)) {
-      // "W" before the terrain key, or after it: a mark refused both ways is the terrain's.
-      why = refused == Step::Terrain ? terrainRefusal(edits, at, before, after)
-                                     : "Gate, Temple, Pit and Palace keep their tunnel mark";
-    }
-    if (why.empty()) {
+    // "W" before the terrain key, or after it; refused both ways, the second order's reason.
+    Refusal why = Refusal::None;
+    if ((before ^ after) & GameBits)
+      why = Refusal::GameBitsKept;
+    else if (takeSteps(edits, at, after, {Step::Tunnel, Step::Terrain, Step::Mist}) !=
+             Refusal::None)
+      why = takeSteps(edits, at, after, {Step::Terrain, Step::Tunnel, Step::Mist});
+    if (why == Refusal::None) {
       ++report.cellsApplied;
       continue;
     }
     ++report.cellsRefused;
     report.refusals.push_back("refused cell " + cellText(i) + ": " + lookText(block, at, before) +
                               " -> " + lookText(block, at, after) + " (" + hex(before) + " -> " +
-                              hex(after) + "): " + why);
+                              hex(after) + "): " + refusalLine(edits, at, why));
   }
   for (const MapProposal::Character& character : proposal.characters) {
     const CharacterPlace place = characterPlaceOf(block, character.number);
@@ -119,10 +113,10 @@ ImportReport applyProposal(const MapProposal& proposal, MapEdits& edits) {
       if (p.x2 != p.x || p.y2 != p.y) t += "/" + std::to_string(p.x2) + "," + std::to_string(p.y2);
       return t;
     };
-    report.refusals.push_back(
-        "refused character " + std::to_string(character.number) + " " +
-        std::string(characterName(character.number)) + ": " + text(place) + " -> " + text(asked) +
-        ": a character moves only with its stronghold, by the editor's take and drop");
+    report.refusals.push_back("refused character " + std::to_string(character.number) + " " +
+                              std::string(characterName(character.number)) + ": " + text(place) +
+                              " -> " + text(asked) + ": " +
+                              std::string(refusalText(Refusal::CharacterMovesWithStronghold)));
   }
   return report;
 }
