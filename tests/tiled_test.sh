@@ -250,7 +250,7 @@ stronghold created|1|refused cell 4,94: Plains -> Fortress (0x00 -> 0x08): a str
 stronghold removed|1|refused cell 6,94: Fortress of Belgaren -> Plains (0x08 -> 0x00): a stronghold may not disappear|bad.csv|r = csv_rows('base.csv'); r[94][6] = 0; write_csv('bad.csv', r)
 stronghold moved|1|5,94: Plains -> Fortress (0x00 -> 0x08): a stronghold may not appear|bad.tmx|open('bad.tmx', 'w').write(set_layer(open('base.tmx').read(), 'terrain', {(6, 94): 1, (5, 94): 9}))
 fixed place|1|refused cell 5,91: Plains -> Forest (0x00 -> 0x02): the fixed place keeps its terrain|bad.csv|r = csv_rows('base.csv'); r[91][5] = 2; write_csv('bad.csv', r)
-fixed character|1|the stronghold of a fixed character|bad.json|d = json.load(open('base.json')); d['map'][92][9]['terrain'] = 0; json.dump(d, open('bad.json', 'w'))
+fixed character|1|the stronghold of a fixed character keeps its terrain (Gorskon)|bad.json|d = json.load(open('base.json')); d['map'][92][9]['terrain'] = 0; json.dump(d, open('bad.json', 'w'))
 tunnel of a Gate|1|refused cell 30,10: Gate [tunnel] -> Gate (0x84 -> 0x04): Gate, Temple, Pit and Palace keep their tunnel mark|bad.tmx|open('bad.tmx', 'w').write(set_layer(open('base.tmx').read(), 'tunnels', {(30, 10): 0}))
 bits 4 and 5|1|bits 4 and 5 are the game's own|bad.csv|r = csv_rows('base.csv'); r[94][4] = 0x10; write_csv('bad.csv', r)
 character moved|1|refused character 20 Belgaren: 6,94 -> 7,94/6,94: a character moves only with its stronghold|bad.tmx|t = open('base.tmx').read(); open('bad.tmx', 'w').write(t.replace('name="Belgaren" type="character" x="32.5"', 'name="Belgaren" type="character" x="37.5"'))
