@@ -24,19 +24,18 @@ TEST(FuzzSeeds, EverySeedPasses) {
     if (entry.is_regular_file()) seeds.push_back(entry.path());
   std::sort(seeds.begin(), seeds.end());
   ASSERT_FALSE(seeds.empty());
-  int saves = 0, libraryLoads = 0;
+  int snaSaves = 0, librarySaves = 0;
   for (const auto& seed : seeds) {
     const fuzz::Bytes bytes = testing::readFile(seed.string());
     const fuzz::FuzzInput input = fuzz::splitInput(bytes.data(), bytes.size());
     fuzz::Run run(input.snapshot, input.keys, input.name);
     EXPECT_EQ(run.execute(), "") << seed.filename().string();
-    saves += run.saves();
-    libraryLoads += input.name != fuzz::InputName && !run.refusedAt();
+    (input.name == fuzz::InputName ? snaSaves : librarySaves) += run.saves();
   }
-  // The inputs still reach as deep as when they were chosen: a change to the input's form or
-  // to the generator would leave them refused at the menu.
-  EXPECT_GE(saves, 10);
-  EXPECT_GE(libraryLoads, 1);
+  // The inputs still reach as deep as when they were chosen: a change to the input's form
+  // would leave them stopped at the menu.
+  EXPECT_GE(snaSaves, 10);
+  EXPECT_GE(librarySaves, 5);
 }
 
 // The checks themselves: each stand-in fault, made during the pass of one key of a fixed
