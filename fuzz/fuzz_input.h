@@ -14,6 +14,8 @@ namespace mapedit::fuzz {
 inline constexpr std::size_t MaxFuzzKeys = 2048;
 
 inline constexpr std::size_t HeadSize = 3;
+// Room for the larger 128K SNA size, which random lengths stop short of.
+inline constexpr std::size_t MaxInputSnapshotBytes = std::max(MaxSnapshotBytes, Sna128Sizes[1]);
 
 struct FuzzInput {
   Bytes keys;
@@ -28,7 +30,7 @@ inline FuzzInput splitInput(const std::uint8_t* data, std::size_t size) {
       std::min<std::size_t>((data[0] | (data[1] << 8)) % (MaxFuzzKeys + 1), size - HeadSize);
   input.name = InputNames[data[2] % std::size(InputNames)];
   input.keys.assign(data + HeadSize, data + HeadSize + keyCount);
-  const std::size_t rest = std::min(size - HeadSize - keyCount, MaxSnapshotBytes);
+  const std::size_t rest = std::min(size - HeadSize - keyCount, MaxInputSnapshotBytes);
   input.snapshot.assign(data + HeadSize + keyCount, data + HeadSize + keyCount + rest);
   return input;
 }

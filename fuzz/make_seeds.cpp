@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-fuzz-seeds FOLDER COUNT [FIRST_SEED]: writes COUNT cases of the fuzz test's
 // generator, seeds FIRST_SEED on (default 1), as libFuzzer inputs. A seed that the fuzz test
-// reports becomes a file that mapedit-fuzz can replay and minimise.
+// reports becomes a file that mapedit-fuzz can replay and minimise, and fuzz_seeds_test keeps
+// replaying once it is in fuzz/seeds.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

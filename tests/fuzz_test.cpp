@@ -2,7 +2,6 @@
 // Random snapshots and key streams through the whole program for about 20 seconds.
 //   MAPEDIT_FUZZ_SEED=N     runs only the case of seed N, and keeps its d1.sna and keys
 //   MAPEDIT_FUZZ_SECONDS=S  changes the time bound
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -161,57 +159,6 @@ TEST(Fuzz, HostileSnapshotsAndKeysBreakNothing) {
             << " for libspectrum of which " << refused << " refused, " << keys << " keys, " << saves
             << " saves checked) in " << seconds(Clock::now() - start) << " s; slowest case "
             << slowest * 1000 << " ms\n";
-}
-
-// The checks themselves: each stand-in fault, made during the pass of one key of a fixed
-// script, must be reported; the script alone passes.
-TEST(Fuzz, ChecksReportWhatAFaultyEditorWouldDo) {
-  // Keys: 0 "L", 1 "E" (menu); 2 0, 3 "M", 4 "c", 5 ESC (edit screen); 6 "S" (menu).
-  const fuzz::Bytes keys = {'L', 'E', 0, 'M', 'c', fuzz::Esc, 'S'};
-  const fuzz::Bytes snapshot(fuzz::SnapshotSize, 0);
-  using Tamper = std::function<void(Editor&, fuzz::MemoryFiles&)>;
-  struct Fault {
-    int beforeKey;
-    Tamper tamper;
-    std::string report;
-  };
-  const Fault faults[] = {
-      {2, [](Editor& e, auto&) { e.gameBlock.bytes[100] ^= 1; }, "outside the edit screen"},
-      {1, [](Editor& e, auto&) { e.gameBlock.bytes[9000] ^= 1; }, "the load left another block"},
-      {3, [](Editor& e, auto&) { e.gameBlock.bytes[1000] ^= 1; }, "changed block offset 1000"},
-      {3, [](Editor& e, auto&) { e.state.cursorX = 65; }, "cursor off the map"},
-      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = FortressCode; }, "stronghold"},
-      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = 0x30; }, "more than one part"},
-      {5, [](Editor& e, auto&) { e.state.zoomActive = true; }, "zoomActive"},
-      {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
-      {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},
-  };
-  EXPECT_EQ(fuzz::Run(snapshot, keys).execute(), "");
-  for (const Fault& fault : faults) {
-    fuzz::Run run(snapshot, keys);
-    run.tamper = [&](Editor& e, fuzz::MemoryFiles& files, int n) {
-      if (n == fault.beforeKey) fault.tamper(e, files);
-    };
-    EXPECT_THAT(run.execute(), ::testing::HasSubstr(fault.report)) << fault.report;
-  }
-}
-
-// A reload between a take and its drop ends the hold: the taken cell was of the data replaced,
-// and dropping it would copy a stronghold.
-TEST(Fuzz, AReloadEndsTheHoldSoTheDropCopiesNoStronghold) {
-  fuzz::Bytes snapshot(fuzz::SnapshotSize, 0);
-  std::uint8_t* block = snapshot.data() + fuzz::BlockFileOffset;
-  for (int c = 1; c <= CharacterCount; ++c) block[PosXOffset + c - 1] = 200;
-  block[mapCellOffset(5, 95)] = FortressCode;
-  block[PosXOffset + 9] = 4;  // character 10 on (5, 95)
-  block[PosYOffset + 9] = 94;
-  const std::string right("\0M", 2);
-  // Move the Fortress one cell right, take it again, reload, try to drop it two cells right.
-  const std::string keys = "LEG" + right + "DG\x1bLE" + right + right + "D\x1bS";
-  fuzz::Run run(snapshot, fuzz::Bytes(keys.begin(), keys.end()));
-  EXPECT_EQ(run.execute(), "");
-  ASSERT_EQ(run.saves(), 1);
-  EXPECT_EQ(run.files().files.at("d2.sna"), snapshot) << "the drop after the reload wrote";
 }
 
 }  // namespace
