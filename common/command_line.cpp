@@ -102,11 +102,6 @@ ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
   for (std::string& word : words) pointers.push_back(word.data());
   pointers.push_back(nullptr);
 
-  const auto wrong = [&](std::string problem) {
-    line.action = CommandLine::Action::Usage;
-    line.problem = std::move(problem);
-    return line;
-  };
   // Zero, not one: glibc and musl then forget what an earlier scan left behind.
   optind = 0;
   opterr = 0;
@@ -116,18 +111,19 @@ ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
     if (got == -1) break;
     const std::string_view last = optind > 0 ? pointers[optind - 1] : "";
     if (got == 1) {
-      if (doubtfulName(optarg, false)) return wrong("");
+      if (doubtfulName(optarg, false)) return refusedLine(line, "");
       line.arguments.push_back({ScannedCommandLine::Name, optarg});
     } else if (got == ':') {
       const Known* option = knownByValue(known, optopt);
       if (option == nullptr || !last.starts_with("--"))
-        return wrong("option requires an argument -- '" + std::string(1, char(optopt)) + "'");
-      return wrong("option '--" + option->name + "' requires an argument");
+        return refusedLine(line,
+                           "option requires an argument -- '" + std::string(1, char(optopt)) + "'");
+      return refusedLine(line, "option '--" + option->name + "' requires an argument");
     } else if (got == '?') {
-      if (optopt == 0) return wrong(unknownLongOption(known, last));
+      if (optopt == 0) return refusedLine(line, unknownLongOption(known, last));
       if (const Known* option = knownByValue(known, optopt))
-        return wrong("option '--" + option->name + "' doesn't allow an argument");
-      return wrong("invalid option -- '" + std::string(1, char(optopt)) + "'");
+        return refusedLine(line, "option '--" + option->name + "' doesn't allow an argument");
+      return refusedLine(line, "invalid option -- '" + std::string(1, char(optopt)) + "'");
     } else if (const Known* option = knownByValue(known, got)) {
       if (option->index == HelpIndex || option->index == VersionIndex) {
         line.action =
@@ -138,7 +134,7 @@ ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
     }
   }
   for (int i = optind; i < argc; ++i) {
-    if (doubtfulName(pointers[i], true)) return wrong("");
+    if (doubtfulName(pointers[i], true)) return refusedLine(line, "");
     line.arguments.push_back({ScannedCommandLine::Name, pointers[i]});
   }
   return line;
@@ -154,23 +150,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
       {"keys", 0, true}, {"events", 0, true}, {"screenshot", 0, true}, {"keep-work", 0, true}};
   const ScannedCommandLine scanned = scanCommandLine(
       argc, argv, headless ? std::span(HeadlessTable) : std::span<const OptionSpec>());
-  CommandLine line;
-  line.action = scanned.action;
-  line.problem = scanned.problem;
-  const auto wrong = [&](std::string problem) {
-    line.action = CommandLine::Action::Usage;
-    line.problem = std::move(problem);
-    return line;
-  };
+  CommandLine line = lineFrom<CommandLine>(scanned);
   bool keysGiven = false;
   for (const auto& [option, text] : scanned.arguments) {
     const std::string_view name = option >= 0 ? HeadlessTable[option].name : "";
     // Each names a file or a folder.
-    if (option != ScannedCommandLine::Name && text.empty()) return wrong(invalidValue(name, text));
+    if (option != ScannedCommandLine::Name && text.empty())
+      return refusedLine(line, invalidValue(name, text));
     switch (option) {
       case Keys:
       case Events:
-        if (keysGiven) return wrong("only one of --keys and --events may be given");
+        if (keysGiven) return refusedLine(line, "only one of --keys and --events may be given");
         keysGiven = true;
         line.keys = text;
         line.keysAreEvents = option == Events;
@@ -182,7 +172,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
         line.keepWork = text;
         break;
       default:
-        if (line.files.size() == 2) return wrong("");
+        if (line.files.size() == 2) return refusedLine(line, "");
         line.files.push_back(text);
     }
   }

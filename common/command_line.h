@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -58,6 +59,23 @@ struct ScannedCommandLine {
 // its state in globals: each call starts it afresh.
 ScannedCommandLine scanCommandLine(int argc, const char* const* argv,
                                    std::span<const OptionSpec> options);
+
+// A program's own line, begun from what the scan found.
+template <class Line>
+Line lineFrom(const ScannedCommandLine& scanned) {
+  Line line;
+  line.action = scanned.action;
+  line.problem = scanned.problem;
+  return line;
+}
+
+// `line` turned into a wrong command line: the usage, with `problem` said first.
+template <class Line>
+Line refusedLine(Line line, std::string problem) {
+  line.action = CommandLine::Action::Usage;
+  line.problem = std::move(problem);
+  return line;
+}
 
 // The problem of an option's value that the program refuses.
 std::string invalidValue(std::string_view option, std::string_view value);

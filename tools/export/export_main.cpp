@@ -36,14 +36,7 @@ struct ExportCommandLine {
 ExportCommandLine parseExportCommandLine(int argc, const char* const* argv) {
   constexpr OptionSpec Options[] = {{"size", 0, true}};
   const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
-  ExportCommandLine line;
-  line.action = scanned.action;
-  line.problem = scanned.problem;
-  const auto wrong = [&](std::string problem) {
-    line.action = CommandLine::Action::Usage;
-    line.problem = std::move(problem);
-    return line;
-  };
+  ExportCommandLine line = lineFrom<ExportCommandLine>(scanned);
   if (line.action != CommandLine::Action::Run) return line;
   std::vector<std::string> files;
   for (const auto& [option, text] : scanned.arguments) {
@@ -52,10 +45,11 @@ ExportCommandLine parseExportCommandLine(int argc, const char* const* argv) {
     } else if (text == "small" || text == "large") {
       line.size = text == "small" ? MapPictureSize::Small : MapPictureSize::Large;
     } else {
-      return wrong(invalidValue("size", text));
+      return refusedLine(line, invalidValue("size", text));
     }
   }
-  if (files.size() != 2 || mapFileKindOf(files[1]) == MapFileKind::None) return wrong("");
+  if (files.size() != 2 || mapFileKindOf(files[1]) == MapFileKind::None)
+    return refusedLine(line, "");
   line.input = files[0];
   line.output = files[1];
   return line;

@@ -34,19 +34,14 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
                                     {"fit", 0, true},   {"tunnels", 0, false},
                                     {"mist", 0, false}, {"only-game", 0, false}};
   const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
-  MapCommandLine line;
-  line.action = scanned.action;
-  line.problem = scanned.problem;
-  const auto wrong = [&](std::string problem) {
-    line.action = CommandLine::Action::Usage;
-    line.problem = std::move(problem);
-    return line;
-  };
+  MapCommandLine line = lineFrom<MapCommandLine>(scanned);
   if (line.action != CommandLine::Action::Run) return line;
   std::vector<std::string> files;
   bool scaled = false;
   for (const auto& [option, text] : scanned.arguments) {
-    const auto invalid = [&] { return wrong(invalidValue(Options[option].name, text)); };
+    const auto invalid = [&] {
+      return refusedLine(line, invalidValue(Options[option].name, text));
+    };
     switch (option) {
       case Size: {
         const auto size = sizeNamed(text);
@@ -81,8 +76,9 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
     }
   }
   // Both choose the picture's size.
-  if (scaled && line.fit != 0) return wrong("only one of --scale and --fit may be given");
-  if (files.size() != 2) return wrong("");
+  if (scaled && line.fit != 0)
+    return refusedLine(line, "only one of --scale and --fit may be given");
+  if (files.size() != 2) return refusedLine(line, "");
   line.input = files[0];
   line.output = files[1];
   return line;
