@@ -316,7 +316,8 @@ if start_window "$folder"; then
   click 1 97 147 2 0 0
   click 3 32 472 2 0 0
   click 3 32 462 2 0 0
-  keys ctrl+z ctrl+y ctrl+z ctrl+y
+  # The last redo as Ctrl+Shift+Z, which gives Ctrl+Y's byte.
+  keys ctrl+z ctrl+y ctrl+z ctrl+shift+z
   reference=$(new_folder mouse-headless)
   (cd "$reference" && "$headless" --events "$tmp/mouse-edit.events" \
     --screenshot "$tmp/mouse-edit.png") || fail "mouse: mapedit-headless --events failed"

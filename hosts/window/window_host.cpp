@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
 #include "hosts/window/x_errors.h"
+// Before X's headers (by SDL_syswm.h), whose macros clash with the editor's names.
+#include "editor/edit_screen.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -79,6 +81,9 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
     const int letter = key.sym - SDLK_a;
     if (alt) return scanCode(LetterScanCodes[letter]);
+    // Ctrl+Shift+Z is redo where other editors have taught it, the same as Ctrl+Y.
+    if (ctrl && key.sym == SDLK_z && (key.mod & KMOD_SHIFT) != 0)
+      return plainByte(EditScreen::RedoKey);
     if (ctrl) return plainByte(static_cast<std::uint8_t>(letter + 1));
     return {};
   }
