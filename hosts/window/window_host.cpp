@@ -239,11 +239,10 @@ KeySource::Choice WindowKeys::chooseFile(std::string& path) {
   // The menu has cleared page 0 by now: what the window showed before the key is kept, as
   // pixels, to be put back whenever the desktop asks for the picture while the chooser is open.
   SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-  kept_ = shown ? SDL_DuplicateSurface(shown) : nullptr;
+  kept_.reset(shown ? SDL_DuplicateSurface(shown) : nullptr);
   const Choice choice = chooseSnapshot(
       parent, chooserFolderFor(input_), [this] { return waitWhileChoosing(); }, path);
-  if (kept_) SDL_FreeSurface(kept_);
-  kept_ = nullptr;
+  kept_.reset();
   repaint_ = true;
   return choice;
 }
@@ -271,18 +270,22 @@ bool WindowKeys::waitWhileChoosing() {
   return !closed_ && !closing;
 }
 
+void WindowKeys::SurfaceFree::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
+
 void WindowKeys::showKept() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || kept_ == nullptr) return;
   if (surface->w == kept_->w && surface->h == kept_->h) {
-    SDL_BlitSurface(kept_, nullptr, surface, nullptr);
+    SDL_BlitSurface(kept_.get(), nullptr, surface, nullptr);
   } else {
     // Resized meanwhile: the picture part of the kept pixels, placed as the new size places it.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const Placement from = placement(*kept_), to = placement(*surface);
     SDL_Rect source{from.left, from.top, ScreenWidth * from.scale, ScreenHeight * from.scale};
     SDL_Rect target{to.left, to.top, ScreenWidth * to.scale, ScreenHeight * to.scale};
-    SDL_BlitScaled(kept_, &source, surface, &target);
+    SDL_BlitScaled(kept_.get(), &source, surface, &target);
   }
   if (SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
 }

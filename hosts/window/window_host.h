@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,10 @@ class WindowKeys : public KeySource {
   bool closed_ = false;
   std::string input_;
   // The window's pixels as they were when a chooser opened.
-  SDL_Surface* kept_ = nullptr;
+  struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const;
+  };
+  std::unique_ptr<SDL_Surface, SurfaceFree> kept_;
   // One drop may bring several files; the first is the one to open.
   bool dropTaken_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.
