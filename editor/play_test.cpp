@@ -26,9 +26,12 @@ constexpr std::string_view FusePrograms[] = {"fuse-sdl", "fuse-gtk", "fuse"};
 constexpr std::string_view OriginalRoms[] = {"/usr/share/spectrum-roms/48.rom",
                                              "/usr/share/fuse/48.rom"};
 constexpr std::string_view ReplacementRom = "/usr/share/spectrum-roms/opense.rom";
-// Where Debian's Fuse looks for the first of the two 128K ROM images.
-constexpr std::string_view Roms128k[] = {"/usr/share/spectrum-roms/128-0.rom",
-                                         "/usr/share/fuse/128-0.rom"};
+// The first ROM image of each machine that pages memory (128K, +2, +3, and the Pentagon that a
+// 128K SNA file is read as), where Debian's Fuse looks for them.
+constexpr std::string_view RomFolders[] = {"/usr/share/spectrum-roms/", "/usr/share/fuse/"};
+constexpr std::string_view Roms128k[] = {"128-0.rom", "128p-0.rom", "plus2-0.rom", "plus3-0.rom"};
+constexpr std::string_view Rom128kOptions[] = {"--rom-128-", "--rom-pentagon", "--rom-plus2",
+                                               "--rom-plus3", "--rom-scorpion"};
 constexpr std::string_view FileMark = "{}";
 constexpr std::string_view FolderPrefix = "mapedit-playtest-";
 // A private folder left by an editor that was killed is removed by the next after this long.
@@ -112,9 +115,11 @@ bool needs128kRom(const SnapshotStore& copy) {
   }
 }
 
+// A ROM of a machine that pages memory, named on the line.
 bool givesRom128k(const std::vector<std::string>& words) {
   for (const std::string& word : words)
-    if (word.starts_with("--rom-128")) return true;
+    for (std::string_view option : Rom128kOptions)
+      if (word.starts_with(option)) return true;
   return false;
 }
 
@@ -171,8 +176,9 @@ FuseRoms installedFuseRoms() {
   for (std::string_view rom : OriginalRoms)
     if (fs::is_regular_file(rom, error)) roms.originalInstalled = true;
   if (fs::is_regular_file(ReplacementRom, error)) roms.replacement = ReplacementRom;
-  for (std::string_view rom : Roms128k)
-    if (fs::is_regular_file(rom, error)) roms.has128k = true;
+  for (std::string_view folder : RomFolders)
+    for (std::string_view rom : Roms128k)
+      if (fs::is_regular_file(std::string(folder) + std::string(rom), error)) roms.has128k = true;
   return roms;
 }
 

@@ -34,7 +34,7 @@ inline constexpr std::string_view NeedsDesktopText = "PLAY-TEST NEEDS THE DESKTO
 struct FuseRoms {
   bool originalInstalled = false;
   std::string replacement;  // empty when there is none either
-  // The two 128K ROM images, which no free package gives.
+  // ROM images of a 128K machine, which no free package gives.
   bool has128k = false;
 };
 FuseRoms installedFuseRoms();

@@ -295,6 +295,9 @@ TEST_F(PlayTestFixture, A128kSnapshotNeedsFusesTwoRoms) {
       {"128K, ROMs there", big, folder + "/fuse-sdl", true, EmulatorStartedText},
       {"128K, ROM given", big, folder + "/fuse-sdl --rom-128-0 a --rom-128-1 b", false,
        EmulatorStartedText},
+      {"128K, a Pentagon ROM given", big, folder + "/fuse-sdl --rom-pentagon-0=p0", false,
+       EmulatorStartedText},
+      {"128K, another ROM given", big, folder + "/fuse-sdl --rom-beta128 b", false, No128kRomText},
       {"128K, not Fuse", big, folder + "/copy.sh", false, EmulatorStartedText},
       {"48K, no ROM", folder + "/d1.sna", folder + "/fuse-sdl", false, EmulatorStartedText},
   };
