@@ -5,13 +5,12 @@
 // for a wrong command line, 1 when the PNG cannot be written.
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <string>
 
-#include "app/editor_app.h"
 #include "common/png_writer.h"
-#include "common/tool_editor.h"
+#include "common/read_snapshot.h"
 #include "display/map_picture.h"
+#include "display/map_renderer.h"
 #include "gamedata/game_check.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
@@ -34,20 +33,19 @@ int main(int argc, char** argv) {
     return UsageExitCode;
   }
 
-  // The editor itself draws the picture, so that it is the editor's to the pixel.
-  ToolEditor tool;
-  if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
-  Editor& editor = *tool.editor;
+  GameBlock block;
+  if (const auto refused = readSnapshotBlock(line.input, block, std::cerr)) return *refused;
   if (line.onlyGame) {
-    if (const auto why = notTheGamesBlock(editor.gameBlock)) {
+    if (const auto why = notTheGamesBlock(block)) {
       std::cerr << "mapedit-map: "
                 << escapedForLine(line.input + " is not a snapshot of the game: " + *why) << '\n';
       return NotASnapshotExitCode;
     }
   }
-  editor.state.showTunnels = line.tunnels;
-  editor.state.showMist = line.mist;
-  const Image drawn = drawMapPicture(editor, line.size);
+  // The editor's own renderer draws the picture, so that it is the editor's to the pixel.
+  MapRenderer renderer;
+  renderer.build();
+  const Image drawn = drawMapPicture(renderer, block, {line.tunnels, line.mist}, line.size);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
   // does, for a tenth of a second more at the largest scale. A thumbnail (--fit) is made each
