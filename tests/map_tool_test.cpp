@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
 #include "display/palette.h"
+#include "program_support/command_line.h"
 #include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 #include "tools/map/map_command_line.h"

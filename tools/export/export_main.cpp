@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/map_files.h"
-#include "common/png_writer.h"
-#include "common/read_snapshot.h"
 #include "display/map_renderer.h"
 #include "gamedata/output_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
+#include "program_support/command_line.h"
+#include "program_support/png_writer.h"
+#include "program_support/read_snapshot.h"
 #include "tools/export/map_export.h"
+#include "tools/map_files/map_files.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/map_files.h"
-#include "common/png_writer.h"
 #include "gamedata/block_diff.h"
 #include "gamedata/tables.h"
+#include "program_support/png_writer.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 

@@ -7,13 +7,13 @@
 #include <iostream>
 #include <string>
 
-#include "common/png_writer.h"
-#include "common/read_snapshot.h"
 #include "display/map_picture.h"
 #include "display/map_renderer.h"
 #include "gamedata/game_check.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
+#include "program_support/png_writer.h"
+#include "program_support/read_snapshot.h"
 #include "tools/map/map_command_line.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/read_snapshot.h"
+#include "program_support/read_snapshot.h"
 
 #include <ostream>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/program_icon.h"
+#include "program_support/program_icon.h"
 
 #include <algorithm>
 
