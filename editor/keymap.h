@@ -125,7 +125,7 @@ inline constexpr std::array EditScreenKeys = {
            .face = "▶", .label = "right", .bar = BarPlace::Arrows},
     // In this order in the touch bar's palette, as the command help lists them.
     KeyRow{.command = Command::Terrain, .byte = 'C', .name = "C", .label = "plains",
-           .help = "change the cell's terrain", .bar = BarPlace::Palette, .terrainCode = 0},
+           .help = "give the cell that terrain", .bar = BarPlace::Palette, .terrainCode = 0},
     KeyRow{.command = Command::Terrain, .byte = 'U', .name = "U", .label = "hills",
            .bar = BarPlace::Palette, .terrainCode = 3},
     KeyRow{.command = Command::Terrain, .byte = 'F', .name = "F", .label = "forest",
@@ -163,7 +163,7 @@ inline constexpr std::array EditScreenKeys = {
     KeyRow{.command = Command::Take, .byte = 'G', .name = "G", .label = "take",
            .help = "takes the cell (a stronghold with its character)", .bar = BarPlace::Buttons},
     KeyRow{.command = Command::Drop, .byte = 'D', .name = "D", .label = "drop",
-           .help = "drops it here, on plains, hills, forest or mountains",
+           .help = "drops the taken cell here, on plains, hills, forest or mountains",
            .bar = BarPlace::Buttons},
     KeyRow{.command = Command::Zoom, .byte = 'Z', .name = "Z", .label = "zoom",
            .help = "zooms the map", .bar = BarPlace::Buttons},
@@ -171,7 +171,7 @@ inline constexpr std::array EditScreenKeys = {
            .face = "↶", .label = "undo", .help = "undoes the last change",
            .bar = BarPlace::Buttons},
     KeyRow{.command = Command::Redo, .byte = 25, .typed = Typed::CtrlLetter, .name = "Ctrl+Y",
-           .face = "↷", .label = "redo", .help = "makes it again", .bar = BarPlace::Buttons},
+           .face = "↷", .label = "redo", .help = "redoes it", .bar = BarPlace::Buttons},
     KeyRow{.command = Command::PickBrush, .byte = 'B', .name = "B", .label = "brush",
            .help = "makes the terrain under the cursor the brush"},
     KeyRow{.command = Command::DropBrush, .byte = 8, .typed = Typed::ControlKey,
@@ -189,7 +189,7 @@ inline constexpr std::array EditScreenKeys = {
            .desktopOnly = true},
     KeyRow{.command = Command::BackToMenu, .byte = 27, .typed = Typed::ControlKey,
            .name = "Esc", .label = "menu",
-           .help = "goes back to the menu (a selection goes first)", .bar = BarPlace::Buttons},
+           .help = "takes the selection away, or goes back to the menu", .bar = BarPlace::Buttons},
 };
 
 // Bytes as they come: "H" is Up here, "h" nothing.
@@ -204,27 +204,28 @@ inline constexpr std::array ZoomViewKeys = {
 };
 
 inline constexpr std::array MainMenuPointer = {
-    PointerRow{"", "click", "on a menu line is its key"},
+    PointerRow{"", "a click", "on a menu line is its key"},
 };
 
 inline constexpr std::array<PointerRow, 0> NoDataPointer = {};
 
 inline constexpr std::array EditScreenPointer = {
-    PointerRow{"", "click", "(or a tap) on the map moves the cursor there"},
-    PointerRow{"", "right click", "(or a long press) takes the cell there, or drops it"},
-    PointerRow{"", "click", "on a legend line makes its terrain the brush, on the W or O help "
-                            "line the tunnel or mist mark; again, no brush"},
-    PointerRow{"", "drag", "with a brush paints every cell it passes"},
+    PointerRow{"", "a click", "(or a tap) on the map moves the cursor there"},
+    PointerRow{"", "a right click", "(or a long press) takes the cell there, or drops the taken "
+                                    "one"},
+    PointerRow{"", "a click", "on a legend line picks its terrain as the brush (on the W or O "
+                              "help line, the tunnel or mist mark); a second click drops it"},
+    PointerRow{"", "a drag", "with a brush paints every cell it passes"},
     PointerRow{"Shift", "drag", "fills the rectangle with the brush"},
-    PointerRow{"Ctrl", "click", "floods the cell's region of its terrain with the brush"},
+    PointerRow{"Ctrl", "click", "floods the cell's region with the brush"},
     PointerRow{"Ctrl+Shift", "click", "paints every cell of that terrain with the brush"},
-    PointerRow{"Alt", "", "with a mark brush clears the mark instead"},
-    PointerRow{"", "middle drag", "selects a rectangle, as V does twice"},
+    PointerRow{"Alt", "", "held makes a mark brush clear the mark instead"},
+    PointerRow{"", "a middle drag", "selects a rectangle, as V does twice"},
 };
 
 inline constexpr std::array ZoomViewPointer = {
-    PointerRow{"", "wheel", "shows the other thirds of the map"},
-    PointerRow{"", "click", "on a cell, coming from the edit screen, edits there"},
+    PointerRow{"", "the wheel", "shows the other thirds too"},
+    PointerRow{"", "a click", "on a cell edits there, when the edit screen opened the view"},
 };
 // clang-format on
 
