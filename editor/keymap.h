@@ -14,7 +14,7 @@ namespace mapedit {
 
 // The keys of every screen, the one place they live: what each byte asks for, how the key is
 // typed, and the words the page's touch bar and help show for it. The screens, the hosts and
-// the help read these tables; nothing else lists keys.
+// the help read these tables.
 
 // What a key asks for, whichever screen it is pressed on.
 enum class Command : std::uint8_t {
@@ -260,9 +260,9 @@ constexpr const KeyRow* rowOf(ScreenInFront screen, Command command) {
 
 // The byte of `command` on `screen`, for constants; a command the screen lacks fails to compile.
 consteval std::uint8_t keyOf(ScreenInFront screen, Command command) {
-  const KeyRow* row = rowOf(screen, command);
-  if (row == nullptr) throw "no such key";
-  return row->byte;
+  for (const KeyRow& row : keysOf(screen).keys)
+    if (row.command == command) return row.byte;
+  throw "no such key";
 }
 
 // The row of the byte a screen reads (as it comes: the case is folded here where the screen
