@@ -282,7 +282,7 @@ ok "the programs and their man pages"
 # its documents or as they are.
 doc="$root/usr/share/doc/mapedit"
 [ ! -e "$doc/README.md" ] || fail "the README is not gzipped"
-for link in $(zcat "$doc/README.md.gz" | grep -o '](docs/[^)]*)' | sed 's/^](//; s/)$//' | sort -u); do
+for link in $(zcat "$doc/README.md.gz" | grep -o '](docs/[^)]*)' | sed 's/^](//; s/)$//; s/#.*//' | sort -u); do
   [ -f "$doc/$link" ] || [ -f "$doc/$link.gz" ] || fail "the installed README links to $link, which is not installed"
 done
 ok "the installed README's links"
