@@ -2,6 +2,7 @@
 #include "display/piece_rows.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -28,25 +29,35 @@ namespace {
 using Eight = std::array<const std::uint8_t*, 8>;
 constexpr std::size_t GroupWidth = 8 * PieceWidth;
 
+// Eight cell bytes read as one word: byte k of it, whatever the machine's byte order.
+[[gnu::always_inline]] inline std::uint64_t cellWord(const std::uint8_t* cells) {
+  std::uint64_t word;
+  std::memcpy(&word, cells, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+[[gnu::always_inline]] inline std::size_t byteOf(std::uint64_t word, std::size_t k) {
+  return (word >> (8 * k)) & 0xFF;
+}
+
 // The addresses of group g's pieces as locals, which the stores cannot change: they stay in
-// registers for all the group's rows.
+// registers for all the group's rows. The cells come in as words, not byte by byte: looking
+// the pieces up is what the rows wait on most.
 [[gnu::always_inline]] inline Eight eightOf(const PieceSource& source, const std::uint8_t* cells,
                                             int g) {
   Eight eight;
   if (source.second) {
-    const std::uint8_t* c = cells + 16 * g;
-    std::uint64_t w[2];
-    std::memcpy(w, c, 16);
+    const std::uint64_t words[2] = {cellWord(cells + 16 * g), cellWord(cells + 16 * g + 8)};
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < 8; ++k) {
-      const std::uint64_t pair = w[k / 4] >> (16 * (k % 4));
-      eight[k] = source.first[pair & 0xFF] + source.second[(pair >> 8) & 0xFF];
+      const std::uint64_t word = words[k / 4];
+      eight[k] =
+          source.first[byteOf(word, 2 * (k % 4))] + source.second[byteOf(word, 2 * (k % 4) + 1)];
     }
   } else {
-    std::uint64_t w;
-    std::memcpy(&w, cells + 8 * g, 8);
+    const std::uint64_t word = cellWord(cells + 8 * g);
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < 8; ++k) eight[k] = source.first[(w >> (8 * k)) & 0xFF];
+    for (std::size_t k = 0; k < 8; ++k) eight[k] = source.first[byteOf(word, k)];
   }
   return eight;
 }
