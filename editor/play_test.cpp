@@ -99,6 +99,10 @@ class PlayTest::Folders {
  public:
   // A new folder only the user may enter.
   int create(std::string& folder) {
+    // Once a run, before its first copy: reading a crowded temporary folder cost a run that
+    // never plays more than the rest of its start.
+    static const bool swept = (PlayTest::removeStaleCopies(), true);
+    (void)swept;
     std::string name = baseFolder() + "/" + std::string(FolderPrefix) + "XXXXXX";
     if (!::mkdtemp(name.data())) {
       folder = baseFolder() + "/mapedit-playtest";
@@ -186,10 +190,6 @@ std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapsho
   if (!launcher) return std::string(NeedsDesktopText);
   const std::string line = emulatorLine(configuredEmulator);
   if (line.empty()) return std::string(NoEmulatorText);
-  // Once a run, as the first copy is made: scanning a crowded temporary folder costs a run
-  // that never plays more than the rest of its start.
-  static const bool swept = (removeStaleCopies(), true);
-  (void)swept;
 
   std::string folder;
   if (const int error = folders_->create(folder); error != 0)
