@@ -70,7 +70,7 @@ void saveSna(FileLayer& files, const std::string& in, const std::string& out,
   // A 128K snapshot keeps the rest, and the block in both copies of page 2.
   // Not cleared first: a 48K input reads nothing into it, and its pages are never touched.
   const std::size_t restRoom = Sna128Sizes[1] - SnapshotSize + 1;
-  const auto rest = std::make_unique_for_overwrite<std::uint8_t[]>(restRoom);
+  const std::unique_ptr<std::uint8_t[]> rest(new std::uint8_t[restRoom]);
   const std::size_t restSize = input.read(rest.get(), restRoom);
   if (is128kSize(inputSize + restSize)) {
     snapshot.insert(snapshot.end(), rest.get(), rest.get() + restSize);
