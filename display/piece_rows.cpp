@@ -2,6 +2,7 @@
 #include "display/piece_rows.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -28,20 +29,35 @@ namespace {
 using Eight = std::array<const std::uint8_t*, 8>;
 constexpr std::size_t GroupWidth = 8 * PieceWidth;
 
+// Eight cell bytes read as one word: byte k of it, whatever the machine's byte order.
+[[gnu::always_inline]] inline std::uint64_t cellWord(const std::uint8_t* cells) {
+  std::uint64_t word;
+  std::memcpy(&word, cells, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+[[gnu::always_inline]] inline std::size_t byteOf(std::uint64_t word, std::size_t k) {
+  return (word >> (8 * k)) & 0xFF;
+}
+
 // The addresses of group g's pieces as locals, which the stores cannot change: they stay in
-// registers for all the group's rows.
+// registers for all the group's rows. The cells come in as words, not byte by byte: looking
+// the pieces up is what the rows wait on most.
 [[gnu::always_inline]] inline Eight eightOf(const PieceSource& source, const std::uint8_t* cells,
                                             int g) {
   Eight eight;
   if (source.second) {
-    const std::uint8_t* c = cells + 16 * g;
+    const std::uint64_t words[2] = {cellWord(cells + 16 * g), cellWord(cells + 16 * g + 8)};
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < 8; ++k)
-      eight[k] = source.first[c[2 * k]] + source.second[c[2 * k + 1]];
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::uint64_t word = words[k / 4];
+      eight[k] =
+          source.first[byteOf(word, 2 * (k % 4))] + source.second[byteOf(word, 2 * (k % 4) + 1)];
+    }
   } else {
-    const std::uint8_t* c = cells + 8 * g;
+    const std::uint64_t word = cellWord(cells + 8 * g);
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < 8; ++k) eight[k] = source.first[c[k]];
+    for (std::size_t k = 0; k < 8; ++k) eight[k] = source.first[byteOf(word, k)];
   }
   return eight;
 }
@@ -122,15 +138,6 @@ void putRowsPortable(std::uint8_t* target, const PieceSource& source, int groups
 #define MAPEDIT_AVX2 gnu::target("avx2"), gnu::always_inline
 #define MAPEDIT_AVX512 gnu::target("avx512f,avx512bw"), gnu::always_inline
 
-// The 16 bytes at KeepMasks + 16 - n keep the first n bytes of 16, those at KeepMasks + 16 + n
-// the last n.
-constexpr std::array<std::uint8_t, 48> KeepMasks = [] {
-  std::array<std::uint8_t, 48> masks{};
-  for (std::size_t i = 0; i < 16; ++i) masks[i] = 0xFF;
-  for (std::size_t i = 32; i < 48; ++i) masks[i] = 0xFF;
-  return masks;
-}();
-
 [[MAPEDIT_AVX2]] inline __m256i load32(const std::uint8_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -143,8 +150,7 @@ constexpr std::array<std::uint8_t, 48> KeepMasks = [] {
 
 // Two pixel rows at once: a 32-byte load takes rows r and r + 1 of a piece, the byte shifts
 // work in each 16-byte half alone, and each row's four first words are put together in two
-// 32-byte stores. (Reading pieces 4 and 6 from beside them as well, masked, in place of their
-// shifts was slower here.)
+// 32-byte stores.
 [[MAPEDIT_AVX2]] inline void putTwoRows(std::uint8_t* target, const Eight& pieces, std::size_t at) {
   const __m256i p0 = load32(pieces[0] + at), p1 = load32(pieces[1] + at),
                 p2Up4 = load32(pieces[2] + at - 4), p3 = load32(pieces[3] + at),
@@ -198,38 +204,26 @@ template <int Height>
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Four pixel rows at once, a 16-byte quarter of a register each; the quarters are then
-// turned round so that each row's four first words go out as one 64-byte store.
-[[MAPEDIT_AVX512]] inline __m512i first64(int count) {
-  return _mm512_broadcast_i32x4(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 16 - count)));
-}
-[[MAPEDIT_AVX512]] inline __m512i last64(int count) {
-  return _mm512_broadcast_i32x4(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMasks.data() + 16 + count)));
-}
-// (a & mask) | b in one instruction.
-[[MAPEDIT_AVX512]] inline __m512i keptOr(__m512i a, __m512i mask, __m512i b) {
-  return _mm512_ternarylogic_epi64(a, mask, b, 0xEA);
+// Four pixel rows at once, a 16-byte quarter of a register each, composed as the AVX2 path
+// composes two (the byte shifts work in each quarter alone); the quarters are then turned round
+// so that each row's four first words go out as one 64-byte store.
+[[MAPEDIT_AVX512]] inline __m512i load64(const std::uint8_t* at) {
+  return _mm512_loadu_si512(at);
 }
 
 [[MAPEDIT_AVX512]] inline void putFourRows(std::uint8_t* target, const Eight& pieces,
                                            std::size_t at) {
-  // No byte shifts at all: every piece moved along is read from beside it, and masked where
-  // the bytes beside it are another row's.
-  const std::uint8_t* const p[8] = {pieces[0] + at, pieces[1] + at, pieces[2] + at, pieces[3] + at,
-                                    pieces[4] + at, pieces[5] + at, pieces[6] + at, pieces[7] + at};
-  const __m512i w0 = keptOr(_mm512_loadu_si512(p[1] - 10), last64(6), _mm512_loadu_si512(p[0]));
-  const __m512i w1 =
-      keptOr(_mm512_loadu_si512(p[1] + 6), first64(10),
-             keptOr(_mm512_loadu_si512(p[3] - 14), last64(2), _mm512_loadu_si512(p[2] - 4)));
-  const __m512i w2 =
-      keptOr(_mm512_loadu_si512(p[3] + 2), first64(14), _mm512_loadu_si512(p[4] - 8) & last64(8));
-  const __m512i w3 =
-      keptOr(_mm512_loadu_si512(p[4] + 8), first64(8),
-             keptOr(_mm512_loadu_si512(p[6] - 12), last64(4), _mm512_loadu_si512(p[5] - 2)));
-  const __m512i w4 =
-      keptOr(_mm512_loadu_si512(p[6] + 4), first64(12), _mm512_loadu_si512(p[7] - 6));
+  const __m512i p0 = load64(pieces[0] + at), p1 = load64(pieces[1] + at),
+                p2Up4 = load64(pieces[2] + at - 4), p3 = load64(pieces[3] + at),
+                p4 = load64(pieces[4] + at), p5Up2 = load64(pieces[5] + at - 2),
+                p6 = load64(pieces[6] + at), p7Up6 = load64(pieces[7] + at - 6);
+  const __m512i w0 = p0 | _mm512_bslli_epi128(p1, 10);
+  const __m512i w1 = _mm512_ternarylogic_epi64(_mm512_bsrli_epi128(p1, 6), p2Up4,
+                                               _mm512_bslli_epi128(p3, 14), 0xFE);
+  const __m512i w2 = _mm512_bsrli_epi128(p3, 2) | _mm512_bslli_epi128(p4, 8);
+  const __m512i w3 = _mm512_ternarylogic_epi64(_mm512_bsrli_epi128(p4, 8), p5Up2,
+                                               _mm512_bslli_epi128(p6, 12), 0xFE);
+  const __m512i w4 = _mm512_bsrli_epi128(p6, 4) | p7Up6;
   // Quarters 0, 1 of w0 and w1, then 2, 3; the same of w2 and w3.
   const __m512i low01 = _mm512_shuffle_i64x2(w0, w1, 0x44);
   const __m512i high01 = _mm512_shuffle_i64x2(w0, w1, 0xEE);

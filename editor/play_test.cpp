@@ -141,6 +141,10 @@ class PlayTest::Folders {
  public:
   // A new folder only the user may enter.
   int create(std::string& folder) {
+    // Once a run, before its first copy: reading a crowded temporary folder cost a run that
+    // never plays more than the rest of its start.
+    static const bool swept = (PlayTest::removeStaleCopies(), true);
+    (void)swept;
     std::string name = baseFolder() + "/" + std::string(FolderPrefix) + "XXXXXX";
     if (!::mkdtemp(name.data())) {
       folder = baseFolder() + "/mapedit-playtest";

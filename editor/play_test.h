@@ -58,7 +58,7 @@ class PlayTest {
   ~PlayTest();
 
   // Removes the private folders of editors that ended without removing them (killed), once
-  // they are a day old.
+  // they are a day old. The first play-test of a run calls it.
   static void removeStaleCopies();
 
   // Null where the host has no processes.

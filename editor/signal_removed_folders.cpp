@@ -33,18 +33,19 @@ enum SlotState : int { Free, Filling, Listed };
 
 struct Slot {
   std::atomic<int> state{Free};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
 
 // All that the handler reads: the folders, and the handlers it found in place (written before
 // it is installed, never after).
 struct SignalTable {
   Slot slots[FolderSlots];
-  struct sigaction before[std::size(RemovingSignals)];
+  struct sigaction before[std::size(RemovingSignals)]{};
   std::once_flag installed;
 };
 
-SignalTable table;
+// Zero in the program's image, not written at start: the table spans 64 pages.
+constinit SignalTable table;
 
 // With only the calls a signal handler may make: no allocation, no stdio, no locks.
 void emptyAndRemove(const char* folder) {

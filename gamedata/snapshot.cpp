@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "gamedata/input_file.h"
@@ -58,6 +59,7 @@ void saveSna(FileLayer& files, const std::string& in, const std::string& out,
   // is read before anything is written, so that an output written in place may be the input.
   std::array<std::uint8_t, GameBlockSize> scratchBlock{};
   std::vector<std::uint8_t> snapshot;
+  snapshot.reserve(SnapshotSize);
   std::size_t inputSize = 0;
   for (std::size_t chunk = 0; chunk < ChunkSizes.size(); ++chunk) {
     const std::size_t size = ChunkSizes[chunk];
@@ -66,10 +68,12 @@ void saveSna(FileLayer& files, const std::string& in, const std::string& out,
     snapshot.insert(snapshot.end(), source, source + size);
   }
   // A 128K snapshot keeps the rest, and the block in both copies of page 2.
-  std::vector<std::uint8_t> rest(Sna128Sizes[1] - SnapshotSize + 1);
-  rest.resize(input.read(rest.data(), rest.size()));
-  if (is128kSize(inputSize + rest.size())) {
-    snapshot.insert(snapshot.end(), rest.begin(), rest.end());
+  // Not cleared first: a 48K input reads nothing into it, and its pages are never touched.
+  const std::size_t restRoom = Sna128Sizes[1] - SnapshotSize + 1;
+  const std::unique_ptr<std::uint8_t[]> rest(new std::uint8_t[restRoom]);
+  const std::size_t restSize = input.read(rest.get(), restRoom);
+  if (is128kSize(inputSize + restSize)) {
+    snapshot.insert(snapshot.end(), rest.get(), rest.get() + restSize);
     if ((snapshot[PagingPortOffset] & 0x07) == 2)
       std::copy(block.bytes.begin(), block.bytes.end(),
                 snapshot.begin() + ThirdPageOffset + BlockPageOffset);

@@ -127,5 +127,53 @@ TEST_F(SnapshotRefusal, NoSnapshotIsLoaded) {
   }
 }
 
+// An SZX file with an Interface 2 cartridge chunk: its ROM is 16 KB deflated, `packed`.
+Bytes withCartridge(Bytes szx, const Bytes& packed) {
+  const auto dword = [&szx](std::size_t n) {
+    for (int i = 0; i < 4; ++i) szx.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+  };
+  szx.insert(szx.end(), {'I', 'F', '2', 'R'});
+  dword(4 + packed.size());
+  dword(packed.size());
+  szx.insert(szx.end(), packed.begin(), packed.end());
+  return szx;
+}
+
+// libspectrum fills the rest of a cartridge ROM that inflates short with whatever its memory
+// held; a save would write those bytes out as if the file had given them.
+TEST_F(SnapshotRefusal, SaveRefusesBytesTheFileNeverGave) {
+  ASSERT_EQ(testing::runHeadless(folder, "LSQ", "", {"demo.sna", "demo.szx"}).exitCode, 0);
+  const Bytes szx = readFile(folder + "/demo.szx");
+  struct Case {
+    const char* name;
+    Bytes packed;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      // 16,384 bytes of 0x11.
+      {"whole.szx",
+       {120, 218, 237, 193, 49, 1, 0, 0, 0, 194, 160, 12, 235, 95, 214, 24, 62, 64,  1,  0,
+        0,   0,   0,   0,   0,  0, 0, 0, 0, 0,   0,   0,  0,   0,  111, 3,  88, 150, 64, 61},
+       0,
+       ""},
+      // 100 bytes of 0x11.
+      {"short.szx",
+       {120, 156, 19, 20, 164, 61, 0, 0, 79, 205, 6, 165},
+       201,
+       "Cannot save out.szx: short.szx is damaged: libspectrum would write bytes that it never "
+       "read from it.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(folder + "/" + c.name, withCartridge(szx, c.packed));
+    const auto run = testing::runHeadless(folder, "LSQ", "", {c.name, "out.szx"});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.errors, c.message);
+    EXPECT_EQ(fs::exists(folder + "/out.szx"), c.exitCode == 0);
+    fs::remove(folder + "/out.szx");
+  }
+}
+
 }  // namespace
 }  // namespace mapedit

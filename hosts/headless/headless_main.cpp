@@ -106,7 +106,6 @@ int main(int argc, char** argv) {
   }
 
   mapedit::ChildProcesses emulators;
-  mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = names;
