@@ -69,7 +69,7 @@ class Applying {
         wanted_.bytes[mapCellOffset(at.x, at.y)] = cell.after;
         continue;
       }
-      ++report_.otherBase;
+      ++report_.otherCells;
       if (now != cell.after)
         report_.leftOut.push_back("left out cell " + cellText(at) + ": it holds " + hex(now) +
                                   ", not " + hex(cell.before) + " (" + hex(cell.before) + " -> " +
@@ -84,7 +84,7 @@ class Applying {
                           {change.after.x + 1, change.after.y + 1}});
         continue;
       }
-      ++report_.otherBase;
+      ++report_.otherCharacters;
       if (now != change.after)
         report_.leftOut.push_back("left out character " + std::to_string(change.character) + " " +
                                   characterTitle(change.character) + ": it is at " +

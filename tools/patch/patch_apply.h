@@ -12,11 +12,13 @@ namespace mapedit {
 struct PatchReport {
   bool baseMatches = false;
   // Cells and characters whose value in the block is not the one the patch found.
-  int otherBase = 0;
+  int otherCells = 0;
+  int otherCharacters = 0;
   // With three-way, a line for each change left out as the block holds something else.
   std::vector<std::string> leftOut;
   // A line for each change the rules refuse, with its cell and reason.
   std::vector<std::string> refusals;
+  // What the step changed.
   int cellsApplied = 0;
   int charactersApplied = 0;
   bool threeWay = false;

@@ -130,9 +130,10 @@ int apply(const std::string& patchName, const std::string& input, const std::str
   if (report.refused()) {
     std::cout << "summary: refused";
     if (!report.baseMatches && !threeWay)
-      std::cout << ": " << input << " is another base than the patch's ("
-                << counted(report.otherBase, "cell or character")
-                << " of the patch hold other values)";
+      std::cout << ": " << input
+                << " is another base than the patch's: " << counted(report.otherCells, "cell")
+                << " and " << counted(report.otherCharacters, "character")
+                << " hold other values than the patch found";
     std::cout << "; nothing written\n" << std::flush;
     return PatchRefusedExitCode;
   }
