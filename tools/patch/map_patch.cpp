@@ -17,12 +17,6 @@ constexpr int DeepestPatch = 4;
 
 constexpr std::size_t characterOffsets[] = {PosXOffset, PosYOffset, Pos2XOffset, Pos2YOffset};
 
-bool isPositionByte(std::size_t offset) {
-  for (std::size_t table : characterOffsets)
-    if (offset >= table && offset < table + CharacterCount) return true;
-  return false;
-}
-
 nlohmann::ordered_json placeJson(const CharacterPlace& place) {
   return {{"x", place.x}, {"y", place.y}, {"x2", place.x2}, {"y2", place.y2}};
 }
@@ -61,6 +55,20 @@ CharacterPlace readPlace(const nlohmann::json& object, const std::string& what) 
 }
 
 }  // namespace
+
+bool isPositionByte(std::size_t offset) {
+  for (std::size_t table : characterOffsets)
+    if (offset >= table && offset < table + CharacterCount) return true;
+  return false;
+}
+
+void setCharacterPlace(GameBlock& block, int character, const CharacterPlace& place) {
+  const std::size_t entry = static_cast<std::size_t>(character - 1);
+  block.bytes[PosXOffset + entry] = static_cast<std::uint8_t>(place.x);
+  block.bytes[PosYOffset + entry] = static_cast<std::uint8_t>(place.y);
+  block.bytes[Pos2XOffset + entry] = static_cast<std::uint8_t>(place.x2);
+  block.bytes[Pos2YOffset + entry] = static_cast<std::uint8_t>(place.y2);
+}
 
 Sha256Digest blockHash(const GameBlock& block) {
   return sha256(block.bytes.data(), block.bytes.size());
@@ -190,6 +198,17 @@ std::string placeText(const CharacterPlace& place) {
   std::string text = std::to_string(place.x) + "," + std::to_string(place.y);
   if (place.x2 != place.x || place.y2 != place.y)
     text += "/" + std::to_string(place.x2) + "," + std::to_string(place.y2);
+  return text;
+}
+
+std::string cellLookText(const GameBlock& block, CellPosition at, std::uint8_t byte) {
+  GameBlock shown = block;
+  shown.bytes[mapCellOffset(at.x, at.y)] = byte;
+  const CellLook look = cellLookOf(shown, at.x, at.y);
+  std::string text = look.name;
+  if (look.tunnel || look.mist)
+    text += std::string(" [") + (look.tunnel ? "tunnel" : "") +
+            (look.tunnel && look.mist ? ", " : "") + (look.mist ? "mist" : "") + "]";
   return text;
 }
 

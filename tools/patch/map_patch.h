@@ -10,6 +10,7 @@
 #include "editor/sha256.h"
 #include "gamedata/block_diff.h"
 #include "gamedata/game_block.h"
+#include "gamedata/tables.h"
 
 namespace mapedit {
 
@@ -42,6 +43,9 @@ struct PatchTrouble {
 };
 
 Sha256Digest blockHash(const GameBlock& block);
+// Whether a block offset holds a character's position, which a patch carries.
+bool isPositionByte(std::size_t offset);
+void setCharacterPlace(GameBlock& block, int character, const CharacterPlace& place);
 
 // What differs between the two blocks' cells and positions.
 MapPatch patchBetween(const GameBlock& before, const GameBlock& after);
@@ -55,6 +59,9 @@ MapPatch readPatch(std::string_view text);
 
 // A character's two positions as "x,y", or "x,y/x2,y2" where they differ.
 std::string placeText(const CharacterPlace& place);
+// Cell `at` (1-based) of `block` as mapedit-diff names it were it `byte`: "Fortress of
+// Belgaren [tunnel, mist]".
+std::string cellLookText(const GameBlock& block, CellPosition at, std::uint8_t byte);
 // A character's name with its race's title.
 std::string characterTitle(int character);
 

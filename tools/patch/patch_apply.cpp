@@ -20,18 +20,6 @@ std::string cellText(CellPosition at) {
   return std::to_string(at.x - 1) + "," + std::to_string(at.y - 1);
 }
 
-// A cell as mapedit-diff names it: "Fortress of Belgaren [tunnel, mist]".
-std::string lookText(const GameBlock& block, CellPosition at, std::uint8_t byte) {
-  GameBlock shown = block;
-  shown.bytes[mapCellOffset(at.x, at.y)] = byte;
-  const CellLook look = cellLookOf(shown, at.x, at.y);
-  std::string text = look.name;
-  if (look.tunnel || look.mist)
-    text += std::string(" [") + (look.tunnel ? "tunnel" : "") +
-            (look.tunnel && look.mist ? ", " : "") + (look.mist ? "mist" : "") + "]";
-  return text;
-}
-
 std::string reasonText(const MapEdits& edits, CellPosition at, Refusal why) {
   std::string line(refusalText(why));
   if (why == Refusal::FixedCharacter)
@@ -39,14 +27,6 @@ std::string reasonText(const MapEdits& edits, CellPosition at, Refusal why) {
   if (why == Refusal::StrongholdMayNotAppear || why == Refusal::StrongholdMayNotDisappear)
     line += " (a stronghold moves only with its character)";
   return line;
-}
-
-void writePlace(GameBlock& block, int character, const CharacterPlace& place) {
-  const std::size_t entry = static_cast<std::size_t>(character - 1);
-  block.bytes[PosXOffset + entry] = static_cast<std::uint8_t>(place.x);
-  block.bytes[PosYOffset + entry] = static_cast<std::uint8_t>(place.y);
-  block.bytes[Pos2XOffset + entry] = static_cast<std::uint8_t>(place.x2);
-  block.bytes[Pos2YOffset + entry] = static_cast<std::uint8_t>(place.y2);
 }
 
 struct Move {
@@ -78,7 +58,7 @@ class Applying {
     for (const MapPatch::Character& change : patch.characters) {
       const CharacterPlace now = characterPlaceOf(edits_.block(), change.character);
       if (now == change.before) {
-        writePlace(wanted_, change.character, change.after);
+        setCharacterPlace(wanted_, change.character, change.after);
         moves_.push_back({&change,
                           {change.before.x + 1, change.before.y + 1},
                           {change.after.x + 1, change.after.y + 1}});
@@ -138,9 +118,9 @@ class Applying {
           edits_.putCell(at, wanted);
           continue;
         }
-        refuse("refused cell " + cellText(at) + ": " + lookText(edits_.block(), at, now) + " -> " +
-               lookText(edits_.block(), at, wanted) + " (" + hex(now) + " -> " + hex(wanted) +
-               "): " + reasonText(edits_, at, answer.why));
+        refuse("refused cell " + cellText(at) + ": " + cellLookText(edits_.block(), at, now) +
+               " -> " + cellLookText(edits_.block(), at, wanted) + " (" + hex(now) + " -> " +
+               hex(wanted) + "): " + reasonText(edits_, at, answer.why));
       }
   }
 
