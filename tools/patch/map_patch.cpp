@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view FormatName = "mapedit-patch";
 constexpr int FormatVersion = 1;
-// A patch is an object of arrays of objects of numbers: anything deeper is no patch, and is
-// refused before it costs memory.
+// A patch is an object of arrays of objects of objects of numbers: anything deeper is no patch,
+// and is refused before it costs memory.
 constexpr int DeepestPatch = 4;
 
 constexpr std::size_t characterOffsets[] = {PosXOffset, PosYOffset, Pos2XOffset, Pos2YOffset};
@@ -52,6 +52,29 @@ CharacterPlace readPlace(const nlohmann::json& object, const std::string& what) 
   expectMembers(object, what, {"x", "y", "x2", "y2"});
   return {number(object, "x", what, 0, 255), number(object, "y", what, 0, 255),
           number(object, "x2", what, 0, 255), number(object, "y2", what, 0, 255)};
+}
+
+// Whether arrays and objects nest more than `limit` deep, strings skipped; what is no JSON is
+// left to the parser to name.
+bool deeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,13 +153,12 @@ std::string patchJson(const MapPatch& patch) {
 }
 
 MapPatch readPatch(std::string_view text) {
-  const auto shallow = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > DeepestPatch) refuse("nested deeper than any patch");
-    return true;
-  };
+  // Counted before parsing rather than by the parser's callback, which costs a pass over an
+  // array's members for each one that ends.
+  if (deeperThan(text, DeepestPatch)) refuse("nested deeper than any patch");
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text.begin(), text.end(), shallow);
+    document = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& error) {
     // "at line 3, column 7: syntax error while parsing ...", the library's own words.
     std::string what = error.what();
