@@ -64,6 +64,10 @@ run "another base" 1 apply typical.patch other.sna out.sna
 [ ! -e out.sna ] || fail "another base: out.sna written"
 grep -q "another base than the patch's: 4 cells and 1 character hold other values" "another base.out" ||
   fail "another base: $(cat "another base.out")"
+# The right hash with an old value that is not the base's is no patch of that base.
+sed 's/{"x":4,"y":94,"old":0,"new":1}/{"x":4,"y":94,"old":2,"new":1}/' typical.patch >lying.patch
+run "old values not the base's" 1 apply lying.patch d1.sna out.sna
+[ ! -e out.sna ] || fail "old values not the base's: out.sna written"
 # Three-way on a base holding some of the changes: the rest is applied, what differs is listed.
 cp d1.sna part.sna
 setcell part.sna 4 94 3

@@ -169,6 +169,8 @@ PatchReport applyPatch(const MapPatch& patch, MapEdits& edits, bool threeWay) {
   edits.takeStep();
   Applying applying(edits, report);
   applying.want(patch);
+  // A patch whose old values are not its own base's is another base's, whatever its hash says.
+  report.baseMatches = report.baseMatches && report.otherCells + report.otherCharacters == 0;
   if (!report.baseMatches && !threeWay) return report;
   applying.move();
   applying.setCells();
