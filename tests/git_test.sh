@@ -112,5 +112,13 @@ else
 fi
 git merge --abort 2>/dev/null || git reset -q --hard
 
+# --- Trouble: one line naming the file as given, exit 2, ours untouched. ----------------------
+cp ../demo.sna ours
+code=0
+mapedit-merge ../demo.sna ours missing map.sna 2>trouble.err || code=$?
+[ "$code" -eq 2 ] && [ "$(cat trouble.err)" = "mapedit-merge: cannot open missing: No such file or directory" ] ||
+  fail "a missing file: exit $code, $(cat trouble.err)"
+cmp -s ours ../demo.sna || fail "a missing file: ours changed"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "all passed"

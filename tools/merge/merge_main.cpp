@@ -42,8 +42,8 @@ std::string helpText() {
          "as it was), 2 on trouble, 64 for a wrong command line.\n";
 }
 
-int trouble(const std::string& line) {
-  std::cerr << "mapedit-merge: " << escapedForLine(line) << '\n';
+int trouble(const NamedFiles& files, const std::string& line) {
+  std::cerr << "mapedit-merge: " << escapedForLine(files.withRealNames(line)) << '\n';
   return TroubleExitCode;
 }
 
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
       stores[i].load(blocks[i]);
     }
   } catch (const FileError& error) {
-    return trouble("cannot " + error.location + ": " + std::strerror(error.errorNumber));
+    return trouble(files, "cannot " + error.location + ": " + std::strerror(error.errorNumber));
   } catch (const SnapshotRefused& refused) {
-    return trouble(refused.message);
+    return trouble(files, refused.message);
   }
 
   const BlockMerge merge = mergeBlocks(blocks[0], blocks[1], blocks[2]);
@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     try {
       stores[1].save(merge.merged);
     } catch (const FileError& error) {
-      return trouble("cannot " + error.location + ": " + std::strerror(error.errorNumber));
+      return trouble(files, "cannot " + error.location + ": " + std::strerror(error.errorNumber));
     } catch (const SnapshotRefused& refused) {
-      return trouble(refused.message);
+      return trouble(files, refused.message);
     }
   }
   return MergedExitCode;

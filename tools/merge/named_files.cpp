@@ -21,6 +21,14 @@ std::string NamedFiles::alias(const std::string& real, const std::string& named)
   return name;
 }
 
+std::string NamedFiles::withRealNames(std::string text) const {
+  for (const auto& [alias, real] : real_)
+    for (std::size_t at = text.find(alias); at != std::string::npos;
+         at = text.find(alias, at + real.size()))
+      text.replace(at, alias.size(), real);
+  return text;
+}
+
 std::string NamedFiles::real(const std::string& path) const {
   const auto found = real_.find(path);
   return found == real_.end() ? path : found->second;

@@ -16,6 +16,8 @@ class NamedFiles : public FileLayer {
   // The name `real` is read and written under: itself when it ends as `named` does, else
   // `real` with `named`'s ending.
   std::string alias(const std::string& real, const std::string& named);
+  // `text` with each second name given back as the file's own, for messages.
+  std::string withRealNames(std::string text) const;
 
   int openForReading(const std::string& path, int& handle) override;
   int read(int handle, void* buffer, std::size_t count, std::size_t& got) override;
