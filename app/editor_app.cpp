@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/editor_app.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "app/config.h"
@@ -18,6 +19,7 @@ void Editor::startUp() {
   initState();
   buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
+  playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 void Editor::mainMenu() {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/editor_app.h"
-#include "app/version.h"
+#include "program_support/version.h"
 
 namespace mapedit {
 
@@ -118,8 +118,11 @@ void Editor::showMenuMessage(std::string_view message) {
   drawTitleScreen();
   graphics.setColour(LightRed);
   for (const int y : MenuMessageRows) {
-    const std::string_view line = message.substr(0, std::min(message.size(), MenuMessageWidth));
+    // A line break of the message starts the next row.
+    const std::string_view line =
+        message.substr(0, std::min({message.find('\n'), message.size(), MenuMessageWidth}));
     message.remove_prefix(line.size());
+    if (message.starts_with('\n')) message.remove_prefix(1);
     graphics.drawText((graphics.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
   }
   graphics.setColour(White);

@@ -171,7 +171,21 @@ void Graphics::drawRectangle(int x1, int y1, int x2, int y2) {
 void Graphics::drawText(int x, int y, std::string_view text) {
   touched(x, y, x + GlyphSize * static_cast<int>(text.size()), y + GlyphSize);
   const std::uint64_t ink = 0x0101010101010101ull * colour_;
+  // Bytes still to come of a UTF-8 letter whose "?" is drawn.
+  int following = 0;
   for (unsigned char c : text) {
+    if (c >= 0x80) {
+      // A letter beyond ASCII (only names the user gave have them) is one "?"; a stray byte too.
+      const bool continues = (c & 0xC0) == 0x80;
+      if (continues && following > 0) {
+        --following;
+        continue;
+      }
+      following = continues ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+      c = '?';
+    } else {
+      following = 0;
+    }
     if (c >= FirstGlyphCode && c <= LastGlyphCode && x < ScreenWidth) {
       const auto& glyph = glyphs_[c - FirstGlyphCode];
       const bool inside = x >= 0 && x <= ScreenWidth - GlyphSize;

@@ -19,66 +19,13 @@ static_assert(SmallCell * MapColumns <= ScreenWidth && SmallCell * MapRows <= Sc
               "the small map lies inside the screen");
 static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
               "a zoom band covers the screen");
-static_assert(2 * SmallCell == PieceWidth && LargeCell == PieceWidth);
-
-// Gate, Temple, Pit and Palace keep their picture under the tunnel mark.
-constexpr bool keepsPictureUnderTunnel(int icon) {
-  return icon >= 5 && icon <= 8;
-}
-
-using Sprites = std::array<Image, 19>;
-
-// One band of pixel rows per map row, rows firstRow.. (1-based) from the top of the screen.
-void drawSmallRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands(0, 0, MapColumns / 2, rows, MapPieces::SmallRows,
-                               PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
-                                           views.mapGrid.row(firstRow), MapColumns});
-}
-
-void drawLargeRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands(
-      0, 0, MapColumns, rows, MapPieces::LargeRows,
-      PieceSource{lookup.large.data(), nullptr, views.mapGrid.row(firstRow), MapColumns});
-}
-
-// Without the pieces (no sprites of the views' sizes yet): a put per cell.
-void putCells(Views& views, int firstRow, int rows, int size, const Sprites& plain,
-              const Sprites& mist) {
-  for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* row = views.mapGrid.row(firstRow + k);
-    for (int x = 0; x < MapColumns; ++x) {
-      const CellPicture picture = cellPicture(row[x], views.state);
-      views.graphics.putImage(size * x, size * k, plain[picture.icon]);
-      if (picture.mist) views.graphics.putImage(size * x, size * k, mist[picture.icon]);
-    }
-  }
-}
 
 }  // namespace
-
-CellPicture cellPicture(std::uint8_t cell, const EditorState& state) {
-  int icon = (cell & TerrainMask) + 1;
-  if (state.showTunnels && (cell & TunnelMark) && !keepsPictureUnderTunnel(icon)) icon = TunnelIcon;
-  return {icon, state.showMist && (cell & MistMark) != 0};
-}
-
-void Views::drawMapCell(std::uint8_t cell, int x, int y) {
-  const CellPicture picture = cellPicture(cell, state);
-  graphics.putImage(x, y, sprites.small[picture.icon]);
-  if (picture.mist) graphics.putImage(x, y, sprites.smallMist[picture.icon]);
-}
 
 void Views::drawFullMap() {
   // The rule keeps the working flag of a cell in its result: the field stays false.
   state.mistHere = false;
-  if (mapPieces.empty())
-    putCells(*this, 1, MapRows, SmallCell, sprites.small, sprites.smallMist);
-  else
-    drawSmallRows(*this, 1, MapRows);
+  renderer.drawSmallRows(graphics, gameBlock, mapFlags(), 1, MapRows);
 }
 
 void Views::redrawCell() {
@@ -170,13 +117,9 @@ void Views::showZoomBand() {
   const int band = (state.zoomBand >= 1 && state.zoomBand <= 3) ? state.zoomBand : 1;
   state.zoomFirstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
   state.mistHere = false;
-  if (mapPieces.empty()) {
-    graphics.clearScreen();
-    putCells(*this, state.zoomFirstRow, ZoomRows, LargeCell, sprites.large, sprites.largeMist);
-  } else {
-    // The band covers the whole screen, so nothing of the old picture needs clearing.
-    drawLargeRows(*this, state.zoomFirstRow, ZoomRows);
-  }
+  // A band of pieces covers the whole screen, so nothing of the old picture needs clearing.
+  if (!renderer.coversRows()) graphics.clearScreen();
+  renderer.drawLargeRows(graphics, gameBlock, mapFlags(), state.zoomFirstRow, ZoomRows);
 }
 
 }  // namespace mapedit

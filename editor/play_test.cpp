@@ -13,6 +13,7 @@
 #include "editor/command_words.h"
 #include "editor/signal_removed_folders.h"
 #include "gamedata/program_end.h"
+#include "gamedata/snapshot_formats.h"
 
 namespace mapedit {
 
@@ -25,6 +26,12 @@ constexpr std::string_view FusePrograms[] = {"fuse-sdl", "fuse-gtk", "fuse"};
 constexpr std::string_view OriginalRoms[] = {"/usr/share/spectrum-roms/48.rom",
                                              "/usr/share/fuse/48.rom"};
 constexpr std::string_view ReplacementRom = "/usr/share/spectrum-roms/opense.rom";
+// The first ROM image of each machine that pages memory (128K, +2, +3, and the Pentagon that a
+// 128K SNA file is read as), where Debian's Fuse looks for them.
+constexpr std::string_view RomFolders[] = {"/usr/share/spectrum-roms/", "/usr/share/fuse/"};
+constexpr std::string_view Roms128k[] = {"128-0.rom", "128p-0.rom", "plus2-0.rom", "plus3-0.rom"};
+constexpr std::string_view Rom128kOptions[] = {"--rom-128-", "--rom-pentagon", "--rom-plus2",
+                                               "--rom-plus3", "--rom-scorpion"};
 constexpr std::string_view FileMark = "{}";
 constexpr std::string_view FolderPrefix = "mapedit-playtest-";
 // A private folder left by an editor that was killed is removed by the next after this long.
@@ -81,6 +88,41 @@ std::string copyName(const SnapshotNames& names) {
   return input.stem().string() + "-playtest" + ending;
 }
 
+// The configuration file's path with the home folder as "~", on a line of its own when it is
+// short enough to show; the whole path goes to the error stream as well.
+std::string noEmulatorMessage(const std::string& configFile, const SnapshotStore& snapshots) {
+  if (snapshots.notices)
+    *snapshots.notices << "mapedit: no emulator: install fuse-emulator-sdl, or name one on an "
+                          "\"emulator = ...\" line of "
+                       << configFile << '\n';
+  std::string shown = configFile;
+  const std::string home = environment("HOME");
+  if (!home.empty() && home != "/" && shown.starts_with(home + "/"))
+    shown = "~" + shown.substr(home.size());
+  if (shown.empty() || shown.size() > LongestShownPath) return std::string(NoEmulatorShortText);
+  return std::string(NoEmulatorText) + "\n" + shown;
+}
+
+// Whether the copy is of a machine that pages memory, which Fuse runs on a 128K ROM.
+bool needs128kRom(const SnapshotStore& copy) {
+  SnapshotStore played = copy;
+  played.names.input = copy.names.output;
+  try {
+    const std::unique_ptr<LibrarySnapshot> snapshot = played.readLibrarySnapshot();
+    return snapshot && snapshot->ramPage(1) != nullptr;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A ROM of a machine that pages memory, named on the line.
+bool givesRom128k(const std::vector<std::string>& words) {
+  for (const std::string& word : words)
+    for (std::string_view option : Rom128kOptions)
+      if (word.starts_with(option)) return true;
+  return false;
+}
+
 std::string launchMessage(const LaunchResult& result) {
   switch (result.kind) {
     case LaunchResult::Kind::Started:
@@ -134,6 +176,9 @@ FuseRoms installedFuseRoms() {
   for (std::string_view rom : OriginalRoms)
     if (fs::is_regular_file(rom, error)) roms.originalInstalled = true;
   if (fs::is_regular_file(ReplacementRom, error)) roms.replacement = ReplacementRom;
+  for (std::string_view folder : RomFolders)
+    for (std::string_view rom : Roms128k)
+      if (fs::is_regular_file(std::string(folder) + std::string(rom), error)) roms.has128k = true;
   return roms;
 }
 
@@ -185,15 +230,16 @@ PlayTest::~PlayTest() {
 std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapshots) {
   if (!launcher) return std::string(NeedsDesktopText);
   const std::string line = emulatorLine(configuredEmulator);
-  if (line.empty()) return std::string(NoEmulatorText);
+  if (line.empty()) return noEmulatorMessage(configFile, snapshots);
 
   std::string folder;
   if (const int error = folders_->create(folder); error != 0)
     return FileError{snapshots.files->reportedNumber(error), "create " + folder}.report();
   SnapshotStore copy = snapshots;
   copy.names.output = folder + "/" + copyName(snapshots.names);
+  const FuseRoms roms = fuseRoms ? fuseRoms() : FuseRoms{};
   const std::optional<std::vector<std::string>> words =
-      emulatorWords(line, copy.names.output, installedFuseRoms());
+      emulatorWords(line, copy.names.output, roms);
   if (!words) {
     folders_->remove(folder);
     return std::string(BadEmulatorLineText);
@@ -206,6 +252,11 @@ std::string PlayTest::start(const GameBlock& block, const SnapshotStore& snapsho
   } catch (const SnapshotRefused& refusal) {
     folders_->remove(folder);
     return refusal.message;
+  }
+  // Fuse would start on its 48K ROM, or not at all, and show nothing of the map.
+  if (isFuse(words->front()) && !roms.has128k && !givesRom128k(*words) && needs128kRom(copy)) {
+    folders_->remove(folder);
+    return std::string(No128kRomText);
   }
   // The copy stays until the editor ends: the program started may be a launcher that hands
   // the file on to the emulator and ends at once.

@@ -16,7 +16,15 @@ namespace mapedit {
 
 // The lines the message area shows for a play-test.
 inline constexpr std::string_view EmulatorStartedText = "EMULATOR STARTED";
-inline constexpr std::string_view NoEmulatorText = "NO EMULATOR: SEE MAPEDIT.CONF";
+// Followed by a line break and the configuration file's path, where it fits.
+inline constexpr std::string_view NoEmulatorText =
+    "NO EMULATOR: INSTALL FUSE-EMULATOR-SDL OR SET ONE IN";
+inline constexpr std::string_view NoEmulatorShortText =
+    "NO EMULATOR: INSTALL FUSE-EMULATOR-SDL OR SET ONE IN MAPEDIT.CONF";
+// Longer paths go to the error stream alone.
+inline constexpr std::size_t LongestShownPath = 60;
+inline constexpr std::string_view No128kRomText =
+    "FUSE NOT STARTED: NO 128K ROM IN /usr/share/spectrum-roms";
 inline constexpr std::string_view EmulatorNotStartedText = "EMULATOR NOT RUN: SEE MAPEDIT.CONF";
 inline constexpr std::string_view BadEmulatorLineText = "BAD EMULATOR LINE: SEE MAPEDIT.CONF";
 inline constexpr std::string_view EmulatorFailedText = "EMULATOR FAILED AT ONCE: EXIT ";
@@ -26,6 +34,8 @@ inline constexpr std::string_view NeedsDesktopText = "PLAY-TEST NEEDS THE DESKTO
 struct FuseRoms {
   bool originalInstalled = false;
   std::string replacement;  // empty when there is none either
+  // ROM images of a 128K machine, which no free package gives.
+  bool has128k = false;
 };
 FuseRoms installedFuseRoms();
 
@@ -55,6 +65,10 @@ class PlayTest {
   ProcessLauncher* launcher = nullptr;
   // The `emulator` line of the configuration file, asked for each play-test; empty for none.
   std::function<std::string()> configuredEmulator;
+  // The user's configuration file, for the message when there is no emulator.
+  std::string configFile;
+  // The ROMs Fuse would find.
+  std::function<FuseRoms()> fuseRoms = installedFuseRoms;
 
   // Writes the copy and starts the emulator on it; the line for the message area.
   std::string start(const GameBlock& block, const SnapshotStore& snapshots);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/edit_screen.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace mapedit {
 
 namespace {
@@ -12,6 +16,25 @@ constexpr int MessageRight = 636;
 constexpr int MessagePitch = 10;
 constexpr int CharacterWidth = 8;
 constexpr int AreaTop = 307;
+constexpr std::size_t Width = (MessageRight - MessageLeft) / CharacterWidth;
+
+// The rows of a message: broken where it has a line break, else at the last blank that keeps
+// a row within the frame, else (a word longer than a row) inside the word.
+std::vector<std::string> messageLines(std::string_view message) {
+  std::vector<std::string> lines;
+  while (!message.empty()) {
+    std::size_t end = std::min(message.find('\n'), message.size());
+    std::size_t next = end + 1;
+    if (end > Width) {
+      const std::size_t blank = message.substr(0, Width + 1).rfind(' ');
+      end = blank != std::string_view::npos && blank > 0 ? blank : Width;
+      next = blank != std::string_view::npos && blank > 0 ? blank + 1 : Width;
+    }
+    lines.emplace_back(message.substr(0, end));
+    message.remove_prefix(std::min(next, message.size()));
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -19,12 +42,13 @@ void EditScreen::playTestKey() {
   const std::string message = playTest.start(gameBlock, snapshots);
   const Image under =
       graphics.captureImage(MessageLeft - 4, AreaTop, MessageRight, graphics.maxY());
-  constexpr std::size_t Width = (MessageRight - MessageLeft) / CharacterWidth;
   graphics.setColour(LightMagenta);
   int y = MessageTop;
-  for (std::size_t at = 0; at < message.size() && y + 8 <= graphics.maxY();
-       at += Width, y += MessagePitch + (y == MessageTop ? 10 : 0))
-    graphics.drawText(MessageLeft, y, std::string_view(message).substr(at, Width));
+  for (const std::string& line : messageLines(message)) {
+    if (y + 8 > graphics.maxY()) break;
+    graphics.drawText(MessageLeft, y, line);
+    y += MessagePitch + (y == MessageTop ? 10 : 0);
+  }
   // The key that dismisses the message stays in the stream and is handled next.
   graphics.waitForKey();
   graphics.putImage(MessageLeft - 4, AreaTop, under);

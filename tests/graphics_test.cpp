@@ -64,6 +64,33 @@ TEST_F(GraphicsTest, TextIsClippedAtTheRightEdgeAndOnlySetsGlyphPixels) {
   EXPECT_EQ(countColour(Red), 0);
 }
 
+// A letter the font lacks is one "?" however many bytes its UTF-8 takes, and so is a byte that
+// begins no letter; control characters stay blank.
+TEST_F(GraphicsTest, LettersBeyondTheFontShowAsAQuestionMark) {
+  struct Case {
+    std::string text, lookalike;
+  };
+  const Case cases[] = {
+      {"V\xC3\xA5rd\xC3\xB8l.sna", "V?rd?l.sna"},
+      {"\xE2\x82\xAC"
+       "1 \xF0\x9F\x98\x80!",
+       "?1 ?!"},
+      {"a\x80\x80"
+       "b\xFF",
+       "a??b?"},
+      {"\xC3(", "?("},
+      {"a\x01\tb", "a  b"},
+  };
+  for (const Case& c : cases) {
+    g.clearScreen();
+    g.drawText(8, 8, c.text);
+    std::vector<std::uint8_t> drawn(g.screen().page(0), g.screen().page(0) + ScreenWidth * 24);
+    g.clearScreen();
+    g.drawText(8, 8, c.lookalike);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), g.screen().page(0))) << c.lookalike;
+  }
+}
+
 TEST_F(GraphicsTest, PutImageClipsAtTheEdgesAndCapturesWhatItCopied) {
   g.setColour(Green);
   g.drawRectangle(0, 0, 282, 8);

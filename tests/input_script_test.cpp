@@ -19,7 +19,7 @@ TEST(InputScript, ReadsKeysAndPointerEventsInOrder) {
       "# a comment\n"
       "text Le \n"
       "\n"
-      "  key 0 0x48 up esc ctrl+z Ctrl+Y g\r\n"
+      "  key 0 0x48 up esc ctrl+z Ctrl+Y Ctrl+Shift+Z g\r\n"
       "click left 0 0\n"
       "click right 639 479\n"
       "wheel up 10 20\n"
@@ -30,6 +30,7 @@ TEST(InputScript, ReadsKeysAndPointerEventsInOrder) {
   std::string error;
   ASSERT_TRUE(parseInputScript(script, events, error)) << error;
   std::vector<InputEvent> expected = keyBytes(std::string_view("Le \0H\0H\x1b\x1a", 9));
+  expected.push_back(InputEvent::key('\x19'));
   expected.push_back(InputEvent::key('\x19'));
   expected.push_back(InputEvent::key('g'));
   using Button = InputEvent::Button;

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/config.h"
-#include "common/child_processes.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
+#include "hosts/support/child_processes.h"
 #include "tests/edit_fixture.h"
 #include "tests/support/test_editor.h"
 
@@ -215,7 +216,7 @@ TEST_F(PlayTestFixture, SaysWhatWentWrongAndLeavesNothingBehind) {
   };
   const std::string missing = folder + "/no/such/folder";
   const Case cases[] = {
-      {"none set or found", "", "", runtime, std::string(NoEmulatorText)},
+      {"none set or found", "", "", runtime, std::string(NoEmulatorShortText)},
       {"fails at once", folder + "/fail.sh", "", runtime, std::string(EmulatorFailedText) + "3"},
       {"not there", folder + "/nothing.sh", "", runtime, std::string(EmulatorNotStartedText)},
       {"open quote", "", folder + "/copy.sh 'x", runtime, std::string(BadEmulatorLineText)},
@@ -238,6 +239,79 @@ TEST_F(PlayTestFixture, SaysWhatWentWrongAndLeavesNothingBehind) {
   }
   EXPECT_TRUE(eventually([&] { return processGone(recordedPid()); })) << "not reaped";
   EXPECT_FALSE(std::filesystem::exists(folder + "/d2.sna"));
+}
+
+// With no emulator the message names the package to install and the file to set one in, "~"
+// for the home folder, the path on a row of its own; a path too long for the screen goes to the
+// error stream alone, where the whole path always goes.
+TEST_F(PlayTestFixture, NoEmulatorNamesThePackageAndTheConfigurationFile) {
+  struct Case {
+    std::string home, configFile, shown;
+  };
+  const std::string longFolder = "/" + std::string(60, 'f');
+  const Case cases[] = {
+      {"/home/u", "/home/u/.config/mapedit/mapedit.conf", "~/.config/mapedit/mapedit.conf"},
+      {"/home/u", "/etc/conf/mapedit/mapedit.conf", "/etc/conf/mapedit/mapedit.conf"},
+      {"/home/u", "/home/uv/mapedit/mapedit.conf", "/home/uv/mapedit/mapedit.conf"},
+      {"/home/u", longFolder + "/mapedit/mapedit.conf", ""},
+  };
+  ::setenv("PATH", record.c_str(), 1);
+  for (const Case& c : cases) {
+    ::setenv("HOME", c.home.c_str(), 1);
+    std::ostringstream errors;
+    snapshots.notices = &errors;
+    PlayTest playTest;
+    playTest.launcher = &children;
+    playTest.configFile = c.configFile;
+    EXPECT_EQ(playTest.start(block, snapshots), c.shown.empty()
+                                                    ? std::string(NoEmulatorShortText)
+                                                    : std::string(NoEmulatorText) + "\n" + c.shown);
+    EXPECT_NE(errors.str().find("install fuse-emulator-sdl"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find(c.configFile + "\n"), std::string::npos) << errors.str();
+  }
+}
+
+// Fuse is not started on a 128K snapshot when it has no 128K ROM (it would run the 48K one and
+// show nothing of the map), unless the line names one; a 48K snapshot starts as before.
+TEST_F(PlayTestFixture, A128kSnapshotNeedsFusesTwoRoms) {
+  // The demo as a 128K SNA: page 0 at 0xC000, then the five other pages.
+  const std::string big = folder + "/big.sna";
+  {
+    std::ofstream out(big, std::ios::binary);
+    const std::vector<std::uint8_t> demo = testing::readFile(folder + "/d1.sna");
+    out.write(reinterpret_cast<const char*>(demo.data()),
+              static_cast<std::streamsize>(demo.size()));
+    out << std::string(4, '\0') << std::string(5 * 0x4000, '\x55');
+  }
+  script("fuse-sdl", "echo $$ >\"$R/pid\"");
+  struct Case {
+    const char* name;
+    std::string input, line;
+    bool has128k;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"128K, no ROM", big, folder + "/fuse-sdl", false, No128kRomText},
+      {"128K, ROMs there", big, folder + "/fuse-sdl", true, EmulatorStartedText},
+      {"128K, ROM given", big, folder + "/fuse-sdl --rom-128-0 a --rom-128-1 b", false,
+       EmulatorStartedText},
+      {"128K, a Pentagon ROM given", big, folder + "/fuse-sdl --rom-pentagon-0=p0", false,
+       EmulatorStartedText},
+      {"128K, another ROM given", big, folder + "/fuse-sdl --rom-beta128 b", false, No128kRomText},
+      {"128K, not Fuse", big, folder + "/copy.sh", false, EmulatorStartedText},
+      {"48K, no ROM", folder + "/d1.sna", folder + "/fuse-sdl", false, EmulatorStartedText},
+  };
+  for (const Case& c : cases) {
+    ::setenv("MAPEDIT_EMULATOR", c.line.c_str(), 1);
+    snapshots.names = {c.input, folder + "/out.sna"};
+    PlayTest playTest;
+    playTest.launcher = &children;
+    playTest.fuseRoms = [&] { return FuseRoms{false, "", c.has128k}; };
+    EXPECT_EQ(playTest.start(block, snapshots), c.message) << c.name;
+    if (c.message == No128kRomText) {
+      EXPECT_TRUE(runtimeEmpty()) << c.name;
+    }
+  }
 }
 
 TEST_F(PlayTestFixture, EmulatorsStillRunningLoseTheirCopyWhenTheEditorEnds) {

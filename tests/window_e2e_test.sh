@@ -316,7 +316,8 @@ if start_window "$folder"; then
   click 1 97 147 2 0 0
   click 3 32 472 2 0 0
   click 3 32 462 2 0 0
-  keys ctrl+z ctrl+y ctrl+z ctrl+y
+  # The last redo as Ctrl+Shift+Z, which gives Ctrl+Y's byte.
+  keys ctrl+z ctrl+y ctrl+z ctrl+shift+z
   reference=$(new_folder mouse-headless)
   (cd "$reference" && "$headless" --events "$tmp/mouse-edit.events" \
     --screenshot "$tmp/mouse-edit.png") || fail "mouse: mapedit-headless --events failed"
@@ -483,13 +484,39 @@ fi
 
 # Ctrl+O: the chooser on the PATH names another snapshot, which is loaded and names the window;
 # with no chooser at all, the message area says how to open a file. No desktop portal is asked.
+# While the chooser is open the window keeps showing the menu, hidden and shown again or made
+# larger, and the keys typed at it are dropped (else "L E" would leave S and Q to the edit
+# screen). The chooser starts in INPUT's folder, showing snapshots.
 mkdir -p "$tmp/stubs" "$tmp/no-choosers"
 cp "$tmp/d1.sna" "$tmp/other.sna"
-printf '#!/bin/sh\necho "%s"\n' "$tmp/other.sna" >"$tmp/stubs/zenity" && chmod +x "$tmp/stubs/zenity"
+cat >"$tmp/stubs/zenity" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$tmp/chooser.args"
+while [ ! -e "$tmp/chooser.done" ]; do sleep 0.05; done
+echo "$tmp/other.sna"
+EOF
+chmod +x "$tmp/stubs/zenity"
 folder=$(new_folder chooser)
 window_env=(-u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$tmp/stubs:$PATH")
 if start_window "$folder"; then
+  run_headless chooser-menu '' "$tmp/chooser-menu.png" >/dev/null
+  window_shows chooser-before "$tmp/chooser-menu.png"
   keys ctrl+o
+  for _ in $(seq 100); do [ -e "$tmp/chooser.args" ] && break; sleep 0.05; done
+  grep -qx -- "--filename=$folder/" "$tmp/chooser.args" &&
+    grep -qx -- '--file-filter=Snapshots | \*.sna \*.SNA .*' "$tmp/chooser.args" &&
+    pass "Ctrl+O: the chooser starts in INPUT's folder with snapshots shown" ||
+    fail "Ctrl+O: the chooser was given $(tr '\n' ' ' <"$tmp/chooser.args" 2>/dev/null)"
+  xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window"
+  window_shows chooser-exposed "$tmp/chooser-menu.png"
+  # At 1000 x 700 the picture is shown at scale 1, in the middle.
+  xdotool windowsize "$window" 1000 700
+  convert -size 1000x700 xc:black "$tmp/chooser-menu.png" -geometry +180+110 -composite \
+    "$tmp/chooser-menu-1000.png"
+  window_shows chooser-resized "$tmp/chooser-menu-1000.png" as_is
+  xdotool windowsize "$window" 1280 960
+  keys l e
+  touch "$tmp/chooser.done"
   if timeout 10 xdotool search --sync --name '^other\.sna - mapedit$' >/dev/null; then
     pass "Ctrl+O: the window is called after the chosen file"
   else
@@ -522,6 +549,27 @@ if start_window "$folder"; then
   [ "$(ls "$folder")" = d1.sna ] || fail "closing twice: the folder holds $(ls "$folder" | tr '\n' ' ')"
 fi
 window_env=()
+
+# --- A title beyond ASCII. ---------------------------------------------------------------------
+# The file's name reaches the window manager as it is: _NET_WM_NAME in UTF-8, the old WM_NAME
+# in Latin-1 or compound text (in any locale; read back by xprop in a UTF-8 one).
+folder=$(new_folder non-ascii)
+for name in "Vårdøl.sna" "Żelm Дар.sna"; do
+  cp "$tmp/d1.sna" "$folder/$name"
+  for locale in C C.UTF-8; do
+    (cd "$folder" && exec env LC_ALL=$locale "$window_program" "$name" >/dev/null 2>&1 </dev/null) &
+    window_pid=$!
+    window=$(timeout 20 xdotool search --sync --pid "$window_pid" --name mapedit | head -n 1)
+    for property in WM_NAME _NET_WM_NAME; do
+      seen=$(LC_ALL=C.UTF-8 xprop -id "${window:-0}" -notype "$property" 2>&1)
+      [ "$seen" = "$property = \"$name - mapedit\"" ] && pass "title $name ($locale): $property" ||
+        fail "title $name ($locale): $seen"
+    done
+    kill -9 "$window_pid" 2>/dev/null
+    wait "$window_pid" 2>/dev/null
+    window_pid=
+  done
+done
 
 # --- Work kept across Q. ----------------------------------------------------------------------
 # Edits left unsaved at Q are kept; the next load of the same file offers them as the step

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "display/graphics.h"
+#include "editor/edit_screen.h"
 
 namespace mapedit {
 
@@ -83,6 +84,11 @@ bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
       for (char c : key.bytes) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
       return true;
     }
+  // Redo as other editors spell it; the byte Ctrl+Y gives.
+  if (word == "ctrl+shift+z") {
+    events.push_back(InputEvent::key(EditScreen::RedoKey));
+    return true;
+  }
   if (word.size() == 6 && word.starts_with("ctrl+") &&
       std::isalpha(static_cast<unsigned char>(word[5]))) {
     const auto letter = Graphics::toUpper(static_cast<std::uint8_t>(word[5]));

@@ -14,10 +14,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "common/child_processes.h"
+#include "hosts/support/child_processes.h"
 
 namespace mapedit {
 
@@ -29,6 +30,31 @@ constexpr int WaitSliceMs = 30;
 constexpr const char* DialogTitle = "Open a snapshot";
 // A path is never longer; anything past it is no answer of a chooser.
 constexpr std::size_t MaxAnswer = 1 << 16;
+
+// What the chooser shows first: the endings of the snapshots libspectrum reads, plain or packed,
+// in either case (a chooser may match them case by case).
+constexpr const char* SnapshotFilterName = "Snapshots";
+constexpr const char* AllFilesName = "All files";
+constexpr const char* SnapshotEndings[] = {"sna", "z80", "szx", "sp", "snp",
+                                           "zxs", "slt", "gz",  "bz2"};
+
+std::vector<std::string> snapshotPatterns() {
+  std::vector<std::string> patterns;
+  for (const char* ending : SnapshotEndings) {
+    std::string upper = ending;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    patterns.push_back(std::string("*.") + ending);
+    patterns.push_back("*." + upper);
+  }
+  return patterns;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
 
 #ifdef MAPEDIT_WITH_DBUS
 constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
@@ -139,7 +165,66 @@ void appendEntry(DBusMessageIter* dict, const char* key, int type, const char* s
   dbus_message_iter_close_container(dict, &entry);
 }
 
-Message openFileCall(const std::string& parent, const std::string& token) {
+// One filter of the portal: (name, [(0, glob), ...]).
+void appendFilter(DBusMessageIter* into, int type, const char* name,
+                  const std::vector<std::string>& globs) {
+  DBusMessageIter filter, patterns, pattern;
+  dbus_message_iter_open_container(into, type, nullptr, &filter);
+  dbus_message_iter_append_basic(&filter, DBUS_TYPE_STRING, &name);
+  dbus_message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &patterns);
+  for (const std::string& glob : globs) {
+    const dbus_uint32_t kind = 0;
+    const char* text = glob.c_str();
+    dbus_message_iter_open_container(&patterns, DBUS_TYPE_STRUCT, nullptr, &pattern);
+    dbus_message_iter_append_basic(&pattern, DBUS_TYPE_UINT32, &kind);
+    dbus_message_iter_append_basic(&pattern, DBUS_TYPE_STRING, &text);
+    dbus_message_iter_close_container(&patterns, &pattern);
+  }
+  dbus_message_iter_close_container(&filter, &patterns);
+  dbus_message_iter_close_container(into, &filter);
+}
+
+// The snapshots' filter, then all files; the first is the one shown.
+void appendFilters(DBusMessageIter* options) {
+  const std::vector<std::string> snapshots = snapshotPatterns();
+  DBusMessageIter entry, variant, list;
+  const char* key = "filters";
+  dbus_message_iter_open_container(options, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "a(sa(us))", &variant);
+  dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "(sa(us))", &list);
+  appendFilter(&list, DBUS_TYPE_STRUCT, SnapshotFilterName, snapshots);
+  appendFilter(&list, DBUS_TYPE_STRUCT, AllFilesName, {"*"});
+  dbus_message_iter_close_container(&variant, &list);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(options, &entry);
+  key = "current_filter";
+  dbus_message_iter_open_container(options, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(sa(us))", &variant);
+  appendFilter(&variant, DBUS_TYPE_STRUCT, SnapshotFilterName, snapshots);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(options, &entry);
+}
+
+// The folder as the portal takes it: bytes ending in a NUL.
+void appendFolder(DBusMessageIter* options, const std::string& folder) {
+  DBusMessageIter entry, variant, bytes;
+  const char* key = "current_folder";
+  dbus_message_iter_open_container(options, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "ay", &variant);
+  dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "y", &bytes);
+  const char* data = folder.c_str();
+  dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data,
+                                       static_cast<int>(folder.size() + 1));
+  dbus_message_iter_close_container(&variant, &bytes);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(options, &entry);
+}
+
+Message openFileCall(const std::string& parent, const std::string& folder,
+                     const std::string& token) {
   Message call(dbus_message_new_method_call(PortalName, PortalPath, ChooserInterface, "OpenFile"));
   if (!call) return nullptr;
   DBusMessageIter args, options;
@@ -153,6 +238,8 @@ Message openFileCall(const std::string& parent, const std::string& token) {
   appendEntry(&options, "handle_token", DBUS_TYPE_STRING, "s", &handle);
   const dbus_bool_t modal = TRUE;
   appendEntry(&options, "modal", DBUS_TYPE_BOOLEAN, "b", &modal);
+  appendFilters(&options);
+  if (!folder.empty()) appendFolder(&options, folder);
   dbus_message_iter_close_container(&args, &options);
   return call;
 }
@@ -203,14 +290,14 @@ void closeRequest(DBusConnection* bus, const std::string& request) {
 }
 
 // Nothing when no portal answers, so that another chooser can be tried.
-std::optional<Choice> askPortal(const std::string& parent, const std::function<bool()>& wait,
-                                std::string& path) {
+std::optional<Choice> askPortal(const std::string& parent, const std::string& folder,
+                                const std::function<bool()>& wait, std::string& path) {
   const Bus bus = sessionBus();
   if (!bus || !portalRuns(bus.get())) return std::nullopt;
   const std::string token = "mapedit" + std::to_string(::getpid());
   std::string request = requestPath(bus.get(), token);
   if (!listenForResponse(bus.get(), request)) return std::nullopt;
-  const Message call = openFileCall(parent, token);
+  const Message call = openFileCall(parent, folder, token);
   dbus_uint32_t serial = 0;
   if (!call || !dbus_connection_send(bus.get(), call.get(), &serial)) return std::nullopt;
   const auto deadline = std::chrono::steady_clock::now() + PortalAnswerTime;
@@ -244,7 +331,8 @@ std::optional<Choice> askPortal(const std::string& parent, const std::function<b
 }
 
 #else
-std::optional<Choice> askPortal(const std::string&, const std::function<bool()>&, std::string&) {
+std::optional<Choice> askPortal(const std::string&, const std::string&,
+                                const std::function<bool()>&, std::string&) {
   return std::nullopt;
 }
 #endif
@@ -343,15 +431,37 @@ std::optional<std::string> pathOfFileUri(std::string_view uri) {
   return path;
 }
 
-KeySource::Choice chooseSnapshot(const std::string& parent, const std::function<bool()>& wait,
-                                 std::string& path) {
-  if (const auto answer = askPortal(parent, wait, path)) return *answer;
+std::string chooserFolderFor(const std::string& input) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder = fs::path(input).parent_path();
+  if (folder.empty()) folder = ".";
+  fs::path absolute = fs::absolute(folder, error);
+  if (error) return {};
+  std::string name = absolute.lexically_normal().string();
+  if (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name;
+}
+
+KeySource::Choice chooseSnapshot(const std::string& parent, const std::string& folder,
+                                 const std::function<bool()>& wait, std::string& path) {
+  if (const auto answer = askPortal(parent, folder, wait, path)) return *answer;
+  const std::string patterns = joined(snapshotPatterns());
+  // A folder given with its slash is one to look in, not a file's name to fill in.
+  std::string start = folder.empty() ? "." : folder;
+  if (start.back() != '/') start += '/';
   if (const auto zenity = onPath("zenity"))
     return runChooser(
-        *zenity, {"zenity", "--file-selection", std::string("--title=") + DialogTitle}, wait, path);
+        *zenity,
+        {"zenity", "--file-selection", std::string("--title=") + DialogTitle, "--filename=" + start,
+         std::string("--file-filter=") + SnapshotFilterName + " | " + patterns,
+         std::string("--file-filter=") + AllFilesName + " | *"},
+        wait, path);
   if (const auto kdialog = onPath("kdialog"))
-    return runChooser(*kdialog, {"kdialog", "--title", DialogTitle, "--getopenfilename", "."}, wait,
-                      path);
+    return runChooser(*kdialog,
+                      {"kdialog", "--title", DialogTitle, "--getopenfilename", start,
+                       patterns + "|" + SnapshotFilterName + "\n*|" + AllFilesName},
+                      wait, path);
   return Choice::NoChooser;
 }
 

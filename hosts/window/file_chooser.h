@@ -12,11 +12,16 @@ namespace mapedit {
 
 // Asks the user for a snapshot to open: the desktop's own file chooser through the XDG desktop
 // portal when one runs on the session bus, else zenity or kdialog when one is on the PATH.
-// `parent` names the window for the portal ("x11:1a00003", or empty); `wait` runs every few
-// milliseconds while the user chooses, so that the window keeps its picture, and gives up the
-// choice when it returns false (the window is being closed).
-KeySource::Choice chooseSnapshot(const std::string& parent, const std::function<bool()>& wait,
-                                 std::string& path);
+// `parent` names the window for the portal ("x11:1a00003", or empty); the chooser starts in
+// `folder` (absolute), showing snapshots first; `wait` runs every few milliseconds while the
+// user chooses, so that the window keeps its picture, and gives up the choice when it returns
+// false (the window is being closed).
+KeySource::Choice chooseSnapshot(const std::string& parent, const std::string& folder,
+                                 const std::function<bool()>& wait, std::string& path);
+
+// The folder a chooser starts in for the snapshot named `input`: the one that holds it, made
+// absolute, or the current folder for a bare name or none.
+std::string chooserFolderFor(const std::string& input);
 
 // The local file a file:// URI names, or nothing for any other URI.
 std::optional<std::string> pathOfFileUri(std::string_view uri);

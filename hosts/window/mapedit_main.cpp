@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit: the editor in a window.
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -7,16 +8,20 @@
 
 #include "app/config.h"
 #include "app/editor_app.h"
-#include "common/child_processes.h"
-#include "common/command_line.h"
 #include "gamedata/printable_line.h"
+#include "hosts/support/child_processes.h"
 #include "hosts/window/window_host.h"
+#include "program_support/command_line.h"
 
 int main(int argc, char** argv) {
   const mapedit::CommandLine line = mapedit::parseCommandLine(argc, argv, false);
   if (const auto code = mapedit::answerWithoutRunning(line, false, std::cout, std::cerr))
     return *code;
 
+  // X writes the window's title in the character set of the user's locale; in the "C" one a
+  // UTF-8 name would arrive as Latin-1 bytes. Only the character type: numbers and messages stay
+  // as they are everywhere.
+  std::setlocale(LC_CTYPE, "");
   mapedit::WindowKeys keys;
   if (std::string error; !keys.open(mapedit::windowTitle(line), error)) {
     // The reason first; the last line is the one the program always ended with.
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
   editor->snapshots.names = mapedit::snapshotNames(line);
+  keys.startWith(editor->snapshots.names.input);
   // Work not saved outlives the window, as in editors that remember it.
   const std::string kept =
       mapedit::Config::stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/window/window_host.h"
 #include "hosts/window/x_errors.h"
+#include "hosts/window/x_title.h"
+// Before X's headers (by SDL_syswm.h), whose macros clash with the editor's names.
+#include "editor/edit_screen.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -12,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/command_line.h"
-#include "common/present.h"
-#include "common/program_icon.h"
 #include "display/graphics.h"
+#include "hosts/support/present.h"
 #include "hosts/window/file_chooser.h"
+#include "program_support/command_line.h"
+#include "program_support/program_icon.h"
 
 namespace mapedit {
 
@@ -79,6 +82,9 @@ KeyBytes keyBytes(const SDL_Keysym& key) {
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
     const int letter = key.sym - SDLK_a;
     if (alt) return scanCode(LetterScanCodes[letter]);
+    // Ctrl+Shift+Z is redo where other editors have taught it, the same as Ctrl+Y.
+    if (ctrl && key.sym == SDLK_z && (key.mod & KMOD_SHIFT) != 0)
+      return plainByte(EditScreen::RedoKey);
     if (ctrl) return plainByte(static_cast<std::uint8_t>(letter + 1));
     return {};
   }
@@ -160,6 +166,7 @@ bool WindowKeys::open(const std::string& title, std::string& error) {
                              ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return failed(SDL_GetError());
   setIcon(window_);
+  writeOldStyleTitle(window_, title);
   // The frame is known only once the window is on the screen.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
@@ -178,7 +185,6 @@ bool WindowKeys::open(const std::string& title, std::string& error) {
 }
 
 bool WindowKeys::waitForInput(const Screen& screen) {
-  screen_ = &screen;
   inputWaiting();
   for (;;) {
     if (closed_) return false;
@@ -207,7 +213,11 @@ InputEvent WindowKeys::takeInput() {
 }
 
 void WindowKeys::namesChanged(const SnapshotNames& names) {
-  if (window_) SDL_SetWindowTitle(window_, windowTitle(names.input).c_str());
+  input_ = names.input;
+  if (!window_) return;
+  const std::string title = windowTitle(names.input);
+  SDL_SetWindowTitle(window_, title.c_str());
+  writeOldStyleTitle(window_, title);
 }
 
 std::string WindowKeys::title() const {
@@ -226,8 +236,15 @@ KeySource::Choice WindowKeys::chooseFile(std::string& path) {
     parent = id;
   }
 #endif
-  return chooseSnapshot(
-      parent, [this] { return waitWhileChoosing(); }, path);
+  // The menu has cleared page 0 by now: what the window showed before the key is kept, as
+  // pixels, to be put back whenever the desktop asks for the picture while the chooser is open.
+  SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+  kept_.reset(shown ? SDL_DuplicateSurface(shown) : nullptr);
+  const Choice choice = chooseSnapshot(
+      parent, chooserFolderFor(input_), [this] { return waitWhileChoosing(); }, path);
+  kept_.reset();
+  repaint_ = true;
+  return choice;
 }
 
 bool WindowKeys::waitWhileChoosing() {
@@ -246,11 +263,31 @@ bool WindowKeys::waitWhileChoosing() {
         break;
     }
   }
-  if (screen_ && repaint_) present(*screen_);
+  if (repaint_) showKept();
   const bool closing = std::any_of(queue_.begin(), queue_.end(), [](const InputEvent& input) {
     return input.kind == InputEvent::Kind::Close;
   });
   return !closed_ && !closing;
+}
+
+void WindowKeys::SurfaceFree::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
+
+void WindowKeys::showKept() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || kept_ == nullptr) return;
+  if (surface->w == kept_->w && surface->h == kept_->h) {
+    SDL_BlitSurface(kept_.get(), nullptr, surface, nullptr);
+  } else {
+    // Resized meanwhile: the picture part of the kept pixels, placed as the new size places it.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const Placement from = placement(*kept_), to = placement(*surface);
+    SDL_Rect source{from.left, from.top, ScreenWidth * from.scale, ScreenHeight * from.scale};
+    SDL_Rect target{to.left, to.top, ScreenWidth * to.scale, ScreenHeight * to.scale};
+    SDL_BlitScaled(kept_.get(), &source, surface, &target);
+  }
+  if (SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
 }
 
 void WindowKeys::holdUntilDismissed(const Screen& screen) {

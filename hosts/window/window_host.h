@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/present.h"
 #include "display/key_source.h"
+#include "hosts/support/present.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -38,7 +39,11 @@ class WindowKeys : public KeySource {
   InputEvent takeInput() override;
   // The title names the new INPUT.
   void namesChanged(const SnapshotNames& names) override;
-  // The desktop's file chooser; the window keeps its picture meanwhile.
+  // The INPUT of the start, whose folder the chooser opens in (names change later by
+  // namesChanged).
+  void startWith(const std::string& input) { input_ = input; }
+  // The desktop's file chooser, in INPUT's folder; the window keeps its picture meanwhile, and
+  // keys typed at it are dropped, since they were meant for the chooser.
   Choice chooseFile(std::string& path) override;
 
   // The window's title as the desktop shows it.
@@ -60,9 +65,12 @@ class WindowKeys : public KeySource {
   // SDL's modifier keys as InputEvent modifier bits.
   static std::uint8_t modifiersOf(std::uint16_t held);
   void handleDrop(const SDL_Event& event);
-  // While a chooser is open: the picture is kept, a close is noted, the rest passed over.
+  // While a chooser is open: the picture is kept, a close is noted, the rest (keys typed at
+  // the window rather than the chooser, say) passed over.
   // False once the window is being closed.
   bool waitWhileChoosing();
+  // Puts the pixels kept while a chooser is open back in the window.
+  void showKept();
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
@@ -80,8 +88,12 @@ class WindowKeys : public KeySource {
   std::vector<std::uint32_t> converted_;
   std::deque<InputEvent> queue_;
   bool closed_ = false;
-  // The screen last shown, for presenting while a chooser is open.
-  const Screen* screen_ = nullptr;
+  std::string input_;
+  // The window's pixels as they were when a chooser opened.
+  struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const;
+  };
+  std::unique_ptr<SDL_Surface, SurfaceFree> kept_;
   // One drop may bring several files; the first is the one to open.
   bool dropTaken_ = false;
   // The text event SDL sends after a key press that already gave its bytes is dropped.

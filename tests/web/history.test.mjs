@@ -51,6 +51,16 @@ async function control(page, letter) {
   await settled(page);
 }
 
+// Ctrl+Shift+letter, as Tiled's redo (Ctrl+Shift+Z) is typed.
+async function controlShift(page, letter) {
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Key' + letter);
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await settled(page);
+}
+
 async function reloaded(page) {
   page.removeAllListeners('dialog');
   page.on('dialog', (dialog) => dialog.accept());
@@ -94,9 +104,14 @@ test('Ctrl+Z after a load returns to the earlier file, which saves, is remembere
   await showsHeadless(page, runHeadless(demo, { events: overEdits() + 'key ctrl+z ctrl+y\n' }).screen,
     'the second file again');
   await control(page, 'Z');
+  // Ctrl+Shift+Z redoes as Ctrl+Y does.
+  await controlShift(page, 'Z');
+  await showsHeadless(page, runHeadless(demo, { events: overEdits() + 'key ctrl+z ctrl+y ctrl+z ctrl+y\n' }).screen,
+    'the second file again, by Ctrl+Shift+Z');
+  await control(page, 'Z');
 
   await type(page, Esc + 'S');
-  const events = overEdits() + 'key ctrl+z ctrl+y ctrl+z esc\ntext S\n';
+  const events = overEdits() + 'key ctrl+z ctrl+y ctrl+z ctrl+y ctrl+z esc\ntext S\n';
   const expected = runHeadless(demo, { events });
   assert.equal(expected.code, 0, expected.errors);
   const download = path.join(downloads, 'demo-edited.sna');

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -135,6 +136,50 @@ TEST_F(WindowHostTest, ChooserProgramsAnswerWithAPath) {
   }
   setenv("PATH", savedPath.c_str(), 1);
   std::signal(SIGXFSZ, fileSizeSignal);
+}
+
+// zenity and kdialog start in the folder given, showing snapshots first.
+TEST_F(WindowHostTest, ChooserProgramsStartInTheFolderWithSnapshotsShown) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"zenity",
+       {"--filename=/games/my spectrum/", "--file-filter=Snapshots | *.sna *.SNA *.z80 *.Z80"}},
+      {"kdialog", {"--getopenfilename", "/games/my spectrum/", "*.sna *.SNA *.z80 *.Z80"}},
+  };
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string bin = folder + "/" + c.program, args = bin + "/args";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/" + c.program)
+        << "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done >'" << args << "'\necho /x.sna\n";
+    chmod((bin + "/" + c.program).c_str(), 0755);
+    setenv("PATH", bin.c_str(), 1);
+    std::string chosen;
+    EXPECT_EQ(chooseSnapshot(
+                  "", "/games/my spectrum", [] { return true; }, chosen),
+              KeySource::Choice::Chosen);
+    std::ifstream in(args);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& word : c.expected)
+      EXPECT_NE(all.find(word), std::string::npos) << word << " not in:\n" << all;
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST(ChooserFolder, IsTheInputsFolderMadeAbsolute) {
+  const std::string here = fs::current_path().string();
+  EXPECT_EQ(chooserFolderFor("/a/b/game.sna"), "/a/b");
+  EXPECT_EQ(chooserFolderFor("/a/./b/../game.sna"), "/a");
+  EXPECT_EQ(chooserFolderFor("sub/game.sna"), here + "/sub");
+  EXPECT_EQ(chooserFolderFor("game.sna"), here);
+  EXPECT_EQ(chooserFolderFor(""), here);
 }
 
 TEST(FileUri, OnlyLocalFilesArePaths) {

@@ -2,8 +2,10 @@
 // mapedit-demo-snapshot PATH: writes the demo snapshot a new user starts from, our own 48K
 // snapshot of 49,179 bytes, the same on every run. Prints nothing when it succeeds.
 //
-// The machine sits in a loop at 0x8000 (EI; HALT; JR 0x8000) with its return address
-// on the stack at SP 0xFF40, interrupt mode 1, the screen blank (white paper, black ink).
+// The machine runs a program of our own at 0x8000 (viewer_program.h), entered through the
+// return address on the stack at SP 0xFF40 with interrupts off: it draws the map as it stands
+// in memory on the screen, 32 x 24 cells at a time, and Q, A, O, P move over it. So a
+// play-test of the demo shows the edited map.
 //
 // The game block: a landscape of plains, forests, hills and three mountain ranges (one across
 // rows 13..15, one down the middle from row 28 to 62, one in the south-east around row 76),
@@ -38,12 +40,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/command_line.h"
 #include "gamedata/game_block.h"
 #include "gamedata/output_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/tables.h"
+#include "program_support/command_line.h"
+#include "tools/demo/viewer_program.h"
 
 namespace {
 
@@ -244,7 +247,8 @@ class DemoSnapshot {
   }
 
   void buildMachine() {
-    constexpr unsigned LoopAddress = 0x8000;
+    static_assert(BlockAddress + MapBlockOffset == 0xA800, "the program's map address");
+    static_assert(demo::ProgramAddress + sizeof demo::ViewerProgram <= demo::WindowXAddress);
     constexpr unsigned StackPointer = 0xFF40;
     header_[0] = 0x3F;           // I
     header16(1, 0x2758);         // HL'
@@ -256,17 +260,27 @@ class DemoSnapshot {
     header16(13, 0x0000);        // BC
     header16(15, 0x5C3A);        // IY: the system variables
     header16(17, 0x9C00);        // IX: the character tables
-    header_[19] = 0x04;          // IFF2: interrupts on
+    header_[19] = 0x00;          // IFF2: interrupts off
     header_[20] = 0x51;          // R
     header16(21, 0x0054);        // AF
     header16(23, StackPointer);  // SP
     header_[25] = 1;             // interrupt mode
     header_[26] = 0;             // border black
-    poke16(StackPointer, LoopAddress);
-    constexpr std::uint8_t Loop[] = {0xFB, 0x76, 0x18, 0xFC};  // EI; HALT; JR back to EI
-    unsigned address = LoopAddress;
-    for (std::uint8_t byte : Loop) poke(address++, byte);
-    for (unsigned a = 0x5800; a < 0x5B00; ++a) poke(a, 0x38);  // white paper, black ink
+    poke16(StackPointer, demo::ProgramAddress);
+    unsigned address = demo::ProgramAddress;
+    for (std::uint8_t byte : demo::ViewerProgram) poke(address++, byte);
+    poke(demo::WindowXAddress, demo::StartWindowX);
+    poke(demo::WindowYAddress, demo::StartWindowY);
+    for (std::size_t t = 0; t < demo::TerrainAttributes.size(); ++t)
+      poke(demo::AttributesAddress + static_cast<unsigned>(t), demo::TerrainAttributes[t]);
+    for (unsigned index = 0; index < 8; ++index)
+      for (unsigned row = 0; row < 8; ++row)
+        poke(demo::PatternsAddress + index * 8 + row,
+             static_cast<std::uint8_t>(((index & 1) ? demo::MistRows[row] : 0) |
+                                       ((index & 2) ? demo::TunnelRows[row] : 0) |
+                                       ((index & 4) ? demo::StrongholdRows[row] : 0)));
+    // Until the program's first picture: white paper, black ink.
+    for (unsigned a = 0x5800; a < 0x5B00; ++a) poke(a, 0x38);
   }
 
   void buildMap() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "program_support/command_line.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_store.h"

@@ -68,7 +68,8 @@
       const letter = letterOf(event);
       if (!altGraph && letter >= 0) {
         if (event.altKey) return [0, LetterScanCodes[letter]];
-        const byte = letter + 1;
+        // Ctrl+Shift+Z redoes, as Ctrl+Y does.
+        const byte = letter === 25 && event.shiftKey ? 25 : letter + 1;
         return (controlBytes >>> byte) & 1 ? [byte] : null;
       }
       if (event.ctrlKey && !altGraph) return null;
