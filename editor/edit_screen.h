@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/keymap.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
 #include "editor/session.h"
@@ -16,27 +17,6 @@
 
 namespace mapedit {
 
-// The 14 key bytes that give the cursor cell a new terrain, with the terrain code each gives.
-struct TerrainKey {
-  std::uint8_t key;
-  std::uint8_t terrainCode;
-};
-inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
-    {'C', 0},
-    {'U', 3},
-    {'F', 2},
-    {'Y', 1},
-    {'L', 4},
-    {'J', 5},
-    {'I', 6},
-    {'E', 7},
-    {'A', 9},
-    {'R', 10},
-    {'1', 11},
-    {'2', 13},
-    {'3', 14},
-    {'4', 15},
-}};
 bool isTerrainKey(std::uint8_t key);
 
 // The editing half of the editor: the edit screen, its readout and the edit commands.
@@ -48,17 +28,17 @@ class EditScreen : public Views {
   void clampCursor();
 
   // Ctrl+Z and Ctrl+Y: take back the last change of the block, or make it again.
-  static constexpr std::uint8_t UndoKey = 26;
-  static constexpr std::uint8_t RedoKey = 25;
+  static constexpr std::uint8_t UndoKey = keyOf(ScreenInFront::EditScreen, Command::Undo);
+  static constexpr std::uint8_t RedoKey = keyOf(ScreenInFront::EditScreen, Command::Redo);
   void undoEdit();
   void redoEdit();
 
   // Keys of the painting tools, bytes the edit screen gave no meaning before.
-  static constexpr std::uint8_t PickBrushKey = 'B';  // the terrain under the cursor
-  static constexpr std::uint8_t DropBrushKey = 8;    // Backspace
-  static constexpr std::uint8_t SelectKey = 'V';     // a corner of the selection at the cursor
-  static constexpr std::uint8_t CopyKey = 3;         // Ctrl+C
-  static constexpr std::uint8_t PasteKey = 22;       // Ctrl+V
+  static constexpr std::uint8_t PickBrushKey = keyOf(ScreenInFront::EditScreen, Command::PickBrush);
+  static constexpr std::uint8_t DropBrushKey = keyOf(ScreenInFront::EditScreen, Command::DropBrush);
+  static constexpr std::uint8_t SelectKey = keyOf(ScreenInFront::EditScreen, Command::Select);
+  static constexpr std::uint8_t CopyKey = keyOf(ScreenInFront::EditScreen, Command::Copy);
+  static constexpr std::uint8_t PasteKey = keyOf(ScreenInFront::EditScreen, Command::Paste);
 
   // Location readout.
   void showReadout();
@@ -82,7 +62,7 @@ class EditScreen : public Views {
   void dropCell();
 
   // The play-test: the block in an emulator, its outcome in the message area until a key.
-  static constexpr std::uint8_t PlayTestKey = 'X';
+  static constexpr std::uint8_t PlayTestKey = keyOf(ScreenInFront::EditScreen, Command::PlayTest);
   void playTestKey();
 
   // Owner shown for an owner entry that names no character.

@@ -9,6 +9,7 @@
 
 #include "display/key_source.h"
 #include "editor/kept_work.h"
+#include "editor/keymap.h"
 #include "editor/undo_log.h"
 #include "editor/unsaved_edits_guard.h"
 #include "gamedata/game_model.h"
@@ -22,7 +23,7 @@ class Session {
   Session(GameModel& model, UndoLog& history, KeySource& host);
 
   // Ctrl+O: the desktop's file chooser, in the main menu and the edit screen.
-  static constexpr std::uint8_t ChooseKey = 15;
+  static constexpr std::uint8_t ChooseKey = keyOf(ScreenInFront::MainMenu, Command::ChooseFile);
 
   static constexpr std::string_view NoChooserText = "TO OPEN A FILE, DROP IT ON THE WINDOW";
   static constexpr std::string_view CannotReadText = "THAT FILE CANNOT BE READ !";

@@ -13,6 +13,7 @@
 #include "gamedata/packed_file.h"
 #include "hosts/web/page_file_layer.h"
 #include "hosts/web/page_files.h"
+#include "hosts/web/page_keymap.h"
 #include "hosts/web/page_watch.h"
 #include "hosts/web/web_keys.h"
 
@@ -24,10 +25,7 @@ EM_JS(void, announceEnd, (int code, const char* errors),
 
 // The control bytes that mean something to the editor; the page leaves every other Ctrl key
 // to the browser.
-constexpr std::uint32_t EditorControlBytes = std::uint32_t{1} << mapedit::EditScreen::UndoKey |
-                                             std::uint32_t{1} << mapedit::EditScreen::RedoKey |
-                                             std::uint32_t{1} << mapedit::EditScreen::CopyKey |
-                                             std::uint32_t{1} << mapedit::EditScreen::PasteKey;
+constexpr std::uint32_t EditorControlBytes = mapedit::pageControlBytes();
 
 }  // namespace
 
@@ -63,6 +61,11 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t mapeditRunAddress() {
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t mapeditControlBytes() {
   return EditorControlBytes;
+}
+
+// The page's touch bar and help are made of the keymap, which this hands over row by row.
+EMSCRIPTEN_KEEPALIVE void mapeditKeymap() {
+  mapedit::offerKeymap();
 }
 
 // The page refuses a file larger than the editor would read, before it holds it, and checks

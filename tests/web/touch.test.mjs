@@ -62,6 +62,16 @@ test('taps and long presses edit, take, drop, undo and save as the keys and mous
   };
 
   assert.deepEqual(await shown(), { bar: ['0'], help: ['0'] });
+  // Each screen's keys on the bar, in their places; the help names the painting keys and
+  // gestures too.
+  assert.deepEqual(await page.$$eval('#touchbar .keys', (groups) => groups.map((group) =>
+    [...group.querySelectorAll('button')].map((b) => b.dataset.bytes).join(' '))), [
+    '90 69 76 83 81', '27',
+    '0,72 0,80 0,75 0,77 67 85 70 89 76 74 73 69 65 82 49 50 51 52 87 79 84 78 71 68 90 26 25 27',
+    '0,72 0,80 27',
+  ]);
+  assert.match(await page.$eval('#help [data-screen="2"]', (h) => h.textContent),
+    /Backspace drops the brush[^]*Ctrl\+V pastes[^]*Shift\+drag fills/);
   await tapKey(0, 'L');
   await tapKey(0, 'E');
   assert.deepEqual(await shown(), { bar: ['2'], help: ['2'] });

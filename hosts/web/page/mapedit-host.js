@@ -16,6 +16,9 @@
   const RightButton = 3;
   // The screens, as gamedata/editor_state.h numbers them.
   const Screen = { MainMenu: 0, NoData: 1, EditScreen: 2, ZoomView: 3 };
+  // How a key of the keymap (editor/keymap.h) is typed, and where the touch bar shows it.
+  const Typed = { Character: 0, ControlKey: 1, CtrlLetter: 2, ScanCode: 3 };
+  const BarPlace = { None: 0, Buttons: 1, Arrows: 2, Palette: 3 };
 
   // Key bytes as the window host (hosts/window/window_host.cpp) gives them.
   const ControlKeys = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
@@ -81,6 +84,23 @@
       if (byte >= 32 && byte <= 126) return [byte];
     }
     return null;
+  }
+
+  // The bytes a key of the keymap gives, as the touch bar's data-bytes.
+  function bytesOfKey(row) {
+    return row.typed === Typed.ScanCode ? '0,' + row.byte : String(row.byte);
+  }
+
+  // "Ctrl+Z" as the keys to press, each in its <kbd>.
+  function keyNames(doc, name) {
+    const names = doc.createDocumentFragment();
+    name.split('+').forEach((key, i) => {
+      if (i > 0) names.append('+');
+      const kbd = doc.createElement('kbd');
+      kbd.textContent = key;
+      names.append(kbd);
+    });
+    return names;
   }
 
   function pack(kind, byte, x, y) {
@@ -246,6 +266,9 @@
       this.running = false;
       this.module = null;
       this.controlBytes = 0;
+      // The keymap's rows, as the program hands them over.
+      this.keyRows = [];
+      this.pointerRows = [];
       // The snapshot chosen last: its own name, and its path in the program's files.
       this.inputName = '';
       this.inputPath = '';
@@ -443,13 +466,9 @@
     }
 
     makeTerrainButtons(keys, pixels, side) {
-      const palette = this.doc.getElementById('palette');
-      if (palette.childElementCount > 0) return;
       keys.forEach((key, i) => {
-        const button = this.doc.createElement('button');
-        button.type = 'button';
-        button.dataset.bytes = String(key);
-        button.setAttribute('aria-label', String.fromCharCode(key));
+        const button = this.touchbar.querySelector(`.palette button[data-bytes="${key}"]`);
+        if (!button || button.querySelector('canvas')) return;
         const icon = this.doc.createElement('canvas');
         icon.width = icon.height = side;
         const context = icon.getContext('2d');
@@ -457,8 +476,113 @@
         const size = 4 * side * side;
         image.data.set(pixels.subarray(i * size, (i + 1) * size));
         context.putImageData(image, 0, 0);
-        button.append(icon, String.fromCharCode(key));
-        palette.append(button);
+        button.prepend(icon);
+      });
+    }
+
+    // Called by the program (hosts/web/page_keymap.cpp), a row of the keymap each.
+    keyRow(row) {
+      this.keyRows.push(row);
+    }
+
+    pointerRow(row) {
+      this.pointerRows.push(row);
+    }
+
+    // The touch bar's keys and the help's lines of each screen, from the keymap.
+    makeKeys() {
+      const doc = this.doc;
+      const help = doc.getElementById('keys-help');
+      for (const screen of Object.values(Screen)) {
+        const keys = this.keyRows.filter((row) => row.screen === screen);
+        const gestures = this.pointerRows.filter((row) => row.screen === screen);
+        this.touchbar.append(this.touchKeys(screen, keys));
+        const section = doc.createElement('div');
+        section.dataset.screen = String(screen);
+        const lines = doc.createElement('ul');
+        for (const line of this.keyLines(keys).concat(this.gestureLines(gestures))) lines.append(line);
+        section.append(lines);
+        help.append(section);
+      }
+    }
+
+    // One screen's group of the touch bar. Where it has arrows or a palette, its other
+    // buttons follow them in a group of their own.
+    touchKeys(screen, keys) {
+      const doc = this.doc;
+      const group = doc.createElement('div');
+      group.className = 'keys';
+      group.dataset.screen = String(screen);
+      const place = (name, id) => {
+        const box = doc.createElement('div');
+        box.className = name;
+        if (id) box.id = id;
+        return box;
+      };
+      const shown = keys.filter((row) => row.bar !== BarPlace.None);
+      const grouped = shown.some((row) => row.bar !== BarPlace.Buttons);
+      const arrows = place('arrows');
+      const palette = place('palette', 'palette');
+      const commands = grouped ? place('commands') : group;
+      for (const row of shown) {
+        const button = doc.createElement('button');
+        button.type = 'button';
+        button.dataset.bytes = bytesOfKey(row);
+        if (row.bar === BarPlace.Arrows) {
+          // The arrow pad lays its keys out by their class.
+          button.className = row.label;
+          button.setAttribute('aria-label', row.label[0].toUpperCase() + row.label.slice(1));
+          button.textContent = row.face || row.name;
+          arrows.append(button);
+        } else if (row.bar === BarPlace.Palette) {
+          button.setAttribute('aria-label', row.name);
+          button.textContent = row.name;
+          palette.append(button);
+        } else {
+          const label = doc.createElement('small');
+          label.textContent = row.label;
+          button.append(row.face || row.name, label);
+          commands.append(button);
+        }
+      }
+      if (arrows.childElementCount > 0) group.append(arrows);
+      if (palette.childElementCount > 0) group.append(palette);
+      if (grouped) group.append(commands);
+      return group;
+    }
+
+    // A line for each key, or for each run of keys that share a line ("↑ / ↓ move"); the
+    // palette's keys, whose buttons have no words, read with their labels ("C plains, U hills,
+    // … change the cell's terrain").
+    keyLines(keys) {
+      const doc = this.doc;
+      const runs = [];
+      for (const row of keys) {
+        if (row.help || runs.length === 0) runs.push([]);
+        runs[runs.length - 1].push(row);
+      }
+      return runs.map((run) => {
+        const line = doc.createElement('li');
+        run.forEach((row, i) => {
+          const labelled = run.length > 1 && row.bar === BarPlace.Palette;
+          if (i > 0) line.append(labelled ? ', ' : ' / ');
+          line.append(keyNames(doc, row.name));
+          if (labelled) line.append(' ' + row.label);
+        });
+        line.append(' ' + run[0].help);
+        return line;
+      });
+    }
+
+    // "Shift+drag fills the rectangle with the brush": the keys held, the gesture, what it does.
+    gestureLines(gestures) {
+      const doc = this.doc;
+      return gestures.map((row) => {
+        const line = doc.createElement('li');
+        if (row.modifiers) line.append(keyNames(doc, row.modifiers));
+        if (row.modifiers && row.gesture) line.append('+');
+        line.append(row.gesture + ' ' + row.help);
+        return line;
       });
     }
 
@@ -542,6 +666,8 @@
       this.module = await window.createMapedit(settings);
       if (this.switching) this.runSwitched = this.runBySwitching();
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
+      this.module._mapeditKeymap();
+      this.makeKeys();
       this.snapshotSizeCap = this.module._mapeditSnapshotSizeCap() >>> 0;
       this.blockSize = this.module._mapeditBlockSize() >>> 0;
       this.listen();
