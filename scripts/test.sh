@@ -14,6 +14,9 @@ bash "$here/scripts/check-spdx.sh"
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick fuse-emulator-utils python3 \
   lintian desktop-file-utils appstream debhelper man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl \
   tiled fuse-emulator-sdl opense-basic
+# The tools' JSON is checked against docs/schema with python3-jsonschema; git runs the merge
+# driver and the diff's text form in a repository of the test's own.
+install_packages python3-jsonschema git
 # Everything a distribution's build leaves out is tested here: the benchmarks, the package test
 # (which installs the packages when run as root) and the build's own hardening flags. The real
 # snapshots beside the tree are read where they are.

@@ -125,7 +125,7 @@ summary: the game blocks are equal; 1 warning
 # --- Trouble: exit 2, nothing on stdout, one line on stderr. ---------------------------------
 echo "not a snapshot" >notes.txt
 mkdir folder
-usage="usage: mapedit-diff OLD NEW [--json]
+usage="usage: mapedit-diff OLD NEW [--json] | --textconv FILE | --git-setup
 "
 check "missing file" 2 "" "mapedit-diff: cannot open missing.sna: No such file or directory
 " d1.sna missing.sna
@@ -142,7 +142,7 @@ check "version" 0 "mapedit-diff 0.12
 " "" --version
 check "short version" 0 "mapedit-diff 0.12
 " "" -V
-"$tool" -h | head -1 | grep -qx "usage: mapedit-diff OLD NEW \[--json\]" || fail "-h: no usage line"
+"$tool" -h | head -1 | grep -qxF "$usage" || fail "-h: no usage line"
 
 # --- Real snapshots made elsewhere. ----------------------------------------------------------
 if [ -n "$shared" ] && [ -d "$shared" ] && command -v snapconv >/dev/null; then

@@ -32,7 +32,8 @@ done
 
 version="$(cached CMAKE_PROJECT_VERSION)"
 arch="$(dpkg --print-architecture)"
-programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot mapedit-export mapedit-import)
+programs=(mapedit mapedit-headless mapedit-map mapedit-diff mapedit-demo-snapshot mapedit-export mapedit-import
+  mapedit-patch mapedit-merge)
 
 work="$(mktemp -d)"
 installed=no

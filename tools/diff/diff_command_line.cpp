@@ -6,7 +6,9 @@
 namespace mapedit {
 
 DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv) {
-  constexpr OptionSpec Options[] = {{"json", 0, false}};
+  enum { Json, Textconv, GitSetup };
+  constexpr OptionSpec Options[] = {
+      {"json", 0, false}, {"textconv", 0, false}, {"git-setup", 0, false}};
   const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
   DiffCommandLine line;
   line.action = scanned.action;
@@ -15,14 +17,17 @@ DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv) {
     if (option == ScannedCommandLine::Name)
       line.files.push_back(text);
     else
-      line.json = true;
-  if (line.action == CommandLine::Action::Run && line.files.size() != 2)
-    line.action = CommandLine::Action::Usage;
+      (option == Json ? line.json : option == Textconv ? line.textconv : line.gitSetup) = true;
+  if (line.action != CommandLine::Action::Run) return line;
+  if (line.json + line.textconv + line.gitSetup > 1)
+    return refusedLine(line, "--json, --textconv and --git-setup do not go together");
+  const std::size_t names = line.gitSetup ? 0 : line.textconv ? 1 : 2;
+  if (line.files.size() != names) return refusedLine(line, "");
   return line;
 }
 
 std::string diffUsageLine() {
-  return "usage: mapedit-diff OLD NEW [--json]";
+  return "usage: mapedit-diff OLD NEW [--json] | --textconv FILE | --git-setup";
 }
 
 std::string diffHelpText() {
@@ -33,6 +38,10 @@ std::string diffHelpText() {
          "\n"
          "  OLD, NEW       snapshots in any format the editor reads (SNA, Z80, SZX, ...)\n"
          "  --json         the report as one JSON document\n"
+         "  --textconv     FILE's map and characters as text, a line for each map row\n"
+         "                 (terrain, tunnel marks, mist marks) and each character, for git\n"
+         "  --git-setup    the .gitattributes lines and git config commands that make git\n"
+         "                 diff snapshots as text and merge them with mapedit-merge\n"
          "  -h, --help     show this text\n"
          "  -V, --version  show the version\n"
          "\n"

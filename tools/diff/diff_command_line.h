@@ -22,11 +22,13 @@ struct DiffCommandLine {
   CommandLine::Action action = CommandLine::Action::Run;
   std::string problem;  // as CommandLine's
   bool json = false;
-  std::vector<std::string> files;  // OLD NEW
+  bool textconv = false;           // one FILE as text, for git diff
+  bool gitSetup = false;           // no files: the lines that set git up
+  std::vector<std::string> files;  // OLD NEW, or FILE
 };
 
-// Options may come anywhere, as scanCommandLine reads them. Anything but two names is a wrong
-// command line.
+// Options may come anywhere, as scanCommandLine reads them. Anything but two names (one with
+// --textconv, none with --git-setup) is a wrong command line.
 DiffCommandLine parseDiffCommandLine(int argc, const char* const* argv);
 
 std::string diffUsageLine();
