@@ -54,9 +54,9 @@ Image drawMapPicture(Views& views, MapPictureSize size) {
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Black);
   // Each band fills the screen from its first row on; they overlap, and together cover the map.
   for (int band = 1; band <= ZoomBands; ++band) {
-    views.state.zoomBand = static_cast<std::uint8_t>(band);
+    views.zoom.band = static_cast<std::uint8_t>(band);
     views.showZoomBand();
-    const int top = LargeCellSize * (views.state.zoomFirstRow - 1);
+    const int top = LargeCellSize * (views.zoom.firstRow - 1);
     const int rows = std::min(ScreenHeight, picture.height - top);
     const Image shown = graphics.captureImage(0, 0, picture.width - 1, rows - 1);
     std::copy(shown.pixels.begin(), shown.pixels.end(),

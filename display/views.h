@@ -8,7 +8,6 @@
 
 #include "display/graphics.h"
 #include "display/map_pieces.h"
-#include "gamedata/editor_state.h"
 #include "gamedata/game_block.h"
 #include "gamedata/tables.h"
 
@@ -39,13 +38,31 @@ extern const std::array<std::array<const char*, 5>, 18> IconPatterns;
 // Colour of a pattern letter "a".."k"; -1 for a space (and anything else).
 int colourOfLetter(char letter);
 
+// The screen whose loop reads the next key, for a host that offers that screen's keys.
+enum class ScreenInFront : std::uint8_t { MainMenu, NoData, EditScreen, ZoomView };
+
+// The display flags "T" and "N" flip, under which every view draws the map.
+struct MapFlags {
+  bool showTunnels = false;
+  bool showMist = false;
+};
+
+// The zoom view while it is open: the band of rows it shows, from its first row (1-based), and
+// the key that moved it last.
+struct ZoomState {
+  bool active = false;
+  std::uint8_t band = 1;
+  std::uint8_t firstRow = 0;
+  std::uint8_t key = 0;
+};
+
 // What a map cell shows under the display flags: an icon (1 .. TunnelIcon), plain or with the
 // mist sprite on top. The one cell-drawing rule of both views.
 struct CellPicture {
   int icon;
   bool mist;
 };
-CellPicture cellPicture(std::uint8_t cell, const EditorState& state);
+CellPicture cellPicture(std::uint8_t cell, const MapFlags& flags);
 
 // The display half of the editor: services, sprites, panels and the map views.
 class Views {
@@ -69,8 +86,8 @@ class Views {
   void drawFullMap();
   // Map rows firstRow.. (1-based) of the small map, in one pass.
   void drawMapRows(int firstRow, int rows);
-  void redrawCell();
-  void drawCursor();
+  // The cursor's marker on the small map, over the cell.
+  void drawCursor(CellPosition at);
   void flipShowTunnels();
   void flipShowMist();
   // A left click on a cell of the band leaves the view when `pickCells` is set; the cell is
@@ -85,7 +102,9 @@ class Views {
   std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
 
   Graphics graphics;
-  EditorState state;
+  MapFlags mapFlags;
+  ZoomState zoom;
+  ScreenInFront inFront = ScreenInFront::MainMenu;
   EraseImages erase;
   SpriteSet sprites;
   // The map views' pictures in whole-row form, built with the sprites.

@@ -66,7 +66,7 @@ TEST(Paint, AStrokeLeavesWhatTheTerrainKeyLeavesOnEachCellItPasses) {
       {pressAt(path.front()), moveTo({13, 92}), moveTo(path.back()), releaseAt(path.back())});
   stroke.run();
   EXPECT_TRUE(showsImpossible(stroke)) << "the refusals are shown once, at the end";
-  EXPECT_EQ(stroke.state().cursorX, path.back().x) << "the cursor follows the pointer";
+  EXPECT_EQ(stroke->cursor.x, path.back().x) << "the cursor follows the pointer";
 
   PaintFixture keyed;
   std::string keys;
@@ -266,7 +266,7 @@ TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
   hover.run();
   cursor.edit(moveFromStart(fortress.x, fortress.y));
   EXPECT_TRUE(sameReadout(hover, cursor));
-  EXPECT_EQ(hover.state().cursorX, testing::StartX) << "hovering never moves the cursor";
+  EXPECT_EQ(hover->cursor.x, testing::StartX) << "hovering never moves the cursor";
   EXPECT_EQ(hover->document.history().undoCount(), 0u);
 
   hover.edit("Q");  // a key that does nothing brings the cursor's readout back

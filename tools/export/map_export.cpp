@@ -28,8 +28,7 @@ constexpr const char* TiledFormatVersion = "1.8";
 
 // Gate, Temple, Pit and Palace keep their picture under a tunnel, as the views draw them.
 int tunnelTileOf(std::uint8_t cell) {
-  EditorState tunnelsShown;
-  tunnelsShown.showTunnels = true;
+  const MapFlags tunnelsShown{true, false};
   return cellPicture(cell, tunnelsShown).icon == TunnelIcon ? TunnelTile : HiddenTunnelTile;
 }
 

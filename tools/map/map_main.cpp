@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
       return NotASnapshotExitCode;
     }
   }
-  editor.state.showTunnels = line.tunnels;
-  editor.state.showMist = line.mist;
+  editor.mapFlags.showTunnels = line.tunnels;
+  editor.mapFlags.showMist = line.mist;
   const Image drawn = drawMapPicture(editor, line.size);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
