@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "display/views.h"
+#include "display/map_renderer.h"
 
 namespace mapedit {
 

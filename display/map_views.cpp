@@ -19,70 +19,15 @@ static_assert(SmallCell * MapColumns <= ScreenWidth && SmallCell * MapRows <= Sc
               "the small map lies inside the screen");
 static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
               "a zoom band covers the screen");
-static_assert(2 * SmallCell == PieceWidth && LargeCell == PieceWidth);
-
-// Gate, Temple, Pit and Palace keep their picture under the tunnel mark.
-constexpr bool keepsPictureUnderTunnel(int icon) {
-  return icon >= 5 && icon <= 8;
-}
-
-using Sprites = std::array<Image, 19>;
-
-// One band of pixel rows per map row, rows firstRow.. (1-based) where the small map has them.
-void drawSmallRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.mapFlags.showTunnels, views.mapFlags.showMist);
-  views.graphics.putPieceBands(0, SmallCell * (firstRow - 1), MapColumns / 2, rows,
-                               MapPieces::SmallRows,
-                               PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
-                                           views.mapRow(firstRow), MapColumns});
-}
-
-void drawLargeRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.mapFlags.showTunnels, views.mapFlags.showMist);
-  views.graphics.putPieceBands(
-      0, 0, MapColumns, rows, MapPieces::LargeRows,
-      PieceSource{lookup.large.data(), nullptr, views.mapRow(firstRow), MapColumns});
-}
-
-// Without the pieces (no sprites of the views' sizes yet): a put per cell, from pixel row top.
-void putCells(Views& views, int firstRow, int rows, int top, int size, const Sprites& plain,
-              const Sprites& mist) {
-  for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* row = views.mapRow(firstRow + k);
-    for (int x = 0; x < MapColumns; ++x) {
-      const CellPicture picture = cellPicture(row[x], views.mapFlags);
-      views.graphics.putImage(size * x, top + size * k, plain[picture.icon]);
-      if (picture.mist) views.graphics.putImage(size * x, top + size * k, mist[picture.icon]);
-    }
-  }
-}
 
 }  // namespace
-
-CellPicture cellPicture(std::uint8_t cell, const MapFlags& flags) {
-  int icon = (cell & TerrainMask) + 1;
-  if (flags.showTunnels && (cell & TunnelMark) && !keepsPictureUnderTunnel(icon)) icon = TunnelIcon;
-  return {icon, flags.showMist && (cell & MistMark) != 0};
-}
-
-void Views::drawMapCell(std::uint8_t cell, int x, int y) {
-  const CellPicture picture = cellPicture(cell, mapFlags);
-  graphics.putImage(x, y, sprites.small[picture.icon]);
-  if (picture.mist) graphics.putImage(x, y, sprites.smallMist[picture.icon]);
-}
 
 void Views::drawFullMap() {
   drawMapRows(1, MapRows);
 }
 
 void Views::drawMapRows(int firstRow, int rows) {
-  if (mapPieces.empty())
-    putCells(*this, firstRow, rows, SmallCell * (firstRow - 1), SmallCell, sprites.small,
-             sprites.smallMist);
-  else
-    drawSmallRows(*this, firstRow, rows);
+  renderer.drawSmallRowsInPlace(graphics, block_, mapFlags, firstRow, rows);
 }
 
 void Views::drawCursor(CellPosition at) {
@@ -164,13 +109,9 @@ std::optional<CellPosition> Views::zoomView(bool pickCells) {
 void Views::showZoomBand() {
   const int band = (zoom.band >= 1 && zoom.band <= 3) ? zoom.band : 1;
   zoom.firstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
-  if (mapPieces.empty()) {
-    graphics.clearScreen();
-    putCells(*this, zoom.firstRow, ZoomRows, 0, LargeCell, sprites.large, sprites.largeMist);
-  } else {
-    // The band covers the whole screen, so nothing of the old picture needs clearing.
-    drawLargeRows(*this, zoom.firstRow, ZoomRows);
-  }
+  // A band of pieces covers the whole screen, so nothing of the old picture needs clearing.
+  if (!renderer.coversRows()) graphics.clearScreen();
+  renderer.drawLargeRows(graphics, block_, mapFlags, zoom.firstRow, ZoomRows);
 }
 
 }  // namespace mapedit

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/config.h"
-#include "common/child_processes.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
+#include "hosts/support/child_processes.h"
 #include "tests/edit_fixture.h"
 #include "tests/support/test_editor.h"
 

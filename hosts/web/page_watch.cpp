@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/editor_app.h"
-#include "common/present.h"
-#include "common/same_bytes.h"
+#include "hosts/support/present.h"
+#include "hosts/support/same_bytes.h"
 
 namespace mapedit {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "common/present.h"
-#include "common/script_keys.h"
+#include "hosts/headless/script_keys.h"
+#include "hosts/support/present.h"
 
 namespace mapedit {
 
