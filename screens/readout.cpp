@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 #include "gamedata/tables.h"
 
 namespace mapedit {

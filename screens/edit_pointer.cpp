@@ -2,7 +2,7 @@
 #include <bit>
 #include <utility>
 
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 #include "editor/tools/stroke.h"
 
 namespace mapedit {
