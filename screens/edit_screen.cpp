@@ -79,7 +79,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == 'O') toggleMist();
   if (key == 'G' && !document.hold().holding) takeCell();
   if (key == 'D') dropCell();
-  if (key == 'Z') picked = zoomView(true);
+  if (key == 'Z') picked = zoomIn(true);
   if (isTerrainKey(key)) changeTerrain(key);
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
@@ -134,12 +134,19 @@ void EditScreen::moveCursorTo(const CellPosition& cell) {
   showReadout();
 }
 
+std::optional<CellPosition> EditScreen::zoomIn(bool pickCells) {
+  const std::optional<CellPosition> picked = zoomView.run(pickCells);
+  drawFullMap();
+  drawInfoFrames();
+  return picked;
+}
+
 void EditScreen::redrawCursorCell() {
-  if (!zoom.active) redrawMapCell(cursor);
+  if (!zoomView.state.active) redrawMapCell(cursor);
 }
 
 void EditScreen::clampCursor() {
-  if (zoom.active) return;
+  if (zoomView.state.active) return;
   if (cursor.y < 1) cursor.y = 1;
   if (cursor.y > MapRows) cursor.y = MapRows;
   if (cursor.x < 1) cursor.x = 1;

@@ -14,6 +14,7 @@
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
+#include "screens/zoom_view.h"
 
 namespace mapedit {
 
@@ -181,6 +182,10 @@ class EditScreen : public Views {
   Document document;
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
+  // The zoom view over the small map: when it ends, the small map and the frames come back.
+  std::optional<CellPosition> zoomIn(bool pickCells = false);
+  // The band view of the map, which "Z" opens here and in the main menu.
+  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
   // The emulators started on private copies of the block.
   PlayTest playTest;
   // Which file is open, and whether its edits are saved.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
-#include "screens/edit_screen.h"
 #include "gamedata/tables.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -27,7 +27,7 @@ void cutText(std::string& text) {
 void EditScreen::showReadout() {
   ReadoutKey key = readoutKey();
   showReadoutOf(cursorCell());
-  if (!zoom.active) drawCursor(cursor);
+  if (!zoomView.state.active) drawCursor(cursor);
   // Drawn again, it would take the colour it leaves.
   key.drawCount = graphics.screen().drawCount();
   readoutShown_.reset();
@@ -40,13 +40,13 @@ EditScreen::ReadoutKey EditScreen::readoutKey() const {
           at,
           document.cell(at),
           document.hold().holding,
-          zoom.active,
+          zoomView.state.active,
           graphics.colour(),
           graphics.drawPage()};
 }
 
 void EditScreen::showReadoutOf(CellPosition at) {
-  if (zoom.active) return;
+  if (zoomView.state.active) return;
   readout.cell = document.cell(at);
   readout.icon = (readout.cell & TerrainMask) + 1;
   findCharacterAt(at);
@@ -71,7 +71,7 @@ void EditScreen::findCharacterAt(CellPosition at) {
 }
 
 void EditScreen::showLocationInfo() {
-  if (zoom.active) return;
+  if (zoomView.state.active) return;
   for (int y : {PlaceLineY, OwnerLineY}) {
     graphics.putImage(LineX, y, erase.eraseInfoLine);
     graphics.putImage(LineEraseRightX, y, erase.eraseInfoLine);

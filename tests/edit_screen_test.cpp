@@ -93,7 +93,7 @@ TEST(EditScreen, FlipsAndTheZoomViewLeaveTheCursorAndItsLookup) {
     EXPECT_EQ(t->readout.cell, 0xC8);
     EXPECT_EQ(t->readout.icon, 9);
     EXPECT_EQ(t->readout.character, 40);
-    EXPECT_FALSE(t->zoom.active);
+    EXPECT_FALSE(t->zoomView.state.active);
     const bool tunnels = keys == "T";
     const bool mist = keys == "n";
     EXPECT_EQ(t->mapFlags.showTunnels, tunnels);

@@ -140,7 +140,7 @@ TEST(Readout, NothingWhileZoomed) {
   EditFixture t;
   t->cursor.x = 3;
   t->cursor.y = 3;
-  t->zoom.active = true;
+  t->zoomView.state.active = true;
   t->graphics.screen().takeChanged();
   t->showReadout();
   EXPECT_TRUE(t->graphics.screen().changed().empty());
