@@ -153,4 +153,29 @@ void EditScreen::clampCursor() {
   if (cursor.x > MapColumns) cursor.x = MapColumns;
 }
 
+void EditScreen::showReadout() {
+  ReadoutKey key = readoutKey();
+  showReadoutOf(cursorCell());
+  if (!zoomView.state.active) drawCursor(cursor);
+  // Drawn again, it would take the colour it leaves.
+  key.drawCount = graphics.screen().drawCount();
+  readoutShown_.reset();
+  if (graphics.colour() == key.colour) readoutShown_ = key;
+}
+
+EditScreen::ReadoutKey EditScreen::readoutKey() const {
+  const CellPosition at = cursorCell();
+  return {graphics.screen().drawCount(),
+          at,
+          document.cell(at),
+          document.hold().holding,
+          zoomView.state.active,
+          graphics.colour(),
+          graphics.drawPage()};
+}
+
+void EditScreen::showReadoutOf(CellPosition at) {
+  if (!zoomView.state.active) readout.show(at);
+}
+
 }  // namespace mapedit

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "gamedata/tables.h"
-#include "screens/edit_screen.h"
+#include "screens/readout.h"
 
 namespace mapedit {
 
@@ -17,6 +17,7 @@ constexpr int LineEraseRightX = 637 - 282;
 constexpr int NumberY = 285;
 constexpr int ColumnNumberX = 470;
 constexpr int RowNumberX = 542;
+constexpr std::string_view TakenSuffix = " has been taken";
 
 void cutText(std::string& text) {
   if (text.size() > MaxTextLength) text.resize(MaxTextLength);
@@ -24,80 +25,60 @@ void cutText(std::string& text) {
 
 }  // namespace
 
-void EditScreen::showReadout() {
-  ReadoutKey key = readoutKey();
-  showReadoutOf(cursorCell());
-  if (!zoomView.state.active) drawCursor(cursor);
-  // Drawn again, it would take the colour it leaves.
-  key.drawCount = graphics.screen().drawCount();
-  readoutShown_.reset();
-  if (graphics.colour() == key.colour) readoutShown_ = key;
+std::string Readout::takenLine() const {
+  const HeldCell& held = document_.hold();
+  std::string line = placeLineOf(held.cell, held.index);
+  line += TakenSuffix;
+  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+  return line;
 }
 
-EditScreen::ReadoutKey EditScreen::readoutKey() const {
-  const CellPosition at = cursorCell();
-  return {graphics.screen().drawCount(),
-          at,
-          document.cell(at),
-          document.hold().holding,
-          zoomView.state.active,
-          graphics.colour(),
-          graphics.drawPage()};
-}
-
-void EditScreen::showReadoutOf(CellPosition at) {
-  if (zoomView.state.active) return;
-  readout.cell = document.cell(at);
-  readout.icon = (readout.cell & TerrainMask) + 1;
+void Readout::show(CellPosition at) {
+  lines.cell = document_.cell(at);
+  lines.icon = (lines.cell & TerrainMask) + 1;
   findCharacterAt(at);
   showLocationInfo();
-  graphics.putImage(ColumnNumberX, NumberY, erase.eraseNumber);
-  graphics.drawText(ColumnNumberX, NumberY, std::to_string(at.x - 1));
-  graphics.putImage(RowNumberX, NumberY, erase.eraseNumber);
-  graphics.drawText(RowNumberX, NumberY, std::to_string(at.y - 1));
+  graphics_.putImage(ColumnNumberX, NumberY, erase_.eraseNumber);
+  graphics_.drawText(ColumnNumberX, NumberY, std::to_string(at.x - 1));
+  graphics_.putImage(RowNumberX, NumberY, erase_.eraseNumber);
+  graphics_.drawText(RowNumberX, NumberY, std::to_string(at.y - 1));
 }
 
-void EditScreen::findCharacterAt() {
-  findCharacterAt(cursorCell());
+void Readout::findCharacterAt(CellPosition at) {
+  lines.character = NoCharacter;
+  lines.isStronghold = isStrongholdIcon(lines.icon);
+  if (!lines.isStronghold) return;
+  lines.character = characterRecordedAt(document_.block, at.x, at.y);
+  if (lines.character != NoCharacter)
+    lines.owner = document_.block.bytes[OwnerOffset + lines.character - 1u];
 }
 
-void EditScreen::findCharacterAt(CellPosition at) {
-  readout.character = NoCharacter;
-  readout.isStronghold = isStrongholdIcon(readout.icon);
-  if (!readout.isStronghold) return;
-  readout.character = characterRecordedAt(document.block, at.x, at.y);
-  if (readout.character != NoCharacter)
-    readout.owner = document.characters.owner(readout.character);
-}
-
-void EditScreen::showLocationInfo() {
-  if (zoomView.state.active) return;
+void Readout::showLocationInfo() {
   for (int y : {PlaceLineY, OwnerLineY}) {
-    graphics.putImage(LineX, y, erase.eraseInfoLine);
-    graphics.putImage(LineEraseRightX, y, erase.eraseInfoLine);
+    graphics_.putImage(LineX, y, erase_.eraseInfoLine);
+    graphics_.putImage(LineEraseRightX, y, erase_.eraseInfoLine);
   }
   // A stronghold with nobody recorded on it is named by its terrain alone.
-  const bool named = readout.isStronghold && readout.character != NoCharacter;
-  readout.placeLine =
-      document.hold().holding ? takenLine() : placeLineOf(readout.cell, readout.character);
-  cutText(readout.placeLine);
-  graphics.drawText(LineX, PlaceLineY, readout.placeLine);
-  readout.placeLine = readout.placeLine;
+  const bool named = lines.isStronghold && lines.character != NoCharacter;
+  lines.placeLine =
+      document_.hold().holding ? takenLine() : placeLineOf(lines.cell, lines.character);
+  cutText(lines.placeLine);
+  graphics_.drawText(LineX, PlaceLineY, lines.placeLine);
   if (!named) return;
 
   ownerLine_ = "Owned to ";
-  int owner = readout.owner;
-  if (readout.character == CharacterCount) owner = CharacterCount;
-  if (readout.character == 2) owner = 76;
+  int owner = lines.owner;
+  if (lines.character == CharacterCount) owner = CharacterCount;
+  if (lines.character == 2) owner = 76;
   const std::string_view ownerName = characterName(owner);
   ownerLine_ += ownerName.empty() ? NoOwnerName : ownerName;
-  readout.raceLetter = raceLetterOf(readout.character);
-  appendRaceTitle();
+  lines.raceLetter = raceLetterOf(lines.character);
+  ownerLine_ += raceTitle(lines.raceLetter);
   cutText(ownerLine_);
-  graphics.drawText(LineX, OwnerLineY, ownerLine_);
+  graphics_.drawText(LineX, OwnerLineY, ownerLine_);
 }
 
-std::string EditScreen::placeLineOf(std::uint8_t cell, std::uint8_t character) {
+std::string Readout::placeLineOf(std::uint8_t cell, std::uint8_t character) {
   const int icon = (cell & TerrainMask) + 1;
   std::string line(terrainName(icon));
   if (isStrongholdIcon(icon) && character != NoCharacter) {
@@ -106,10 +87,6 @@ std::string EditScreen::placeLineOf(std::uint8_t cell, std::uint8_t character) {
   }
   if (line.size() > MaxTextLength) line.resize(MaxTextLength);
   return line;
-}
-
-void EditScreen::appendRaceTitle() {
-  ownerLine_ += raceTitle(readout.raceLetter);
 }
 
 }  // namespace mapedit
