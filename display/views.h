@@ -55,8 +55,7 @@ class Views {
   void flipShowTunnels();
   void flipShowMist();
 
-  // The block the views draw.
-  const GameBlock& drawnBlock() const { return block_; }
+  // A cell of the block the views draw.
   std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
 
   Graphics graphics;
