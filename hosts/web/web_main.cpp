@@ -46,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
     watch.saved();
     announceSaved(path.c_str());
   });
-  editor->setFileLayer(files);
+  editor->document.snapshots.files = &files;
   std::ostringstream errors;
   const int code = editor->run(errors);
   // The screen the program ended on: cleared after "Q", or the report.
