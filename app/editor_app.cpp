@@ -16,7 +16,10 @@ void Editor::startUp() {
   erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
   erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
-  initState();
+  document.reset();
+  mapFlags = {};
+  zoomView.state = {};
+  inFront = ScreenInFront::MainMenu;
   buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -25,19 +28,19 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
-    state.inFront = ScreenInFront::MainMenu;
+    inFront = ScreenInFront::MainMenu;
     const InputEvent input = readMenuInput();
-    if (input.isKey()) state.lastKey = Graphics::toUpper(input.byte);
+    const std::uint8_t key = input.isKey() ? Graphics::toUpper(input.byte) : 0;
     graphics.clearScreen();
     if (const auto answer = session.answer(input)) {
       if (!answer->message.empty()) showMenuMessage(answer->message);
       continue;
     }
-    switch (state.lastKey) {
+    switch (key) {
       case 'Q':
         return;
       case 'Z':
-        if (state.dataLoaded) zoomView();
+        if (document.loaded()) zoomIn();
         break;
       case 'L':
         if (const std::string_view message = session.load(); !message.empty())
@@ -47,10 +50,10 @@ void Editor::mainMenu() {
         editScreen();
         break;
       case 'S':
-        if (state.dataLoaded) saveOrReport();
+        if (document.loaded()) saveOrReport();
         break;
       case PlayTestKey:
-        if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
+        if (document.loaded()) showMenuMessage(playTest.start(document.block, document.snapshots));
         break;
       default:
         break;
@@ -67,7 +70,8 @@ void Editor::saveOrReport() {
   } catch (...) {
     failure = programReport();
   }
-  if (snapshots.notices) *snapshots.notices << escapedForLine(failure.line) << '\n';
+  if (document.snapshots.notices)
+    *document.snapshots.notices << escapedForLine(failure.line) << '\n';
   outcome_.saveFailed(failure.exitCode);
   showReport(graphics, failure.line);
   // Any input goes back to the menu; a file to open or a request to close is the menu's to
@@ -76,7 +80,7 @@ void Editor::saveOrReport() {
 }
 
 int Editor::run(std::ostream& errors) {
-  snapshots.notices = &errors;
+  document.snapshots.notices = &errors;
   try {
     startUp();
     mainMenu();

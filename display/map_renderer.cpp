@@ -85,13 +85,13 @@ using Sprites = std::array<Image, 19>;
 
 // Without the pieces (no sprites yet): a put per cell.
 void putCells(Graphics& graphics, const GameBlock& block, MapFlags flags, int firstRow, int rows,
-              int size, const Sprites& plain, const Sprites& mist) {
+              int top, int size, const Sprites& plain, const Sprites& mist) {
   for (int k = 0; k < rows; ++k) {
     const std::uint8_t* row = &block.bytes[mapCellOffset(1, firstRow + k)];
     for (int x = 0; x < MapColumns; ++x) {
       const CellPicture picture = cellPicture(row[x], flags);
-      graphics.putImage(size * x, size * k, plain[picture.icon]);
-      if (picture.mist) graphics.putImage(size * x, size * k, mist[picture.icon]);
+      graphics.putImage(size * x, top + size * k, plain[picture.icon]);
+      if (picture.mist) graphics.putImage(size * x, top + size * k, mist[picture.icon]);
     }
   }
 }
@@ -157,11 +157,21 @@ void MapRenderer::drawSmallCell(Graphics& graphics, std::uint8_t cell, MapFlags 
 
 void MapRenderer::drawSmallRows(Graphics& graphics, const GameBlock& block, MapFlags flags,
                                 int firstRow, int rows) const {
+  drawSmallRowsAt(graphics, block, flags, firstRow, rows, 0);
+}
+
+void MapRenderer::drawSmallRowsInPlace(Graphics& graphics, const GameBlock& block, MapFlags flags,
+                                       int firstRow, int rows) const {
+  drawSmallRowsAt(graphics, block, flags, firstRow, rows, SmallCellSize * (firstRow - 1));
+}
+
+void MapRenderer::drawSmallRowsAt(Graphics& graphics, const GameBlock& block, MapFlags flags,
+                                  int firstRow, int rows, int top) const {
   if (pieces_.empty())
-    return putCells(graphics, block, flags, firstRow, rows, SmallCellSize, sprites_.small,
+    return putCells(graphics, block, flags, firstRow, rows, top, SmallCellSize, sprites_.small,
                     sprites_.smallMist);
   const MapPieces::Lookup& lookup = pieces_.lookup(flags.showTunnels, flags.showMist);
-  graphics.putPieceBands(0, 0, MapColumns / 2, rows, MapPieces::SmallRows,
+  graphics.putPieceBands(0, top, MapColumns / 2, rows, MapPieces::SmallRows,
                          PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
                                      &block.bytes[mapCellOffset(1, firstRow)], MapColumns});
 }
@@ -169,7 +179,7 @@ void MapRenderer::drawSmallRows(Graphics& graphics, const GameBlock& block, MapF
 void MapRenderer::drawLargeRows(Graphics& graphics, const GameBlock& block, MapFlags flags,
                                 int firstRow, int rows) const {
   if (pieces_.empty())
-    return putCells(graphics, block, flags, firstRow, rows, LargeCellSize, sprites_.large,
+    return putCells(graphics, block, flags, firstRow, rows, 0, LargeCellSize, sprites_.large,
                     sprites_.largeMist);
   const MapPieces::Lookup& lookup = pieces_.lookup(flags.showTunnels, flags.showMist);
   graphics.putPieceBands(0, 0, MapColumns, rows, MapPieces::LargeRows,

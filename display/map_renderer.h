@@ -60,6 +60,9 @@ class MapRenderer {
   // bottom edge.
   void drawSmallRows(Graphics& graphics, const GameBlock& block, MapFlags flags, int firstRow,
                      int rows) const;
+  // The same rows where the small map has them, below the rows above them.
+  void drawSmallRowsInPlace(Graphics& graphics, const GameBlock& block, MapFlags flags,
+                            int firstRow, int rows) const;
   void drawLargeRows(Graphics& graphics, const GameBlock& block, MapFlags flags, int firstRow,
                      int rows) const;
   // Whether the rows are drawn from the pieces, which cover every pixel of them; a put per
@@ -67,6 +70,8 @@ class MapRenderer {
   bool coversRows() const { return !pieces_.empty(); }
 
  private:
+  void drawSmallRowsAt(Graphics& graphics, const GameBlock& block, MapFlags flags, int firstRow,
+                       int rows, int top) const;
   SpriteSet sprites_;
   // The map's pictures in whole-row form, built with the sprites.
   MapPieces pieces_;

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <array>
-
 #include "display/views.h"
 
 namespace mapedit {
@@ -8,38 +6,23 @@ namespace mapedit {
 namespace {
 
 constexpr int SmallCell = SmallCellSize;
-constexpr int LargeCell = LargeCellSize;
-constexpr int ZoomRows = 48;
-constexpr int UpKey = 72;
-constexpr int DownKey = 80;
-constexpr int EscKey = 27;
-constexpr std::array<std::uint8_t, 3> ZoomFirstRows = {1, 33, 49};
 
 static_assert(SmallCell * MapColumns <= ScreenWidth && SmallCell * MapRows <= ScreenHeight,
               "the small map lies inside the screen");
-static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
-              "a zoom band covers the screen");
 
 }  // namespace
 
 void Views::drawFullMap() {
-  // The rule keeps the working flag of a cell in its result: the field stays false.
-  state.mistHere = false;
-  renderer.drawSmallRows(graphics, gameBlock, mapFlags(), 1, MapRows);
+  drawMapRows(1, MapRows);
 }
 
-void Views::redrawCell() {
-  if (state.zoomActive) return;
-  state.cursorX = state.drawX;
-  state.cursorY = state.drawY;
-  state.mistHere = false;
-  drawMapCell(mapGrid.cell(state.drawX, state.drawY), SmallCell * (state.drawX - 1),
-              SmallCell * (state.drawY - 1));
+void Views::drawMapRows(int firstRow, int rows) {
+  renderer.drawSmallRowsInPlace(graphics, block_, mapFlags, firstRow, rows);
 }
 
-void Views::drawCursor() {
-  const int left = SmallCell * (state.cursorX - 1);
-  const int top = SmallCell * (state.cursorY - 1);
+void Views::drawCursor(CellPosition at) {
+  const int left = SmallCell * (at.x - 1);
+  const int top = SmallCell * (at.y - 1);
   graphics.setColour(LightMagenta);
   graphics.drawRectangle(left, top, left + 4, top + 4);
   graphics.setColour(White);
@@ -47,12 +30,12 @@ void Views::drawCursor() {
 }
 
 void Views::flipShowTunnels() {
-  state.showTunnels = !state.showTunnels;
+  mapFlags.showTunnels = !mapFlags.showTunnels;
   drawFullMap();
 }
 
 void Views::flipShowMist() {
-  state.showMist = !state.showMist;
+  mapFlags.showMist = !mapFlags.showMist;
   drawFullMap();
 }
 
@@ -60,66 +43,6 @@ std::optional<CellPosition> Views::smallMapCellAt(int x, int y) {
   if (x < 0 || y < 0 || x >= SmallCell * MapColumns || y >= SmallCell * MapRows)
     return std::nullopt;
   return CellPosition{x / SmallCell + 1, y / SmallCell + 1};
-}
-
-std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& picked) {
-  for (;;) {
-    // A file to open or a request to close leaves the view for the screen behind it.
-    if (graphics.peekInput().isRequest()) return EscKey;
-    const InputEvent input = graphics.readInput();
-    switch (input.kind) {
-      case InputEvent::Kind::Key:
-        return input.byte;
-      case InputEvent::Kind::WheelUp:
-        return UpKey;
-      case InputEvent::Kind::WheelDown:
-        return DownKey;
-      case InputEvent::Kind::Press:
-        if (!pickCells || input.button != InputEvent::Button::Left) break;
-        picked = CellPosition{input.x / LargeCell + 1, state.zoomFirstRow + input.y / LargeCell};
-        return EscKey;
-      case InputEvent::Kind::Move:
-      case InputEvent::Kind::Release:
-      case InputEvent::Kind::OpenFile:
-      case InputEvent::Kind::Close:
-        break;
-    }
-  }
-}
-
-std::optional<CellPosition> Views::zoomView(bool pickCells) {
-  std::optional<CellPosition> picked;
-  graphics.setBackColour(Black);
-  state.zoomActive = true;
-  state.zoomBand = 1;
-  state.zoomKey = UpKey;
-  for (;;) {
-    if (state.zoomKey == UpKey) {
-      state.zoomBand = state.zoomBand == 1 ? 3 : state.zoomBand - 1;
-      showZoomBand();
-    }
-    if (state.zoomKey == DownKey) {
-      state.zoomBand = state.zoomBand == 3 ? 1 : state.zoomBand + 1;
-      showZoomBand();
-    }
-    state.inFront = ScreenInFront::ZoomView;
-    state.zoomKey = readZoomKey(pickCells, picked);
-    if (state.zoomKey == EscKey) break;
-  }
-  graphics.clearScreen();
-  state.zoomActive = false;
-  drawFullMap();
-  drawInfoFrames();
-  return picked;
-}
-
-void Views::showZoomBand() {
-  const int band = (state.zoomBand >= 1 && state.zoomBand <= 3) ? state.zoomBand : 1;
-  state.zoomFirstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
-  state.mistHere = false;
-  // A band of pieces covers the whole screen, so nothing of the old picture needs clearing.
-  if (!renderer.coversRows()) graphics.clearScreen();
-  renderer.drawLargeRows(graphics, gameBlock, mapFlags(), state.zoomFirstRow, ZoomRows);
 }
 
 }  // namespace mapedit

@@ -8,8 +8,9 @@
 
 #include "display/graphics.h"
 #include "display/map_renderer.h"
-#include "gamedata/game_model.h"
+#include "gamedata/game_block.h"
 #include "gamedata/tables.h"
+#include "input/screen_in_front.h"
 
 namespace mapedit {
 
@@ -22,9 +23,13 @@ struct EraseImages {
 };
 
 // The display half of the editor: services, sprites, panels and the map views.
-class Views : public GameModel {
+class Views {
  public:
-  explicit Views(KeySource& keys) : graphics(keys) {}
+  // `block` is the one the views draw; it may be constructed after them, as nothing is drawn
+  // before start-up.
+  Views(KeySource& keys, const GameBlock& block) : graphics(keys), block_(block) {}
+  Views(const Views&) = delete;
+  Views& operator=(const Views&) = delete;
 
   // Icon renderers on the 5-pixel grid, 1-based grid positions.
   void drawSmallIcon(int icon, int gx, int gy) {
@@ -41,16 +46,19 @@ class Views : public GameModel {
   void drawInfoFrames();
 
   void drawFullMap();
-  void redrawCell();
-  void drawCursor();
+  // Map rows firstRow.. (1-based) of the small map, in one pass.
+  void drawMapRows(int firstRow, int rows);
+  // The cursor's marker on the small map, over the cell.
+  void drawCursor(CellPosition at);
   void flipShowTunnels();
   void flipShowMist();
-  // A left click on a cell of the band leaves the view when `pickCells` is set; the cell is
-  // returned, 1-based.
-  std::optional<CellPosition> zoomView(bool pickCells = false);
-  void showZoomBand();
+
+  // A cell of the block the views draw.
+  std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
 
   Graphics graphics;
+  MapFlags mapFlags;
+  ScreenInFront inFront = ScreenInFront::MainMenu;
   EraseImages erase;
   MapRenderer renderer;
   const SpriteSet& sprites = renderer.sprites();
@@ -59,15 +67,13 @@ class Views : public GameModel {
  protected:
   // One cell of the small map at (x, y), by the cell rule.
   void drawMapCell(std::uint8_t cell, int x, int y) {
-    renderer.drawSmallCell(graphics, cell, mapFlags(), x, y);
+    renderer.drawSmallCell(graphics, cell, mapFlags, x, y);
   }
-  MapFlags mapFlags() const { return {state.showTunnels, state.showMist}; }
   // The cell of the small map under a screen pixel.
   static std::optional<CellPosition> smallMapCellAt(int x, int y);
 
  private:
-  // The next key byte of the zoom view: the wheel gives Up and Down, and a picked cell ESC.
-  std::uint8_t readZoomKey(bool pickCells, std::optional<CellPosition>& picked);
+  const GameBlock& block_;
 };
 
 }  // namespace mapedit

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "gamedata/editor_state.h"
+#include "input/screen_in_front.h"
 
 namespace mapedit {
 

@@ -13,7 +13,6 @@ std::optional<int> readSnapshotBlock(const std::string& input, GameBlock& block,
                                      std::ostream& errors) {
   // The editor's own fresh block under what a short snapshot leaves unread.
   GameModel model;
-  model.initState();
   model.snapshots.names.input = input;
   model.snapshots.notices = &errors;
   try {

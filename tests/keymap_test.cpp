@@ -69,12 +69,16 @@ TEST(Keymap, TerrainKeysAreLabelledWithTheirTerrain) {
 struct Outcome {
   std::vector<std::uint8_t> pixels;
   GameBlock block;
-  EditorState state;
+  CellPosition cursor;
+  bool holding;
+  MapFlags flags;
+  std::uint8_t zoomBand;
+  Screen inFront;
   bool operator==(const Outcome& o) const {
-    return pixels == o.pixels && block.bytes == o.block.bytes && state.cursorX == o.state.cursorX &&
-           state.cursorY == o.state.cursorY && state.holding == o.state.holding &&
-           state.showTunnels == o.state.showTunnels && state.showMist == o.state.showMist &&
-           state.zoomBand == o.state.zoomBand && state.inFront == o.state.inFront;
+    return pixels == o.pixels && block.bytes == o.block.bytes && cursor.x == o.cursor.x &&
+           cursor.y == o.cursor.y && holding == o.holding &&
+           flags.showTunnels == o.flags.showTunnels && flags.showMist == o.flags.showMist &&
+           zoomBand == o.zoomBand && inFront == o.inFront;
   }
 };
 
@@ -89,7 +93,13 @@ Outcome runOn(const std::function<void(EditFixture&)>& screen, std::string_view 
     screen(t);
   } catch (const ProgramEnd&) {
   }
-  Outcome outcome{{}, t->gameBlock, t->state};
+  Outcome outcome{{},
+                  t->document.block,
+                  t->cursor,
+                  t->document.hold().holding,
+                  t->mapFlags,
+                  t->zoomView.state.band,
+                  t->inFront};
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) outcome.pixels.push_back(t.pixel(x, y));
   return outcome;
@@ -108,7 +118,7 @@ TEST(Keymap, NamesEveryByteTheScreensActOn) {
   const std::vector<Run> runs = {
       {Screen::MainMenu, [](EditFixture& t) { t->mainMenu(); }, ""},
       {Screen::EditScreen, [](EditFixture& t) { t->editScreen(); }, edits},
-      {Screen::ZoomView, [](EditFixture& t) { t->zoomView(true); }, ""},
+      {Screen::ZoomView, [](EditFixture& t) { t->zoomView.run(true); }, ""},
   };
   for (const Run& r : runs) {
     const Outcome nothing = runOn(r.run, r.keys, 0);

@@ -34,15 +34,14 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       SCOPED_TRACE(::testing::Message() << int(c.cell) << " flags " << f);
       EditFixture t;
       t.cell(7, 60) = c.cell;
-      t.state().showTunnels = FlagCombinations[f].tunnels;
-      t.state().showMist = FlagCombinations[f].mist;
+      t->mapFlags.showTunnels = FlagCombinations[f].tunnels;
+      t->mapFlags.showMist = FlagCombinations[f].mist;
       const int icon = std::abs(c.pictures[f]);
       const bool mist = c.pictures[f] < 0;
       t->drawFullMap();
       EXPECT_TRUE(t.showsSmall(7, 60, (mist ? t->sprites.smallMist : t->sprites.small)[icon]));
-      EXPECT_FALSE(t.state().mistHere);
-      t->state.zoomBand = 3;  // rows 49..96: row 60 is screen row 12
-      t->showZoomBand();
+      t->zoomView.state.band = 3;  // rows 49..96: row 60 is screen row 12
+      t->zoomView.showBand();
       EXPECT_TRUE(t.shows(60, 110, (mist ? t->sprites.largeMist : t->sprites.large)[icon]));
     }
   }
@@ -52,14 +51,14 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
 // leave on the page.
 void putPerCell(Editor& e, bool zoom) {
   const int size = zoom ? 10 : 5;
-  const int first = zoom ? e.state.zoomFirstRow : 1;
+  const int first = zoom ? e.zoomView.state.firstRow : 1;
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
-      const std::uint8_t cell = e.mapGrid.cell(x, first + k);
+      const std::uint8_t cell = e.document.grid.cell(x, first + k);
       int icon = (cell & 15) + 1;
-      if (e.state.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
-      const bool mist = e.state.showMist && (cell & 0x40);
+      if (e.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
+      const bool mist = e.mapFlags.showMist && (cell & 0x40);
       const auto& plain = zoom ? e.sprites.large : e.sprites.small;
       const auto& misty = zoom ? e.sprites.largeMist : e.sprites.smallMist;
       e.graphics.putImage(size * (x - 1), size * k, plain[icon]);
@@ -92,10 +91,12 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         for (EditFixture* t : {&drawn, &expected}) {
           for (int y = 1; y <= MapRows; ++y)
             for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
-          t->state().showTunnels = flags.tunnels;
-          t->state().showMist = flags.mist;
-          t->state().zoomBand = static_cast<std::uint8_t>(view);
-          t->state().zoomFirstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
+          (*t)->mapFlags.showTunnels = flags.tunnels;
+          (*t)->mapFlags.showMist = flags.mist;
+          (*t)->zoomView.state.band = static_cast<std::uint8_t>(view);
+          (*t)->zoomView.state.firstRow = static_cast<std::uint8_t>(view == 2   ? 33
+                                                                    : view == 3 ? 49
+                                                                                : 1);
           std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
         }
         drawn->graphics.useRowPath(path);
@@ -103,7 +104,7 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         if (view == 0)
           drawn->drawFullMap();
         else
-          drawn->showZoomBand();
+          drawn->zoomView.showBand();
         putPerCell(*expected, view != 0);
         const std::uint8_t* page = drawn->graphics.screen().page(0);
         const std::uint8_t* want = expected->graphics.screen().page(0);
@@ -128,9 +129,7 @@ TEST(MapViews, CursorMarkerOnTheCornerCells) {
     EditFixture t;
     t.cell(cx, cy) = 2;
     t->drawFullMap();
-    t->state.cursorX = static_cast<std::int16_t>(cx);
-    t->state.cursorY = static_cast<std::int16_t>(cy);
-    t->drawCursor();
+    t->drawCursor({cx, cy});
     const int left = 5 * (cx - 1);
     const int top = 5 * (cy - 1);
     for (int dy = 0; dy < 5; ++dy)
@@ -152,7 +151,7 @@ struct Zoom : EditFixture {
     for (int r = 1; r <= MapRows; ++r) cell(1, r) = static_cast<std::uint8_t>(r % 16);
     keys.add(zoomKeys);
     try {
-      editor->zoomView();
+      editor->zoomIn();
     } catch (const ProgramEnd&) {
     }
   }
@@ -182,8 +181,8 @@ TEST(ZoomView, BandsInTheirOrder) {
   };
   for (const Case& c : cases) {
     Zoom z(c.keys);
-    EXPECT_TRUE(z.state().zoomActive);
-    EXPECT_EQ(z.state().zoomFirstRow, c.firstRow) << c.keys.size();
+    EXPECT_TRUE(z->zoomView.state.active);
+    EXPECT_EQ(z->zoomView.state.firstRow, c.firstRow) << c.keys.size();
     EXPECT_TRUE(z.showsRows(c.firstRow)) << c.keys.size();
   }
 }
@@ -194,22 +193,22 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   testing::FramedKeys framed(keys);
   Editor editor(framed);
   editor.startUp();
-  editor.state.dataLoaded = true;
+  editor.document.setLoaded(true);
   try {
-    editor.zoomView();
+    editor.zoomIn();
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
   EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
-  EXPECT_EQ(editor.state.zoomFirstRow, 49);
+  EXPECT_EQ(editor.zoomView.state.firstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
   for (std::string keys : {std::string(""), std::string(testing::Up), std::string("P")}) {
     Zoom z(keys + "\x1b");
-    EXPECT_FALSE(z.state().zoomActive);
+    EXPECT_FALSE(z->zoomView.state.active);
     EXPECT_TRUE(z.showsSmall(1, 17, z->sprites.small[2]));
     EXPECT_EQ(z.pixel(327, 255), White);          // info frame
     EXPECT_TRUE(z.shows(327, 0, z->panelImage));  // legend and help

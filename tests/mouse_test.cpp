@@ -52,7 +52,7 @@ struct MouseFixture : EditFixture {
     cell(10, 90) = 0x08;
     place(Free, 10, 90);
     cell(30, 40) = 0x0C;
-    editor->undoLog.clear();
+    editor->document.history().clear();
   }
   void run(const std::vector<Input>& script, const std::function<void(Editor&)>& body) {
     for (const Input& input : script) {
@@ -117,11 +117,11 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
     MouseFixture a, b;
     a.edit(c.withMouse);
     b.edit({keys(c.withKeys)});
-    EXPECT_EQ(a.state().cursorX, b.state().cursorX);
-    EXPECT_EQ(a.state().cursorY, b.state().cursorY);
-    EXPECT_EQ(a.state().holding, b.state().holding);
-    EXPECT_EQ(a.state().zoomActive, b.state().zoomActive);
-    EXPECT_EQ(a->gameBlock.bytes, b->gameBlock.bytes);
+    EXPECT_EQ(a->cursor.x, b->cursor.x);
+    EXPECT_EQ(a->cursor.y, b->cursor.y);
+    EXPECT_EQ(a.document.hold().holding, b.document.hold().holding);
+    EXPECT_EQ(a->zoomView.state.active, b->zoomView.state.active);
+    EXPECT_EQ(a->document.block.bytes, b->document.block.bytes);
     EXPECT_EQ(differentPixels(a, b), 0) << "pixels differ";
   }
 }
@@ -129,9 +129,9 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
 TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
   t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
-        [](Editor& e) { e.zoomView(); });
-  EXPECT_TRUE(t.state().zoomActive) << "still in the zoom view when the input ran out";
-  EXPECT_EQ(t.state().zoomFirstRow, 33) << "the wheel went up from the last band";
+        [](Editor& e) { e.zoomIn(); });
+  EXPECT_TRUE(t->zoomView.state.active) << "still in the zoom view when the input ran out";
+  EXPECT_EQ(t->zoomView.state.firstRow, 33) << "the wheel went up from the last band";
 }
 
 TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {

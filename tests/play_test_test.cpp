@@ -403,7 +403,7 @@ TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) differ += dismissed.pixel(x, y) != without.pixel(x, y);
   EXPECT_EQ(differ, 0);
-  EXPECT_EQ(dismissed.state().cursorX, without.state().cursorX);
+  EXPECT_EQ(dismissed->cursor.x, without->cursor.x);
 
   testing::EditFixture menu;
   menu.keys.add("X");

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "display/graphics.h"
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "gamedata/snapshot_store.h"
 #include "hosts/support/present.h"
 #include "hosts/web/page_watch.h"

@@ -37,14 +37,14 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   mapedit::WebKeys keys;
   mapedit::PageFiles pageFiles;
   auto editor = std::make_unique<mapedit::Editor>(keys);
-  editor->snapshots.names = mapedit::startingNames(input);
+  editor->document.snapshots.names = mapedit::startingNames(input);
   mapedit::PageWatch watch(*editor);
   keys.watch = &watch;
   mapedit::PageFileLayer files(pageFiles, [&watch](const std::string& path) {
     watch.saved();
     announceSaved(path.c_str());
   });
-  editor->setFileLayer(files);
+  editor->document.snapshots.files = &files;
   std::ostringstream errors;
   const int code = editor->run(errors);
   // The screen the program ended on: cleared after "Q", or the report.

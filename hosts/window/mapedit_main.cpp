@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
-  editor->snapshots.names = mapedit::snapshotNames(line);
-  keys.startWith(editor->snapshots.names.input);
+  editor->document.snapshots.names = mapedit::snapshotNames(line);
+  keys.startWith(editor->document.snapshots.names.input);
   // Work not saved outlives the window, as in editors that remember it.
   const std::string kept =
       mapedit::Config::stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));

@@ -3,7 +3,7 @@
 #include "hosts/window/x_errors.h"
 #include "hosts/window/x_title.h"
 // Before X's headers (by SDL_syswm.h), whose macros clash with the editor's names.
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "hosts/support/present.h"
 
 struct SDL_Window;

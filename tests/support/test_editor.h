@@ -31,10 +31,11 @@ inline std::vector<Rect> rectsOf(const ChangedArea& area) {
 struct TestEditor {
   ScriptKeys keys;
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(keys);
+  Document& document = editor->document;
 
   Editor* operator->() { return editor.get(); }
   Editor& operator*() { return *editor; }
-  // Start-up without the menu: screen open, erase images, state, sprites and panels.
+  // Start-up without the menu: screen open, erase images, a fresh document, sprites and panels.
   void startUp() { editor->startUp(); }
   std::uint8_t pixel(int x, int y, int page = 0) const {
     return editor->graphics.screen().pixel(page, x, y);

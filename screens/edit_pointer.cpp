@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <bit>
 #include <utility>
 
-#include "editor/edit_screen.h"
 #include "editor/tools/flood.h"
+#include "editor/tools/rectangle.h"
+#include "editor/tools/replace.h"
+#include "editor/tools/selection.h"
 #include "editor/tools/stroke.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -80,12 +84,14 @@ void EditScreen::pressPointer(const InputEvent& input) {
   switch (input.button) {
     case Button::Right:
       moveCursorTo(*cell);
-      editKey(state.holding ? 'D' : 'G');
+      editKey(document.hold().holding ? 'D' : 'G');
       return;
     case Button::Middle:
       drag.kind = Drag::Kind::Select;
+      drag.tool = std::make_unique<SelectionTool>();
+      drag.tool->press(document, *cell);
       tools.selectionCorner.reset();
-      tools.drag = drag;
+      tools.drag = std::move(drag);
       showSelection(CellArea::between(*cell, *cell));
       return;
     case Button::Left:
@@ -99,33 +105,40 @@ void EditScreen::pressPointer(const InputEvent& input) {
   }
   showMarksOf(tools.brush);
   if (ctrl) {
-    const CellMask cells = shift ? cellsOfTerrain(gameBlock, mapEdits.cell(*cell) & TerrainMask)
-                                 : floodRegion(gameBlock, *cell);
-    const bool allowed = paint(mapEdits, cells, tools.brush, drag.clear);
-    drawFullMap();
+    std::unique_ptr<Tool> tool;
+    if (shift)
+      tool = std::make_unique<ReplaceTool>(tools.brush, drag.clear);
+    else
+      tool = std::make_unique<FloodTool>(tools.brush, drag.clear);
+    const Change change = tool->press(document, *cell);
+    showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
-    finishEdit(allowed);
+    finishEdit(change.allowed);
     return;
   }
   if (shift) {
     drag.kind = Drag::Kind::Rectangle;
-    tools.drag = drag;
+    drag.tool = std::make_unique<RectangleTool>(tools.brush, drag.clear);
+    drag.tool->press(document, *cell);
     drawOutline(drag.area(), RectangleColour);
+    tools.drag = std::move(drag);
     return;
   }
   drag.kind = Drag::Kind::Stroke;
-  drag.refused = !paint(mapEdits, *cell, tools.brush, drag.clear);
-  redrawMapCell(*cell);
+  drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
+  const Change change = drag.tool->press(document, *cell);
+  drag.refused = !change.allowed;
+  showChange(change);
   placeCursor(*cell);
-  tools.drag = drag;
+  tools.drag = std::move(drag);
 }
 
 void EditScreen::movePointer(const InputEvent& input) {
   const CellPosition at = cellAtPixel(input.x, input.y);
   if (!tools.drag) {
     // Hovering: the readout of the cell under the pointer, the cursor's off the map.
-    if (onTheMap(at) && (at.x != state.cursorX || at.y != state.cursorY)) {
+    if (onTheMap(at) && (at.x != cursor.x || at.y != cursor.y)) {
       tools.hovering = true;
       showReadoutOf(at);
     } else if (tools.hovering) {
@@ -143,6 +156,7 @@ void EditScreen::movePointer(const InputEvent& input) {
   if (corner == drag.last) return;
   const CellArea before = drag.area();
   drag.last = corner;
+  drag.tool->move(document, corner);
   if (drag.kind == Drag::Kind::Select) {
     showSelection(drag.area());
     return;
@@ -162,16 +176,16 @@ void EditScreen::releasePointer(const InputEvent& input) {
       return;
     case Drag::Kind::Select:
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
+      drag.tool->release(document, drag.last);
       showSelection(drag.area());
       return;
     case Drag::Kind::Rectangle: {
       eraseOutline(drag.area());
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
-      const CellArea area = drag.area();
-      const bool allowed = paint(mapEdits, area.mask(), tools.brush, drag.clear);
-      redrawArea(area);
+      const Change change = drag.tool->release(document, drag.last);
+      showChange(change);
       showSelection(tools.selection);
-      finishEdit(allowed);
+      finishEdit(change.allowed);
       return;
     }
   }
@@ -180,7 +194,7 @@ void EditScreen::releasePointer(const InputEvent& input) {
 void EditScreen::endDrag() {
   if (!tools.drag) return;
   const Drag drag = *std::exchange(tools.drag, std::nullopt);
-  if (drag.kind == Drag::Kind::Stroke) undoLog.record();
+  if (drag.kind == Drag::Kind::Stroke) document.endStep();
   if (drag.kind == Drag::Kind::Rectangle) {
     eraseOutline(drag.area());
     showSelection(tools.selection);
@@ -190,17 +204,15 @@ void EditScreen::endDrag() {
 
 void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (to == drag.last) return;
-  for (const CellPosition& at : cellsAlong(drag.last, to)) {
-    if (!onTheMap(at)) continue;
-    if (!paint(mapEdits, at, tools.brush, drag.clear)) drag.refused = true;
-    redrawMapCell(at);
-  }
+  const Change change = drag.tool->move(document, to);
+  if (!change.allowed) drag.refused = true;
+  showChange(change);
   drag.last = to;
   if (onTheMap(to)) placeCursor(to);
 }
 
 void EditScreen::finishEdit(bool allowed) {
-  undoLog.record();
+  document.endStep();
   if (!allowed) showImpossible();
 }
 
@@ -266,7 +278,7 @@ void EditScreen::showToolMarks() {
 }
 
 void EditScreen::pickBrushAtCursor() {
-  const std::uint8_t terrain = mapEdits.cell(cursorCell()) & TerrainMask;
+  const std::uint8_t terrain = document.cell(cursorCell()) & TerrainMask;
   if (!MapEdits::mayPaintWith(terrain)) {
     showImpossible();
     return;
@@ -276,20 +288,42 @@ void EditScreen::pickBrushAtCursor() {
 
 void EditScreen::showMarksOf(const Brush& brush) {
   if (brush.kind != Brush::Kind::Mark) return;
-  if (brush.value == TunnelMark && !state.showTunnels) flipShowTunnels();
-  if (brush.value == MistMark && !state.showMist) flipShowMist();
+  if (brush.value == TunnelMark && !mapFlags.showTunnels) flipShowTunnels();
+  if (brush.value == MistMark && !mapFlags.showMist) flipShowMist();
 }
 
 void EditScreen::placeCursor(CellPosition at) {
-  if (at.x == state.cursorX && at.y == state.cursorY) return;
+  if (at.x == cursor.x && at.y == cursor.y) return;
   redrawMapCell(cursorCell());
-  state.drawX = state.cursorX = static_cast<std::int16_t>(at.x);
-  state.drawY = state.cursorY = static_cast<std::int16_t>(at.y);
+  cursor = at;
 }
 
 void EditScreen::redrawMapCell(CellPosition at) {
-  state.mistHere = false;
-  drawMapCell(mapGrid.cell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+  drawMapCell(mapCell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+}
+
+void EditScreen::showChange(const Change& change) {
+  if (change.whole) {
+    drawFullMap();
+    return;
+  }
+  // Past a row's worth of cells, the rows they lie in go in one pass, as the whole map would.
+  if (change.cells.count() > MapColumns) {
+    for (int y = 1; y <= MapRows;) {
+      if (change.cells.rows[y - 1] == 0) {
+        ++y;
+        continue;
+      }
+      int last = y;
+      while (last < MapRows && change.cells.rows[last] != 0) ++last;
+      drawMapRows(y, last - y + 1);
+      y = last + 1;
+    }
+    return;
+  }
+  for (int y = 1; y <= MapRows; ++y)
+    for (std::uint64_t bits = change.cells.rows[y - 1]; bits != 0; bits &= bits - 1)
+      redrawMapCell({std::countr_zero(bits) + 1, y});
 }
 
 void EditScreen::redrawArea(const CellArea& area) {
@@ -329,10 +363,10 @@ void EditScreen::markSelectionCorner() {
 
 void EditScreen::pasteClipboard() {
   if (tools.clipboard.empty()) return;
-  const bool allowed = tools.clipboard.paste(mapEdits, cursorCell());
-  redrawArea(tools.clipboard.pasteArea(cursorCell()));
+  const Change change = document.paste(tools.clipboard, cursorCell());
+  showChange(change);
   showSelection(tools.selection);
-  if (!allowed) showImpossible();
+  if (!change.allowed) showImpossible();
 }
 
 }  // namespace mapedit

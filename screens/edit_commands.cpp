@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 #include "gamedata/tables.h"
 
 namespace mapedit {
@@ -17,7 +17,7 @@ constexpr int LongMessageEraseRightX = 637 - 282;
 }  // namespace
 
 CellPosition EditScreen::cursorCell() const {
-  return {state.cursorX, state.cursorY};
+  return cursor;
 }
 
 void EditScreen::showImpossible() {
@@ -38,20 +38,25 @@ void EditScreen::showMessage(std::string_view text) {
   graphics.setColour(White);
 }
 
-void EditScreen::changeTerrain() {
+void EditScreen::changeTerrain(std::uint8_t key) {
   for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == state.lastKey && !mapEdits.setTerrain(cursorCell(), terrain.terrainCode))
-      showImpossible();
+    if (terrain.key == key) {
+      const Change change = document.setTerrain(cursorCell(), terrain.terrainCode);
+      showChange(change);
+      if (!change.allowed) showImpossible();
+    }
 }
 
 void EditScreen::toggleTunnel() {
-  if (!state.showTunnels) flipShowTunnels();
-  if (!mapEdits.flipMark(cursorCell(), TunnelMark)) showImpossible();
+  if (!mapFlags.showTunnels) flipShowTunnels();
+  const Change change = document.flipMark(cursorCell(), TunnelMark);
+  showChange(change);
+  if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleMist() {
-  if (!state.showMist) flipShowMist();
-  mapEdits.flipMark(cursorCell(), MistMark);
+  if (!mapFlags.showMist) flipShowMist();
+  showChange(document.flipMark(cursorCell(), MistMark));
 }
 
 }  // namespace mapedit

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/document.h"
 #include "editor/keymap.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
@@ -14,6 +15,8 @@
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
+#include "screens/readout.h"
+#include "screens/zoom_view.h"
 
 namespace mapedit {
 
@@ -22,7 +25,7 @@ bool isTerrainKey(std::uint8_t key);
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
-  using Views::Views;
+  explicit EditScreen(KeySource& keys) : Views(keys, document.block) {}
 
   void editScreen();
   void clampCursor();
@@ -44,16 +47,12 @@ class EditScreen : public Views {
   void showReadout();
   // The readout of any cell, as the cursor's would read there, without the cursor.
   void showReadoutOf(CellPosition at);
-  void findCharacterAt();
-  void findCharacterAt(CellPosition at);
-  void showLocationInfo();
-  void appendRaceTitle();
 
   // Terrain, tunnel and mist edits.
   void showImpossible();
   // A line in the message area under the info frames, until the next input.
   void showMessage(std::string_view text);
-  void changeTerrain();
+  void changeTerrain(std::uint8_t key);
   void toggleTunnel();
   void toggleMist();
 
@@ -64,9 +63,6 @@ class EditScreen : public Views {
   // The play-test: the block in an emulator, its outcome in the message area until a key.
   static constexpr std::uint8_t PlayTestKey = keyOf(ScreenInFront::EditScreen, Command::PlayTest);
   void playTestKey();
-
-  // Owner shown for an owner entry that names no character.
-  static constexpr std::string_view NoOwnerName = "nobody";
 
  protected:
   CellPosition cursorCell() const;
@@ -90,6 +86,8 @@ class EditScreen : public Views {
   void pickBrushAtCursor();
   // The cursor moves to a cell without a readout; the edit loop shows it.
   void placeCursor(CellPosition at);
+  // The cursor's cell drawn again, without the marker.
+  void redrawCursorCell();
   void paintAlong(Drag& drag, CellPosition to);
   void redrawMapCell(CellPosition at);
   void redrawArea(const CellArea& area);
@@ -105,8 +103,8 @@ class EditScreen : public Views {
   void finishEdit(bool allowed);
   // Shows the marks a mark brush paints, as "W" and "O" do.
   void showMarksOf(const Brush& brush);
-  // Puts back the bytes of an undo or redo step and redraws the cells it changed.
-  void takeStep(const UndoStep* step, bool redo);
+  // Redraws what an edit, an undo or a redo changed on the map.
+  void showChange(const Change& change);
   // The same for a load step: the document comes back, and the whole screen is drawn anew.
   void takeLoad(bool redo);
   // Shows what the session answered to a file to open or a request to close.
@@ -126,22 +124,26 @@ class EditScreen : public Views {
   };
   ReadoutKey readoutKey() const;
 
-  // The owner line while it is built.
-  std::string ownerLine_;
   // The key of the readout on the screen, if it is known to stand as drawn.
   std::optional<ReadoutKey> readoutShown_;
 
  public:
-  // The block and its rules: every edit of the map goes through here.
-  MapEdits mapEdits{gameBlock};
-  // Every change of the block made here, for undo and redo.
-  UndoLog undoLog{mapEdits};
+  // The cursor cell; the readout reads it out, the edit keys change it.
+  CellPosition cursor{};
+  // The block, its rules and its history: every edit of the map goes through here.
+  Document document;
+  // The info frames' readout of the cursor's cell, or of the one under the pointer.
+  Readout readout{graphics, erase, document};
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
+  // The zoom view over the small map: when it ends, the small map and the frames come back.
+  std::optional<CellPosition> zoomIn(bool pickCells = false);
+  // The band view of the map, which "Z" opens here and in the main menu.
+  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
   // The emulators started on private copies of the block.
   PlayTest playTest;
   // Which file is open, and whether its edits are saved.
-  Session session{*this, undoLog, graphics.host()};
+  Session session{document, graphics.host()};
 };
 
 }  // namespace mapedit

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ std::vector<std::string> messageLines(std::string_view message) {
 }  // namespace
 
 void EditScreen::playTestKey() {
-  const std::string message = playTest.start(gameBlock, snapshots);
+  const std::string message = playTest.start(document.block, document.snapshots);
   const Image under =
       graphics.captureImage(MessageLeft - 4, AreaTop, MessageRight, graphics.maxY());
   graphics.setColour(LightMagenta);

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gamedata/tables.h"
+#include "screens/edit_screen.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr int LineX = 335;
+constexpr int PlaceLineY = 260;
+// Leaves the start of the line, which is drawn again unchanged, and clears to the screen edge.
+constexpr int TakenEraseX = 365;
+
+}  // namespace
+
+void EditScreen::takeCell() {
+  if (!document.take(cursorCell())) {
+    showImpossible();
+    return;
+  }
+  if (mapFlags.showTunnels) flipShowTunnels();
+  if (mapFlags.showMist) flipShowMist();
+  graphics.putImage(TakenEraseX, PlaceLineY, erase.eraseInfoLine);
+  graphics.drawText(LineX, PlaceLineY, readout.takenLine());
+}
+
+void EditScreen::dropCell() {
+  const std::string line = document.hold().holding ? readout.takenLine() : std::string();
+  const Change change = document.drop(cursorCell());
+  if (!change.allowed) {
+    showImpossible();
+    return;
+  }
+  showChange(change);
+  graphics.putImage(LineX, PlaceLineY, erase.eraseInfoLine);
+  graphics.drawText(LineX, PlaceLineY, line);
+}
+
+}  // namespace mapedit
