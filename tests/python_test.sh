@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Python module: its documents through the rules (tests/python/document_test.py), a script's
+# two paints against the same two edits typed in the editor, and the examples of docs/examples.
+# Skipped (77) without python3 or the module.
+set -euo pipefail
+
+build="$(cd "${1:-.}" && pwd)"
+source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
+# The programs of this build and its module, or those MAPEDIT_BIN names with the module that
+# Python finds of itself (the installed one).
+bin="${MAPEDIT_BIN:-$build/bin}"
+[ -n "${MAPEDIT_BIN:-}" ] || export PYTHONPATH="$build/python${PYTHONPATH:+:$PYTHONPATH}"
+command -v python3 >/dev/null || { echo "python3 is not installed"; exit 77; }
+python3 -c 'import mapedit' 2>/dev/null || { echo "the mapedit module is not built"; exit 77; }
+examples="$source_dir/docs/examples"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+"$bin/mapedit-demo-snapshot" d1.sna
+MAPEDIT_BIN="$bin" python3 "$source_dir/tests/python/document_test.py" d1.sna || fail "document_test.py"
+
+# Forest where the cursor starts, one up and Hills, saved: typed, then scripted.
+printf 'LEF\0HU\033SQ' >two.keys
+"$bin/mapedit-headless" --keys two.keys || fail "the typed run ended with $?"
+python3 -c '
+import sys, mapedit
+doc = mapedit.open("d1.sna")
+doc.paint(4, 94, "Forest")
+doc.paint(4, 93, "Hills")
+doc.save("scripted.sna")' || fail "the scripted run"
+cmp d2.sna scripted.sna || fail "the scripted paints save other bytes than the typed ones"
+
+# The count adds up to the map, and names what the demo map has.
+python3 "$examples/terrain_count.py" d1.sna >count.out || fail "terrain_count.py ended with $?"
+[ "$(awk '{ n += $1 } END { print n }' count.out)" = 6144 ] || fail "the count: $(cat count.out)"
+grep -qE '^ +[0-9]+  Frozen wsts\.$' count.out || fail "the count names no Frozen wsts.: $(cat count.out)"
+
+# The lint: the demo's Fortress without a character, and one whose character was moved away
+# behind the editor's back (the second copy of its place, poked in the file).
+code=0
+python3 "$examples/stronghold_lint.py" d1.sna >lint.out || code=$?
+[ "$code" = 1 ] && [ "$(cat lint.out)" = "17,87: a Fortress on which nobody is recorded" ] ||
+  fail "the lint of the demo: exit $code, $(cat lint.out)"
+python3 - <<'PY'
+import mapedit
+who = mapedit.open("d1.sna").character_at(6, 94)
+data = bytearray(open("d1.sna", "rb").read())
+# An SNA holds memory from 0x4000 after its 27-byte header; the block starts at 0x9BFD, the
+# second copies of the columns 0x503 into it.
+data[27 + 0x9BFD - 0x4000 + 0x503 + who.number - 1] = 7
+open("moved.sna", "wb").write(data)
+PY
+code=0
+python3 "$examples/stronghold_lint.py" moved.sna >lint.out || code=$?
+[ "$code" = 1 ] && grep -qx "6,94: the Fortress of Belgaren: Belgaren (character 20) stands at 7,94" lint.out ||
+  fail "the lint of a moved character: exit $code, $(cat lint.out)"
+
+# The forest: the same seed the same file; more forest, and every stronghold and character as
+# it was.
+python3 "$examples/random_forest.py" d1.sna forest.sna --seed 7 >forest.out || fail "random_forest.py"
+python3 "$examples/random_forest.py" d1.sna again.sna --seed 7 >/dev/null || fail "random_forest.py again"
+cmp forest.sna again.sna || fail "one seed, two forests"
+python3 - <<'PY' || fail "the forest touched a stronghold"
+import mapedit
+before, after = mapedit.open("d1.sna"), mapedit.open("forest.sna")
+cells = [(x, y) for y in range(mapedit.ROWS) for x in range(mapedit.COLUMNS)]
+assert sum(after.terrain(*c) == "Forest" for c in cells) > sum(before.terrain(*c) == "Forest" for c in cells) + 100
+for c in cells:
+    if before.terrain(*c) in ("Fortress", "City"):
+        assert after.cell(*c) == before.cell(*c), c
+    assert after.terrain(*c) in (before.terrain(*c), "Forest"), c
+assert before.characters() == after.characters()
+PY
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: the module, the scripted paints and the examples"
