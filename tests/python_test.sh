@@ -39,6 +39,24 @@ doc.paint(4, 93, "Hills")
 doc.save("scripted.sna")' || fail "the scripted run"
 cmp d2.sna scripted.sna || fail "the scripted paints save other bytes than the typed ones"
 
+# A script's edits, opened in an editor session, are one step: one Ctrl+Z takes them all back
+# (the save then writes the first file's copy, d2.sna, as it was loaded).
+rm d2.sna
+python3 -c '
+import mapedit
+doc = mapedit.open("d1.sna")
+doc.paint(4, 94, "Forest")
+doc.take(6, 94)
+doc.drop(5, 94)
+doc.save("scripted.sna")' || fail "the scripted edits"
+printf 'text LE\nopen scripted.sna\nkey esc\ntext S\n' >opened.events
+printf 'text LE\nopen scripted.sna\nkey ctrl+z\nkey esc\ntext S\n' >undone.events
+"$bin/mapedit-headless" --events opened.events || fail "the session that opens the script's file"
+cmp scripted.sna scripted-edited.sna || fail "the script's file opened and saved is another"
+rm scripted-edited.sna
+"$bin/mapedit-headless" --events undone.events || fail "the session that takes the script's file back"
+[ ! -e scripted-edited.sna ] && cmp d1.sna d2.sna || fail "one Ctrl+Z leaves more than the script's file"
+
 # The count adds up to the map, and names what the demo map has.
 python3 "$examples/terrain_count.py" d1.sna >count.out || fail "terrain_count.py ended with $?"
 [ "$(awk '{ n += $1 } END { print n }' count.out)" = 6144 ] || fail "the count: $(cat count.out)"
