@@ -24,7 +24,7 @@ if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh \
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh dh_python3 \
   desktop-file-validate appstreamcli man scdoc \
   convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }

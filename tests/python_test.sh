@@ -12,7 +12,21 @@ source_dir="$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
 bin="${MAPEDIT_BIN:-$build/bin}"
 [ -n "${MAPEDIT_BIN:-}" ] || export PYTHONPATH="$build/python${PYTHONPATH:+:$PYTHONPATH}"
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 77; }
-python3 -c 'import mapedit' 2>/dev/null || { echo "the mapedit module is not built"; exit 77; }
+# A sanitized module needs the sanitizers' runtimes loaded before Python, whose own memory at
+# exit is no leak of ours.
+preload=""
+if [ -z "${MAPEDIT_BIN:-}" ] && grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  compiler="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")"
+  preload="$("$compiler" -print-file-name=libasan.so):$("$compiler" -print-file-name=libubsan.so)"
+fi
+run_python() {
+  if [ -n "$preload" ]; then
+    LD_PRELOAD="$preload" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" python3 "$@"
+  else
+    python3 "$@"
+  fi
+}
+run_python -c 'import mapedit' 2>/dev/null || { echo "the mapedit module is not built"; exit 77; }
 examples="$source_dir/docs/examples"
 
 work="$(mktemp -d)"
@@ -26,12 +40,12 @@ fail() {
 }
 
 "$bin/mapedit-demo-snapshot" d1.sna
-MAPEDIT_BIN="$bin" python3 "$source_dir/tests/python/document_test.py" d1.sna || fail "document_test.py"
+MAPEDIT_BIN="$bin" run_python "$source_dir/tests/python/document_test.py" d1.sna || fail "document_test.py"
 
 # Forest where the cursor starts, one up and Hills, saved: typed, then scripted.
 printf 'LEF\0HU\033SQ' >two.keys
 "$bin/mapedit-headless" --keys two.keys || fail "the typed run ended with $?"
-python3 -c '
+run_python -c '
 import sys, mapedit
 doc = mapedit.open("d1.sna")
 doc.paint(4, 94, "Forest")
@@ -42,7 +56,7 @@ cmp d2.sna scripted.sna || fail "the scripted paints save other bytes than the t
 # A script's edits, opened in an editor session, are one step: one Ctrl+Z takes them all back
 # (the save then writes the first file's copy, d2.sna, as it was loaded).
 rm d2.sna
-python3 -c '
+run_python -c '
 import mapedit
 doc = mapedit.open("d1.sna")
 doc.paint(4, 94, "Forest")
@@ -58,17 +72,17 @@ rm scripted-edited.sna
 [ ! -e scripted-edited.sna ] && cmp d1.sna d2.sna || fail "one Ctrl+Z leaves more than the script's file"
 
 # The count adds up to the map, and names what the demo map has.
-python3 "$examples/terrain_count.py" d1.sna >count.out || fail "terrain_count.py ended with $?"
+run_python "$examples/terrain_count.py" d1.sna >count.out || fail "terrain_count.py ended with $?"
 [ "$(awk '{ n += $1 } END { print n }' count.out)" = 6144 ] || fail "the count: $(cat count.out)"
 grep -qE '^ +[0-9]+  Frozen wsts\.$' count.out || fail "the count names no Frozen wsts.: $(cat count.out)"
 
 # The lint: the demo's Fortress without a character, and one whose character was moved away
 # behind the editor's back (the second copy of its place, poked in the file).
 code=0
-python3 "$examples/stronghold_lint.py" d1.sna >lint.out || code=$?
+run_python "$examples/stronghold_lint.py" d1.sna >lint.out || code=$?
 [ "$code" = 1 ] && [ "$(cat lint.out)" = "17,87: a Fortress on which nobody is recorded" ] ||
   fail "the lint of the demo: exit $code, $(cat lint.out)"
-python3 - <<'PY'
+run_python - <<'PY'
 import mapedit
 who = mapedit.open("d1.sna").character_at(6, 94)
 data = bytearray(open("d1.sna", "rb").read())
@@ -78,16 +92,16 @@ data[27 + 0x9BFD - 0x4000 + 0x503 + who.number - 1] = 7
 open("moved.sna", "wb").write(data)
 PY
 code=0
-python3 "$examples/stronghold_lint.py" moved.sna >lint.out || code=$?
+run_python "$examples/stronghold_lint.py" moved.sna >lint.out || code=$?
 [ "$code" = 1 ] && grep -qx "6,94: the Fortress of Belgaren: Belgaren (character 20) stands at 7,94" lint.out ||
   fail "the lint of a moved character: exit $code, $(cat lint.out)"
 
 # The forest: the same seed the same file; more forest, and every stronghold and character as
 # it was.
-python3 "$examples/random_forest.py" d1.sna forest.sna --seed 7 >forest.out || fail "random_forest.py"
-python3 "$examples/random_forest.py" d1.sna again.sna --seed 7 >/dev/null || fail "random_forest.py again"
+run_python "$examples/random_forest.py" d1.sna forest.sna --seed 7 >forest.out || fail "random_forest.py"
+run_python "$examples/random_forest.py" d1.sna again.sna --seed 7 >/dev/null || fail "random_forest.py again"
 cmp forest.sna again.sna || fail "one seed, two forests"
-python3 - <<'PY' || fail "the forest touched a stronghold"
+run_python - <<'PY' || fail "the forest touched a stronghold"
 import mapedit
 before, after = mapedit.open("d1.sna"), mapedit.open("forest.sna")
 cells = [(x, y) for y in range(mapedit.ROWS) for x in range(mapedit.COLUMNS)]
