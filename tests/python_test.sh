@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Python module: its documents through the rules (tests/python/document_test.py), a script's
-# two paints against the same two edits typed in the editor, and the examples of docs/examples.
+# two paints against the same two edits typed in the editor (and one on each real snapshot that
+# MAPEDIT_SHARED_SNA holds), and the examples of docs/examples.
 # Skipped (77) without python3 or the module.
 set -euo pipefail
 
@@ -70,6 +71,28 @@ cmp scripted.sna scripted-edited.sna || fail "the script's file opened and saved
 rm scripted-edited.sna
 "$bin/mapedit-headless" --events undone.events || fail "the session that takes the script's file back"
 [ ! -e scripted-edited.sna ] && cmp d1.sna d2.sna || fail "one Ctrl+Z leaves more than the script's file"
+
+# Real snapshots of other programs, in their own formats: a script's paint and save write the
+# bytes that the same key and "S" write.
+shared="${MAPEDIT_SHARED_SNA:-}"
+for real in ${shared:+"$shared"/*.sna "$shared"/*.z80 "$shared"/*.szx}; do
+  [ -f "$real" ] || continue
+  name="$(basename "$real")"
+  cp "$real" "real.${name##*.}"
+  chmod u+w "real.${name##*.}"
+  printf 'LEF\033SQ' >real.keys
+  "$bin/mapedit-headless" --keys real.keys "real.${name##*.}" "typed.${name##*.}" 2>/dev/null ||
+    fail "$name: the typed run ended with $?"
+  run_python -W ignore -c '
+import sys, mapedit
+doc = mapedit.open(sys.argv[1])
+try:
+    doc.paint(4, 94, "Forest")
+except mapedit.Refused:
+    pass
+doc.save(sys.argv[2])' "real.${name##*.}" "scripted.${name##*.}" || fail "$name: the script"
+  cmp "typed.${name##*.}" "scripted.${name##*.}" || fail "$name: the script saves other bytes"
+done
 
 # The count adds up to the map, and names what the demo map has.
 run_python "$examples/terrain_count.py" d1.sna >count.out || fail "terrain_count.py ended with $?"
