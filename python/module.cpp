@@ -67,6 +67,15 @@ py::str text(const std::string& message) {
   throw py::error_already_set();
 }
 
+// OSError with the editor's report, and as exit_code the number the editor ends with.
+[[noreturn]] void raiseFileError(const FileError& failure) {
+  const py::object error =
+      py::reinterpret_borrow<py::object>(PyExc_OSError)(text(failure.report()));
+  error.attr("exit_code") = failure.errorNumber;
+  PyErr_SetObject(PyExc_OSError, error.ptr());
+  throw py::error_already_set();
+}
+
 [[noreturn]] void raiseSnapshotError(const SnapshotRefused& refused) {
   const py::object error = moduleAttr("SnapshotError")(text(refused.message), refused.exitCode);
   PyErr_SetObject(error.get_type().ptr(), error.ptr());
@@ -181,7 +190,7 @@ std::unique_ptr<ScriptDocument> openDocument(py::handle path) {
   try {
     return std::make_unique<ScriptDocument>(name);
   } catch (const FileError& error) {
-    raise(PyExc_OSError, error.report());
+    raiseFileError(error);
   } catch (const SnapshotRefused& refused) {
     raiseSnapshotError(refused);
   }
@@ -193,7 +202,7 @@ void saveDocument(ScriptDocument& doc, py::handle path) {
   try {
     doc.save(name, notices);
   } catch (const FileError& error) {
-    raise(PyExc_OSError, error.report());
+    raiseFileError(error);
   } catch (const SnapshotRefused& refused) {
     raiseSnapshotError(refused);
   }

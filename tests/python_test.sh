@@ -136,5 +136,14 @@ for c in cells:
 assert before.characters() == after.characters()
 PY
 
+# A file they cannot read: one line, and the editor's exit code.
+for example in terrain_count stronghold_lint; do
+  code=0
+  run_python "$examples/$example.py" missing.sna >missing.out 2>missing.err || code=$?
+  [ "$code" = 2 ] && [ ! -s missing.out ] &&
+    [ "$(cat missing.err)" = "$example.py: Runtime error 2 at open missing.sna." ] ||
+    fail "$example.py on a missing file: exit $code, $(cat missing.out missing.err)"
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "ok: the module, the scripted paints and the examples"

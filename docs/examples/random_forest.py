@@ -40,9 +40,13 @@ def main(argv):
     parser.add_argument("--woods", type=int, default=12)
     parser.add_argument("--size", type=int, default=30)
     args = parser.parse_args(argv[1:])
-    doc = mapedit.open(args.input)
-    planted = grow(doc, random.Random(args.seed), args.woods, args.size)
-    doc.save(args.output)
+    try:
+        doc = mapedit.open(args.input)
+        planted = grow(doc, random.Random(args.seed), args.woods, args.size)
+        doc.save(args.output)
+    except (OSError, mapedit.SnapshotError) as error:
+        print(f"random_forest.py: {error}", file=sys.stderr)
+        return error.exit_code
     print(f"{planted} cells of forest planted; saved {args.output}")
     return 0
 

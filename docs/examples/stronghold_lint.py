@@ -32,7 +32,12 @@ def main(argv):
         print("usage: stronghold_lint.py SNAPSHOT", file=sys.stderr)
         return 2
     found = 0
-    for line in findings(mapedit.open(argv[1])):
+    try:
+        doc = mapedit.open(argv[1])
+    except (OSError, mapedit.SnapshotError) as error:
+        print(f"stronghold_lint.py: {error}", file=sys.stderr)
+        return error.exit_code
+    for line in findings(doc):
         print(line)
         found += 1
     return 1 if found else 0

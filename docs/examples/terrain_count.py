@@ -14,7 +14,11 @@ def main(argv):
     if len(argv) != 2:
         print("usage: terrain_count.py SNAPSHOT", file=sys.stderr)
         return 2
-    doc = mapedit.open(argv[1])
+    try:
+        doc = mapedit.open(argv[1])
+    except (OSError, mapedit.SnapshotError) as error:
+        print(f"terrain_count.py: {error}", file=sys.stderr)
+        return error.exit_code
     counts = collections.Counter(
         doc.terrain(x, y) for y in range(mapedit.ROWS) for x in range(mapedit.COLUMNS))
     for terrain, count in counts.most_common():

@@ -178,6 +178,9 @@ class DocumentTest(unittest.TestCase):
                 self.assertLess(len(str(caught.exception)), 300)
         self.assertEqual(whole_map(doc), before)
         self.assertEqual(os.listdir(self.folder), [])
+        with self.assertRaises(OSError) as caught:
+            mapedit.open(self.path("missing.sna"))
+        self.assertEqual(caught.exception.exit_code, 2)
 
     def test_files_that_are_no_snapshot(self):
         cases = {"junk.z80": b"junk" * 100, "cut.sna.gz": b"\x1f\x8b\x08\0"}
