@@ -15,7 +15,8 @@ void Editor::startUp() {
   erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
   erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
-  initState();
+  document.reset();
+  state = EditorState{};
   buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
 }
@@ -35,7 +36,7 @@ void Editor::mainMenu() {
       case 'Q':
         return;
       case 'Z':
-        if (state.dataLoaded) zoomView();
+        if (document.loaded()) zoomView();
         break;
       case 'L':
         if (const std::string_view message = session.load(); !message.empty())
@@ -45,10 +46,10 @@ void Editor::mainMenu() {
         editScreen();
         break;
       case 'S':
-        if (state.dataLoaded) saveOrReport();
+        if (document.loaded()) saveOrReport();
         break;
       case PlayTestKey:
-        if (state.dataLoaded) showMenuMessage(playTest.start(gameBlock, snapshots));
+        if (document.loaded()) showMenuMessage(playTest.start(document.block, document.snapshots));
         break;
       default:
         break;
@@ -65,7 +66,8 @@ void Editor::saveOrReport() {
   } catch (...) {
     failure = programReport();
   }
-  if (snapshots.notices) *snapshots.notices << escapedForLine(failure.line) << '\n';
+  if (document.snapshots.notices)
+    *document.snapshots.notices << escapedForLine(failure.line) << '\n';
   outcome_.saveFailed(failure.exitCode);
   showReport(graphics, failure.line);
   // Any input goes back to the menu; a file to open or a request to close is the menu's to
@@ -74,7 +76,7 @@ void Editor::saveOrReport() {
 }
 
 int Editor::run(std::ostream& errors) {
-  snapshots.notices = &errors;
+  document.snapshots.notices = &errors;
   try {
     startUp();
     mainMenu();

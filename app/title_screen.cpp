@@ -150,7 +150,7 @@ void Editor::drawTitleScreen() {
   g.setColour(Yellow);
   g.drawText(155, 92, "THE EDITOR SAYS :");
   g.setColour(LightRed);
-  g.drawText(295, 92, state.dataLoaded ? LoadedStatus : NotLoadedStatus);
+  g.drawText(295, 92, document.loaded() ? LoadedStatus : NotLoadedStatus);
   for (const TitleText& t : TitleTexts) {
     g.setColour(t.colour);
     g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);

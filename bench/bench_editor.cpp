@@ -9,7 +9,7 @@ void fillVariedMap(Editor& editor) {
       auto cell = static_cast<std::uint8_t>((x * 7 + y * 3 + x * y) % 16);
       if ((x + 2 * y) % 5 == 0) cell |= TunnelMark;
       if ((x + y) % 2 == 0) cell |= MistMark;
-      editor.mapGrid.cell(x, y) = cell;
+      editor.document.grid.cell(x, y) = cell;
     }
 }
 
@@ -17,7 +17,7 @@ std::unique_ptr<Editor> loadedEditor(KeySource& keys) {
   auto editor = std::make_unique<Editor>(keys);
   editor->startUp();
   fillVariedMap(*editor);
-  editor->state.dataLoaded = true;
+  editor->document.setLoaded(true);
   return editor;
 }
 

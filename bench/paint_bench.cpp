@@ -63,7 +63,7 @@ void runEditScreen(benchmark::State& state, KeySource& keys, bool plainMap) {
   auto editor = loadedEditor(keys);
   if (plainMap)
     for (int y = 1; y <= MapRows; ++y)
-      for (int x = 1; x <= MapColumns; ++x) editor->mapGrid.cell(x, y) = 0;
+      for (int x = 1; x <= MapColumns; ++x) editor->document.grid.cell(x, y) = 0;
   try {
     editor->editScreen();
     state.SkipWithError("the edit screen ended before the benchmark did");

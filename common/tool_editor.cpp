@@ -10,10 +10,10 @@ namespace mapedit {
 std::optional<int> loadForTool(ToolEditor& tool, const std::string& input, std::ostream& errors) {
   Editor& editor = *tool.editor;
   editor.startUp();
-  editor.snapshots.names.input = input;
-  editor.snapshots.notices = &errors;
+  editor.document.snapshots.names.input = input;
+  editor.document.snapshots.notices = &errors;
   try {
-    editor.loadSnapshot();
+    editor.document.load();
   } catch (...) {
     return reportProgramEnd(errors);
   }

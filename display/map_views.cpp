@@ -28,13 +28,14 @@ constexpr bool keepsPictureUnderTunnel(int icon) {
 
 using Sprites = std::array<Image, 19>;
 
-// One band of pixel rows per map row, rows firstRow.. (1-based) from the top of the screen.
+// One band of pixel rows per map row, rows firstRow.. (1-based) where the small map has them.
 void drawSmallRows(Views& views, int firstRow, int rows) {
   const MapPieces::Lookup& lookup =
       views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands(0, 0, MapColumns / 2, rows, MapPieces::SmallRows,
+  views.graphics.putPieceBands(0, SmallCell * (firstRow - 1), MapColumns / 2, rows,
+                               MapPieces::SmallRows,
                                PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
-                                           views.mapGrid.row(firstRow), MapColumns});
+                                           views.mapRow(firstRow), MapColumns});
 }
 
 void drawLargeRows(Views& views, int firstRow, int rows) {
@@ -42,18 +43,18 @@ void drawLargeRows(Views& views, int firstRow, int rows) {
       views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
   views.graphics.putPieceBands(
       0, 0, MapColumns, rows, MapPieces::LargeRows,
-      PieceSource{lookup.large.data(), nullptr, views.mapGrid.row(firstRow), MapColumns});
+      PieceSource{lookup.large.data(), nullptr, views.mapRow(firstRow), MapColumns});
 }
 
-// Without the pieces (no sprites of the views' sizes yet): a put per cell.
-void putCells(Views& views, int firstRow, int rows, int size, const Sprites& plain,
+// Without the pieces (no sprites of the views' sizes yet): a put per cell, from pixel row top.
+void putCells(Views& views, int firstRow, int rows, int top, int size, const Sprites& plain,
               const Sprites& mist) {
   for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* row = views.mapGrid.row(firstRow + k);
+    const std::uint8_t* row = views.mapRow(firstRow + k);
     for (int x = 0; x < MapColumns; ++x) {
       const CellPicture picture = cellPicture(row[x], views.state);
-      views.graphics.putImage(size * x, size * k, plain[picture.icon]);
-      if (picture.mist) views.graphics.putImage(size * x, size * k, mist[picture.icon]);
+      views.graphics.putImage(size * x, top + size * k, plain[picture.icon]);
+      if (picture.mist) views.graphics.putImage(size * x, top + size * k, mist[picture.icon]);
     }
   }
 }
@@ -75,10 +76,15 @@ void Views::drawMapCell(std::uint8_t cell, int x, int y) {
 void Views::drawFullMap() {
   // The rule keeps the working flag of a cell in its result: the field stays false.
   state.mistHere = false;
+  drawMapRows(1, MapRows);
+}
+
+void Views::drawMapRows(int firstRow, int rows) {
   if (mapPieces.empty())
-    putCells(*this, 1, MapRows, SmallCell, sprites.small, sprites.smallMist);
+    putCells(*this, firstRow, rows, SmallCell * (firstRow - 1), SmallCell, sprites.small,
+             sprites.smallMist);
   else
-    drawSmallRows(*this, 1, MapRows);
+    drawSmallRows(*this, firstRow, rows);
 }
 
 void Views::redrawCell() {
@@ -86,7 +92,7 @@ void Views::redrawCell() {
   state.cursorX = state.drawX;
   state.cursorY = state.drawY;
   state.mistHere = false;
-  drawMapCell(mapGrid.cell(state.drawX, state.drawY), SmallCell * (state.drawX - 1),
+  drawMapCell(mapCell(state.drawX, state.drawY), SmallCell * (state.drawX - 1),
               SmallCell * (state.drawY - 1));
 }
 
@@ -172,7 +178,7 @@ void Views::showZoomBand() {
   state.mistHere = false;
   if (mapPieces.empty()) {
     graphics.clearScreen();
-    putCells(*this, state.zoomFirstRow, ZoomRows, LargeCell, sprites.large, sprites.largeMist);
+    putCells(*this, state.zoomFirstRow, ZoomRows, 0, LargeCell, sprites.large, sprites.largeMist);
   } else {
     // The band covers the whole screen, so nothing of the old picture needs clearing.
     drawLargeRows(*this, state.zoomFirstRow, ZoomRows);

@@ -8,7 +8,8 @@
 
 #include "display/graphics.h"
 #include "display/map_pieces.h"
-#include "gamedata/game_model.h"
+#include "gamedata/editor_state.h"
+#include "gamedata/game_block.h"
 #include "gamedata/tables.h"
 
 namespace mapedit {
@@ -47,9 +48,13 @@ struct CellPicture {
 CellPicture cellPicture(std::uint8_t cell, const EditorState& state);
 
 // The display half of the editor: services, sprites, panels and the map views.
-class Views : public GameModel {
+class Views {
  public:
-  explicit Views(KeySource& keys) : graphics(keys) {}
+  // `block` is the one the views draw; it may be constructed after them, as nothing is drawn
+  // before start-up.
+  Views(KeySource& keys, const GameBlock& block) : graphics(keys), block_(block) {}
+  Views(const Views&) = delete;
+  Views& operator=(const Views&) = delete;
 
   // Icon renderers on the 5-pixel grid, 1-based grid positions.
   void drawSmallIcon(int icon, int gx, int gy);
@@ -62,6 +67,8 @@ class Views : public GameModel {
   void drawInfoFrames();
 
   void drawFullMap();
+  // Map rows firstRow.. (1-based) of the small map, in one pass.
+  void drawMapRows(int firstRow, int rows);
   void redrawCell();
   void drawCursor();
   void flipShowTunnels();
@@ -71,7 +78,14 @@ class Views : public GameModel {
   std::optional<CellPosition> zoomView(bool pickCells = false);
   void showZoomBand();
 
+  // The block the views draw.
+  const GameBlock& drawnBlock() const { return block_; }
+  // Map row y, 1-based, of that block.
+  const std::uint8_t* mapRow(int y) const { return &block_.bytes[mapCellOffset(1, y)]; }
+  std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
+
   Graphics graphics;
+  EditorState state;
   EraseImages erase;
   SpriteSet sprites;
   // The map views' pictures in whole-row form, built with the sprites.
@@ -85,6 +99,7 @@ class Views : public GameModel {
   static std::optional<CellPosition> smallMapCellAt(int x, int y);
 
  private:
+  const GameBlock& block_;
   // The next key byte of the zoom view: the wheel gives Up and Down, and a picked cell ESC.
   std::uint8_t readZoomKey(bool pickCells, std::optional<CellPosition>& picked);
 };

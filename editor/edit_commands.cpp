@@ -40,18 +40,23 @@ void EditScreen::showMessage(std::string_view text) {
 
 void EditScreen::changeTerrain() {
   for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == state.lastKey && !mapEdits.setTerrain(cursorCell(), terrain.terrainCode))
-      showImpossible();
+    if (terrain.key == state.lastKey) {
+      const Change change = document.setTerrain(cursorCell(), terrain.terrainCode);
+      showChange(change);
+      if (!change.allowed) showImpossible();
+    }
 }
 
 void EditScreen::toggleTunnel() {
   if (!state.showTunnels) flipShowTunnels();
-  if (!mapEdits.flipMark(cursorCell(), TunnelMark)) showImpossible();
+  const Change change = document.flipMark(cursorCell(), TunnelMark);
+  showChange(change);
+  if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleMist() {
   if (!state.showMist) flipShowMist();
-  mapEdits.flipMark(cursorCell(), MistMark);
+  showChange(document.flipMark(cursorCell(), MistMark));
 }
 
 }  // namespace mapedit

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <bit>
 #include <utility>
 
 #include "editor/edit_screen.h"
-#include "editor/tools/flood.h"
 #include "editor/tools/stroke.h"
 
 namespace mapedit {
@@ -80,7 +80,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
   switch (input.button) {
     case Button::Right:
       moveCursorTo(*cell);
-      editKey(state.holding ? 'D' : 'G');
+      editKey(document.hold().holding ? 'D' : 'G');
       return;
     case Button::Middle:
       drag.kind = Drag::Kind::Select;
@@ -99,13 +99,12 @@ void EditScreen::pressPointer(const InputEvent& input) {
   }
   showMarksOf(tools.brush);
   if (ctrl) {
-    const CellMask cells = shift ? cellsOfTerrain(gameBlock, mapEdits.cell(*cell) & TerrainMask)
-                                 : floodRegion(gameBlock, *cell);
-    const bool allowed = paint(mapEdits, cells, tools.brush, drag.clear);
-    drawFullMap();
+    const Change change = shift ? document.replace(*cell, tools.brush, drag.clear)
+                                : document.flood(*cell, tools.brush, drag.clear);
+    showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
-    finishEdit(allowed);
+    finishEdit(change.allowed);
     return;
   }
   if (shift) {
@@ -115,8 +114,9 @@ void EditScreen::pressPointer(const InputEvent& input) {
     return;
   }
   drag.kind = Drag::Kind::Stroke;
-  drag.refused = !paint(mapEdits, *cell, tools.brush, drag.clear);
-  redrawMapCell(*cell);
+  const Change change = document.paint(*cell, tools.brush, drag.clear);
+  drag.refused = !change.allowed;
+  showChange(change);
   placeCursor(*cell);
   tools.drag = drag;
 }
@@ -168,10 +168,10 @@ void EditScreen::releasePointer(const InputEvent& input) {
       eraseOutline(drag.area());
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
       const CellArea area = drag.area();
-      const bool allowed = paint(mapEdits, area.mask(), tools.brush, drag.clear);
-      redrawArea(area);
+      const Change change = document.paint(area.mask(), tools.brush, drag.clear);
+      showChange(change);
       showSelection(tools.selection);
-      finishEdit(allowed);
+      finishEdit(change.allowed);
       return;
     }
   }
@@ -180,7 +180,7 @@ void EditScreen::releasePointer(const InputEvent& input) {
 void EditScreen::endDrag() {
   if (!tools.drag) return;
   const Drag drag = *std::exchange(tools.drag, std::nullopt);
-  if (drag.kind == Drag::Kind::Stroke) undoLog.record();
+  if (drag.kind == Drag::Kind::Stroke) document.endStep();
   if (drag.kind == Drag::Kind::Rectangle) {
     eraseOutline(drag.area());
     showSelection(tools.selection);
@@ -192,15 +192,16 @@ void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (to == drag.last) return;
   for (const CellPosition& at : cellsAlong(drag.last, to)) {
     if (!onTheMap(at)) continue;
-    if (!paint(mapEdits, at, tools.brush, drag.clear)) drag.refused = true;
-    redrawMapCell(at);
+    const Change change = document.paint(at, tools.brush, drag.clear);
+    if (!change.allowed) drag.refused = true;
+    showChange(change);
   }
   drag.last = to;
   if (onTheMap(to)) placeCursor(to);
 }
 
 void EditScreen::finishEdit(bool allowed) {
-  undoLog.record();
+  document.endStep();
   if (!allowed) showImpossible();
 }
 
@@ -266,7 +267,7 @@ void EditScreen::showToolMarks() {
 }
 
 void EditScreen::pickBrushAtCursor() {
-  const std::uint8_t terrain = mapEdits.cell(cursorCell()) & TerrainMask;
+  const std::uint8_t terrain = document.cell(cursorCell()) & TerrainMask;
   if (!MapEdits::mayPaintWith(terrain)) {
     showImpossible();
     return;
@@ -289,7 +290,31 @@ void EditScreen::placeCursor(CellPosition at) {
 
 void EditScreen::redrawMapCell(CellPosition at) {
   state.mistHere = false;
-  drawMapCell(mapGrid.cell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+  drawMapCell(mapCell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+}
+
+void EditScreen::showChange(const Change& change) {
+  if (change.whole) {
+    drawFullMap();
+    return;
+  }
+  // Past a row's worth of cells, the rows they lie in go in one pass, as the whole map would.
+  if (change.cells.count() > MapColumns) {
+    for (int y = 1; y <= MapRows;) {
+      if (change.cells.rows[y - 1] == 0) {
+        ++y;
+        continue;
+      }
+      int last = y;
+      while (last < MapRows && change.cells.rows[last] != 0) ++last;
+      drawMapRows(y, last - y + 1);
+      y = last + 1;
+    }
+    return;
+  }
+  for (int y = 1; y <= MapRows; ++y)
+    for (std::uint64_t bits = change.cells.rows[y - 1]; bits != 0; bits &= bits - 1)
+      redrawMapCell({std::countr_zero(bits) + 1, y});
 }
 
 void EditScreen::redrawArea(const CellArea& area) {
@@ -329,10 +354,10 @@ void EditScreen::markSelectionCorner() {
 
 void EditScreen::pasteClipboard() {
   if (tools.clipboard.empty()) return;
-  const bool allowed = tools.clipboard.paste(mapEdits, cursorCell());
-  redrawArea(tools.clipboard.pasteArea(cursorCell()));
+  const Change change = document.paste(tools.clipboard, cursorCell());
+  showChange(change);
   showSelection(tools.selection);
-  if (!allowed) showImpossible();
+  if (!change.allowed) showImpossible();
 }
 
 }  // namespace mapedit

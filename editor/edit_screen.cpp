@@ -20,7 +20,7 @@ bool isTerrainKey(std::uint8_t key) {
 }
 
 void EditScreen::editScreen() {
-  if (!state.dataLoaded) {
+  if (!document.loaded()) {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
@@ -79,7 +79,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == 'N') flipShowMist();
   if (key == 'W') toggleTunnel();
   if (key == 'O') toggleMist();
-  if (key == 'G' && !state.holding) takeCell();
+  if (key == 'G' && !document.hold().holding) takeCell();
   if (key == 'D') dropCell();
   if (key == 'Z') picked = zoomView(true);
   if (isTerrainKey(key)) changeTerrain();
@@ -89,9 +89,9 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == PickBrushKey) pickBrushAtCursor();
   if (key == DropBrushKey) setBrush({});
   if (key == SelectKey) markSelectionCorner();
-  if (key == CopyKey && tools.selection) tools.clipboard.copy(mapEdits, *tools.selection);
+  if (key == CopyKey && tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
   if (key == PasteKey) pasteClipboard();
-  undoLog.record();
+  document.endStep();
   redrawCell();
   // What redraws the map or the panels draws over the brush's frame and the selection.
   if (key == 'Z' || key == 'T' || key == 'N' || key == 'W' || key == 'O') showToolMarks();

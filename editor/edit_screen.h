@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/views.h"
+#include "editor/document.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
 #include "editor/session.h"
@@ -42,7 +43,7 @@ bool isTerrainKey(std::uint8_t key);
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
-  using Views::Views;
+  explicit EditScreen(KeySource& keys) : Views(keys, document.block) {}
 
   void editScreen();
   void clampCursor();
@@ -80,6 +81,10 @@ class EditScreen : public Views {
   // Taking and dropping cells.
   void takeCell();
   void dropCell();
+  // The place line while a cell is held.
+  std::string takenLine() const;
+  // The readout's place line of a cell with the character named on it (or NoCharacter).
+  static std::string placeLineOf(std::uint8_t cell, std::uint8_t character);
 
   // The play-test: the block in an emulator, its outcome in the message area until a key.
   static constexpr std::uint8_t PlayTestKey = 'X';
@@ -125,8 +130,8 @@ class EditScreen : public Views {
   void finishEdit(bool allowed);
   // Shows the marks a mark brush paints, as "W" and "O" do.
   void showMarksOf(const Brush& brush);
-  // Puts back the bytes of an undo or redo step and redraws the cells it changed.
-  void takeStep(const UndoStep* step, bool redo);
+  // Redraws what an edit, an undo or a redo changed on the map.
+  void showChange(const Change& change);
   // The same for a load step: the document comes back, and the whole screen is drawn anew.
   void takeLoad(bool redo);
   // Shows what the session answered to a file to open or a request to close.
@@ -152,16 +157,14 @@ class EditScreen : public Views {
   std::optional<ReadoutKey> readoutShown_;
 
  public:
-  // The block and its rules: every edit of the map goes through here.
-  MapEdits mapEdits{gameBlock};
-  // Every change of the block made here, for undo and redo.
-  UndoLog undoLog{mapEdits};
+  // The block, its rules and its history: every edit of the map goes through here.
+  Document document;
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
   // The emulators started on private copies of the block.
   PlayTest playTest;
   // Which file is open, and whether its edits are saved.
-  Session session{*this, undoLog, graphics.host()};
+  Session session{document, graphics.host()};
 };
 
 }  // namespace mapedit

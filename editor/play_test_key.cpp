@@ -16,7 +16,7 @@ constexpr int AreaTop = 307;
 }  // namespace
 
 void EditScreen::playTestKey() {
-  const std::string message = playTest.start(gameBlock, snapshots);
+  const std::string message = playTest.start(document.block, document.snapshots);
   const Image under =
       graphics.captureImage(MessageLeft - 4, AreaTop, MessageRight, graphics.maxY());
   constexpr std::size_t Width = (MessageRight - MessageLeft) / CharacterWidth;

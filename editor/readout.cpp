@@ -38,8 +38,8 @@ EditScreen::ReadoutKey EditScreen::readoutKey() const {
   const CellPosition at = cursorCell();
   return {graphics.screen().drawCount(),
           at,
-          mapEdits.cell(at),
-          state.holding,
+          document.cell(at),
+          document.hold().holding,
           state.zoomActive,
           graphics.colour(),
           graphics.drawPage()};
@@ -47,8 +47,8 @@ EditScreen::ReadoutKey EditScreen::readoutKey() const {
 
 void EditScreen::showReadoutOf(CellPosition at) {
   if (state.zoomActive) return;
-  state.cellValue = mapGrid.cell(at.x, at.y);
-  decodeCell();
+  state.cellValue = document.cell(at);
+  state.iconIndex = (state.cellValue & TerrainMask) + 1;
   findCharacterAt(at);
   showLocationInfo();
   graphics.putImage(ColumnNumberX, NumberY, erase.eraseNumber);
@@ -65,9 +65,9 @@ void EditScreen::findCharacterAt(CellPosition at) {
   state.charAtCursor = NoCharacter;
   state.isStronghold = isStrongholdIcon(state.iconIndex);
   if (!state.isStronghold) return;
-  state.charAtCursor = characterRecordedAt(gameBlock, at.x, at.y);
+  state.charAtCursor = characterRecordedAt(document.block, at.x, at.y);
   if (state.charAtCursor != NoCharacter)
-    state.ownerIndex = characterTable.owner(state.charAtCursor);
+    state.ownerIndex = document.characters.owner(state.charAtCursor);
 }
 
 void EditScreen::showLocationInfo() {
@@ -78,12 +78,8 @@ void EditScreen::showLocationInfo() {
   }
   // A stronghold with nobody recorded on it is named by its terrain alone.
   const bool named = state.isStronghold && state.charAtCursor != NoCharacter;
-  state.placeLine = terrainName(state.iconIndex);
-  if (named) {
-    state.placeLine += " of ";
-    state.placeLine += placeNameOf(state.charAtCursor);
-  }
-  if (state.holding) state.placeLine = state.takenLine;
+  state.placeLine =
+      document.hold().holding ? takenLine() : placeLineOf(state.cellValue, state.charAtCursor);
   cutText(state.placeLine);
   graphics.drawText(LineX, PlaceLineY, state.placeLine);
   state.savedPlaceLine = state.placeLine;
@@ -99,6 +95,17 @@ void EditScreen::showLocationInfo() {
   appendRaceTitle();
   cutText(ownerLine_);
   graphics.drawText(LineX, OwnerLineY, ownerLine_);
+}
+
+std::string EditScreen::placeLineOf(std::uint8_t cell, std::uint8_t character) {
+  const int icon = (cell & TerrainMask) + 1;
+  std::string line(terrainName(icon));
+  if (isStrongholdIcon(icon) && character != NoCharacter) {
+    line += " of ";
+    line += mapedit::placeNameOf(character);
+  }
+  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+  return line;
 }
 
 void EditScreen::appendRaceTitle() {

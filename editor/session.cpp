@@ -11,38 +11,38 @@
 
 namespace mapedit {
 
-Session::Session(GameModel& model, UndoLog& history, KeySource& host)
-    : model_(model), history_(history), host_(host) {}
+Session::Session(Document& document, KeySource& host)
+    : document_(document), history_(document.history()), host_(host) {}
 
 void Session::keepWorkIn(std::string folder) {
-  keptWork_.emplace(*model_.snapshots.files, std::move(folder));
+  keptWork_.emplace(*document_.snapshots.files, std::move(folder));
 }
 
 std::string_view Session::load() {
-  if (model_.snapshots.names.input.empty()) return ChooseFirstText;
+  if (document_.snapshots.names.input.empty()) return ChooseFirstText;
   LoadedDocument before = document();
-  const bool hadData = model_.state.dataLoaded;
-  model_.state.inName = model_.snapshots.names.input;
+  const bool hadData = document_.loaded();
   // Into a copy, so that a failure that ends the run leaves the edits whole to be kept.
-  GameBlock block = model_.gameBlock;
-  model_.snapshots.load(block);
-  model_.gameBlock = block;
-  model_.state.dataLoaded = true;
+  GameBlock block = document_.block;
+  document_.snapshots.load(block);
+  document_.block = block;
+  document_.setLoaded(true);
+  document_.replaced();
   return loaded(std::move(before), hadData);
 }
 
 void Session::save() {
-  model_.saveSnapshot();
-  guard_.markSaved();
+  document_.save();
+  document_.markSaved();
   if (keptWork_ && origin_.known())
     if (const std::string problem = keptWork_->forget(origin_); !problem.empty()) notice(problem);
 }
 
 void Session::keepUnsavedWork() const {
-  if (!keptWork_ || !origin_.known() || !unsavedEdits()) return;
+  if (!keptWork_ || !origin_.known() || !document_.unsaved()) return;
   // The steps since the file was loaded, newest first: a reload of the same bytes counts as
   // one step more, a load of anything else ends them.
-  KeptEdits edits{model_.gameBlock, {}};
+  KeptEdits edits{document_.block, {}};
   for (std::size_t i = history_.undoCount(); i-- > 0;) {
     if (const UndoStep* step = history_.doneStep(i)) {
       edits.steps.push_back(*step);
@@ -109,10 +109,10 @@ Session::Answer Session::choose() {
 }
 
 Session::Answer Session::open(const std::string& path, std::optional<Request> request) {
-  SnapshotStore store = model_.snapshots;
+  SnapshotStore store = document_.snapshots;
   store.names = {path, editedName(path)};
   // A short SNA file leaves bytes of the block as they were, as "L" does.
-  GameBlock block = model_.gameBlock;
+  GameBlock block = document_.block;
   try {
     store.load(block);
   } catch (const FileError& error) {
@@ -126,24 +126,19 @@ Session::Answer Session::open(const std::string& path, std::optional<Request> re
   }
   if (request && !guard_.mayGoAhead(*request)) return {false, UnsavedEditsGuard::QuestionText};
   LoadedDocument before = document();
-  const bool hadData = model_.state.dataLoaded;
-  model_.snapshots.names = store.names;
-  model_.gameBlock = block;
-  model_.state.inName = path;
-  model_.state.dataLoaded = true;
-  host_.namesChanged(model_.snapshots.names);
+  const bool hadData = document_.loaded();
+  document_.snapshots.names = store.names;
+  document_.block = block;
+  document_.setLoaded(true);
+  document_.replaced();
+  host_.namesChanged(document_.snapshots.names);
   return {true, loaded(std::move(before), hadData)};
 }
 
 std::string_view Session::loaded(LoadedDocument before, bool hadData) {
   // The taken cell was of the data now gone; dropping it would copy a stronghold.
-  EditorState& state = model_.state;
-  state.holding = false;
-  state.heldCell = 0;
-  state.heldIndex = 0;
-  state.heldX = state.heldY = 0;
-  state.takenLine.clear();
-  guard_.markSaved();
+  document_.endHold();
+  document_.markSaved();
   origin_ = originOfInput();
   const LoadedDocument after = document();
 
@@ -171,40 +166,32 @@ std::string_view Session::loaded(LoadedDocument before, bool hadData) {
 }
 
 LoadedDocument Session::document() const {
-  const EditorState& s = model_.state;
   LoadedDocument document;
-  document.block = model_.gameBlock;
-  document.held = {s.holding, s.heldCell, s.heldIndex, s.heldX, s.heldY, s.takenLine};
-  document.names = model_.snapshots.names;
-  document.inName = s.inName;
-  document.saved.bytes = guard_.saved();
+  document.block = document_.block;
+  document.held = document_.hold();
+  document.names = document_.snapshots.names;
+  document.saved.bytes = document_.saved();
   document.origin = origin_;
   return document;
 }
 
 void Session::put(const LoadedDocument& document) {
-  EditorState& s = model_.state;
-  model_.gameBlock = document.block;
-  s.holding = document.held.holding;
-  s.heldCell = document.held.cell;
-  s.heldIndex = document.held.index;
-  s.heldX = document.held.x;
-  s.heldY = document.held.y;
-  s.takenLine = document.held.takenLine;
-  s.inName = document.inName;
-  guard_.markSaved(document.saved.bytes);
+  document_.block = document.block;
+  document_.setHold(document.held);
+  document_.markSaved(document.saved.bytes);
   origin_ = document.origin;
-  const bool renamed = model_.snapshots.names.input != document.names.input ||
-                       model_.snapshots.names.output != document.names.output;
-  model_.snapshots.names = document.names;
-  if (renamed) host_.namesChanged(model_.snapshots.names);
+  const bool renamed = document_.snapshots.names.input != document.names.input ||
+                       document_.snapshots.names.output != document.names.output;
+  document_.snapshots.names = document.names;
+  if (renamed) host_.namesChanged(document_.snapshots.names);
+  document_.replaced();
 }
 
 WorkOrigin Session::originOfInput() const {
   if (!keptWork_) return {};
   try {
-    const std::vector<std::uint8_t> bytes = model_.snapshots.readInput();
-    return KeptWork::originOf(model_.snapshots.names.input, bytes);
+    const std::vector<std::uint8_t> bytes = document_.snapshots.readInput();
+    return KeptWork::originOf(document_.snapshots.names.input, bytes);
   } catch (...) {
     // Read a moment ago; gone or changed since, it is no file whose work can be kept.
     return {};
@@ -212,7 +199,7 @@ WorkOrigin Session::originOfInput() const {
 }
 
 void Session::notice(const std::string& line) const {
-  if (model_.snapshots.notices) *model_.snapshots.notices << escapedForLine(line) << '\n';
+  if (document_.snapshots.notices) *document_.snapshots.notices << escapedForLine(line) << '\n';
 }
 
 }  // namespace mapedit

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "display/key_source.h"
+#include "editor/document.h"
 #include "editor/kept_work.h"
 #include "editor/undo_log.h"
 #include "editor/unsaved_edits_guard.h"
-#include "gamedata/game_model.h"
 
 namespace mapedit {
 
@@ -19,7 +19,7 @@ namespace mapedit {
 // opening another or of closing, which ask first (UnsavedEditsGuard) when edits would be lost.
 class Session {
  public:
-  Session(GameModel& model, UndoLog& history, KeySource& host);
+  Session(Document& document, KeySource& host);
 
   // Ctrl+O: the desktop's file chooser, in the main menu and the edit screen.
   static constexpr std::uint8_t ChooseKey = 15;
@@ -48,8 +48,6 @@ class Session {
   void keepUnsavedWork() const;
   // Undo or redo of a load step: the document it replaced, or the one it loaded, comes back.
   void takeLoad(bool redo);
-  // Changes since the last load or successful save.
-  bool unsavedEdits() const { return guard_.unsavedEdits(); }
 
   // What the main menu or the edit screen shows after a request.
   struct Answer {
@@ -67,7 +65,7 @@ class Session {
   // Another snapshot as INPUT, OUTPUT by the default-name rule, loaded as "L" loads, once
   // `request` (when given) may go ahead; a file that cannot be loaded changes nothing.
   Answer open(const std::string& path, std::optional<Request> request);
-  // After a load into the model: the hold ends, the history gets the load as a step (with
+  // After a load into the document: the hold ends, the history gets the load as a step (with
   // the kept work of the file under it), and the answer is the kept work's message, if any.
   std::string_view loaded(LoadedDocument before, bool hadData);
   LoadedDocument document() const;
@@ -75,10 +73,10 @@ class Session {
   WorkOrigin originOfInput() const;
   void notice(const std::string& line) const;
 
-  GameModel& model_;
+  Document& document_;
   UndoLog& history_;
   KeySource& host_;
-  UnsavedEditsGuard guard_{model_};
+  UnsavedEditsGuard guard_{document_};
   std::optional<KeptWork> keptWork_;
   // The file and bytes the block was loaded from, while work is kept.
   WorkOrigin origin_;

@@ -14,45 +14,35 @@ constexpr std::string_view TakenSuffix = " has been taken";
 
 }  // namespace
 
+std::string EditScreen::takenLine() const {
+  const HeldCell& held = document.hold();
+  std::string line = placeLineOf(held.cell, held.index);
+  line += TakenSuffix;
+  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
+  return line;
+}
+
 void EditScreen::takeCell() {
-  if (!mapEdits.mayTake(cursorCell())) {
+  if (!document.take(cursorCell())) {
     showImpossible();
     return;
   }
   if (state.showTunnels) flipShowTunnels();
   if (state.showMist) flipShowMist();
-  state.heldIndex = state.charAtCursor;
-  state.heldCell = mapGrid.cell(state.cursorX, state.cursorY);
-  state.heldX = static_cast<std::uint8_t>(state.cursorX - 1);
-  state.heldY = static_cast<std::uint8_t>(state.cursorY - 1);
-  state.holding = true;
   graphics.putImage(TakenEraseX, PlaceLineY, erase.eraseInfoLine);
-  state.takenLine = state.savedPlaceLine;
-  state.takenLine += TakenSuffix;
-  if (state.takenLine.size() > MaxTextLength) state.takenLine.resize(MaxTextLength);
-  graphics.drawText(LineX, PlaceLineY, state.takenLine);
+  graphics.drawText(LineX, PlaceLineY, takenLine());
 }
 
 void EditScreen::dropCell() {
-  const int sourceX = state.heldX + 1;
-  const int sourceY = state.heldY + 1;
-  if (!state.holding || !onMap(sourceX, sourceY) ||
-      !mapEdits.drop({sourceX, sourceY}, cursorCell(), state.heldCell, state.heldIndex)) {
+  const std::string line = document.hold().holding ? takenLine() : std::string();
+  const Change change = document.drop(cursorCell());
+  if (!change.allowed) {
     showImpossible();
     return;
   }
-  const std::int16_t targetX = state.cursorX;
-  const std::int16_t targetY = state.cursorY;
-  state.drawX = static_cast<std::int16_t>(sourceX);
-  state.drawY = static_cast<std::int16_t>(sourceY);
-  redrawCell();
-  state.drawX = targetX;
-  state.drawY = targetY;
-  redrawCell();
-  state.heldCell = 0;
+  showChange(change);
   graphics.putImage(LineX, PlaceLineY, erase.eraseInfoLine);
-  graphics.drawText(LineX, PlaceLineY, state.savedPlaceLine);
-  state.holding = false;
+  graphics.drawText(LineX, PlaceLineY, line);
 }
 
 }  // namespace mapedit

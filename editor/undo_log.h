@@ -26,14 +26,14 @@ struct WorkOrigin {
   friend bool operator==(const WorkOrigin&, const WorkOrigin&) = default;
 };
 
-// A cell taken and not yet dropped, as the editor state records it.
+// A cell taken and not yet dropped: its byte, the character recorded on it (or NoCharacter)
+// and where it was taken, 0-based.
 struct HeldCell {
   bool holding = false;
   std::uint8_t cell = 0;
   std::uint8_t index = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  std::string takenLine;
   friend bool operator==(const HeldCell&, const HeldCell&) = default;
 };
 
@@ -43,7 +43,6 @@ struct LoadedDocument {
   GameBlock block;
   HeldCell held;
   SnapshotNames names;
-  std::string inName;
   GameBlock saved;
   WorkOrigin origin;
 };

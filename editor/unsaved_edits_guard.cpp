@@ -7,7 +7,7 @@ namespace mapedit {
 
 bool UnsavedEditsGuard::mayGoAhead(Request request) {
   const std::optional<Request> asked = std::exchange(asked_, std::nullopt);
-  if (!unsavedEdits() || asked == request) return true;
+  if (!document_.unsaved() || asked == request) return true;
   asked_ = request;
   return false;
 }

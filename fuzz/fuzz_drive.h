@@ -329,8 +329,8 @@ class Run {
     files_.onSave = [this](const Bytes& saved) {
       library_ ? checkLibrarySave(saved) : checkSave(saved);
     };
-    editor_->setFileLayer(files_);
-    editor_->snapshots.names = {inputName_, outputName_};
+    editor_->document.snapshots.files = &files_;
+    editor_->document.snapshots.names = {inputName_, outputName_};
     if (input_.size() >= SnapshotSize)
       inputStrongholds_ = countStrongholds(input_.data() + BlockFileOffset);
   }
@@ -381,7 +381,8 @@ class Run {
     prevAction_ = machine_.feed(byte);
     prevByte_ = byte;
     prevPointer_ = machine_.pointerBytes == PointerBytes;
-    prev_ = Seen{editor_->gameBlock.bytes, editor_->state};
+    prev_ = Seen{editor_->document.block.bytes, editor_->state, editor_->document.loaded(),
+                 editor_->document.hold()};
     ++keyCount_;
     return prevPointer_;
   }
@@ -391,6 +392,8 @@ class Run {
   struct Seen {
     std::array<std::uint8_t, GameBlockSize> block;
     EditorState state;
+    bool loaded = false;
+    HeldCell hold;
   };
 
   void fail(const std::string& what) {
@@ -403,7 +406,8 @@ class Run {
   // The editor's state now against the state when the previous byte was read.
   void observe() {
     const EditorState& s = editor_->state;
-    const auto& block = editor_->gameBlock.bytes;
+    const HeldCell& held = editor_->document.hold();
+    const auto& block = editor_->document.block.bytes;
     using Mode = ModeMachine::Mode;
     const bool cursorOnMap = onMap(s.cursorX, s.cursorY);
     if (machine_.mode == Mode::Edit && !cursorOnMap)
@@ -419,10 +423,10 @@ class Run {
     if (prevAction_ == ModeMachine::Action::Load) {
       if (!library_ && block != loadedBlock(prev_.block, input_))
         return fail("the load left another block");
-      if (!s.dataLoaded) return fail("dataLoaded clear after a load");
-      if (s.holding) return fail("a cell is still taken after a load");
+      if (!editor_->document.loaded()) return fail("dataLoaded clear after a load");
+      if (held.holding) return fail("a cell is still taken after a load");
       // A load that replaced data and changed it is a step of the history.
-      if (!prev_.state.dataLoaded) {
+      if (!prev_.loaded) {
         history_ = {block};
         historyAt_ = 0;
       } else if (block != prev_.block) {
@@ -442,7 +446,7 @@ class Run {
   // One pass of the edit loop changes the cursor cell, or swaps two cells in a drop, or takes
   // the history a step back or forward.
   void checkEditPass() {
-    const auto& block = editor_->gameBlock.bytes;
+    const auto& block = editor_->document.block.bytes;
     // The passes of one drag are one step: from the first that changed the block to the end
     // of the drag (its release, or a key).
     const bool continues = prevPointer_ && dragStep_;
@@ -467,17 +471,17 @@ class Run {
   // Nothing happens (no step that way, or one that would change the held cell), or the block
   // is again what it was before or after the step.
   void checkUndoPass() {
-    const EditorState& was = prev_.state;
-    const auto& block = editor_->gameBlock.bytes;
+    const HeldCell& wasHeld = prev_.hold;
+    const auto& block = editor_->document.block.bytes;
     if (block == prev_.block) return;
     const bool undo = prevByte_ == EditScreen::UndoKey;
     if (undo ? historyAt_ == 0 : historyAt_ + 1 >= history_.size())
       return fail("an undo or redo with no step changed the block");
     const std::size_t to = undo ? historyAt_ - 1 : historyAt_ + 1;
     if (block != history_[to]) return fail("an undo or redo left another block");
-    if (was.holding && onMap(was.heldX + 1, was.heldY + 1) &&
-        block[mapCellOffset(was.heldX + 1, was.heldY + 1)] !=
-            prev_.block[mapCellOffset(was.heldX + 1, was.heldY + 1)])
+    if (wasHeld.holding && onMap(wasHeld.x + 1, wasHeld.y + 1) &&
+        block[mapCellOffset(wasHeld.x + 1, wasHeld.y + 1)] !=
+            prev_.block[mapCellOffset(wasHeld.x + 1, wasHeld.y + 1)])
       return fail("an undo or redo changed the held cell");
     historyAt_ = to;
   }
@@ -485,7 +489,7 @@ class Run {
   // A paste or a pointer event may change any cells, each as the keys could: never a stronghold,
   // never the fixed place's terrain, never bits 4-5, nothing off the map.
   void checkPaintPass() {
-    const auto& block = editor_->gameBlock.bytes;
+    const auto& block = editor_->document.block.bytes;
     const auto keepsTunnel = [](std::uint8_t cell) {
       const int terrain = cell & TerrainMask;
       return terrain >= 4 && terrain <= 7;
@@ -516,14 +520,15 @@ class Run {
 
   void checkChangePass() {
     const EditorState& was = prev_.state;
-    const EditorState& s = editor_->state;
-    const auto& block = editor_->gameBlock.bytes;
+    const HeldCell& wasHeld = prev_.hold;
+    const HeldCell& held = editor_->document.hold();
+    const auto& block = editor_->document.block.bytes;
     const std::size_t cursor = mapCellOffset(was.cursorX, was.cursorY);
     std::vector<std::size_t> allowed = {cursor};
-    if (was.holding && !s.holding) {
+    if (wasHeld.holding && !held.holding) {
       // An accepted drop: target the cursor cell, source the held one.
-      if (!onMap(was.heldX + 1, was.heldY + 1)) return fail("held a cell off the map");
-      const std::size_t source = mapCellOffset(was.heldX + 1, was.heldY + 1);
+      if (!onMap(wasHeld.x + 1, wasHeld.y + 1)) return fail("held a cell off the map");
+      const std::size_t source = mapCellOffset(wasHeld.x + 1, wasHeld.y + 1);
       allowed.push_back(source);
       if (strongholdCell(prev_.block[cursor])) return fail("dropped onto a stronghold");
       if (cursor == FixedPlaceOffset) return fail("dropped onto the fixed place");
@@ -532,11 +537,11 @@ class Run {
       if (source == cursor) {
         if (block[cursor] != prev_.block[cursor]) return fail("a drop in place changed the cell");
       } else {
-        if (block[cursor] != was.heldCell || block[source] != prev_.block[cursor])
+        if (block[cursor] != wasHeld.cell || block[source] != prev_.block[cursor])
           return fail("the drop did not swap the held cell in");
       }
-      if (was.heldIndex >= 1 && was.heldIndex <= CharacterCount) {
-        const std::size_t n = was.heldIndex - 1;
+      if (wasHeld.index >= 1 && wasHeld.index <= CharacterCount) {
+        const std::size_t n = wasHeld.index - 1;
         for (std::size_t table : {PosXOffset, PosYOffset, Pos2XOffset, Pos2YOffset})
           allowed.push_back(table + n);
         const std::uint8_t column = static_cast<std::uint8_t>(was.cursorX - 1);
@@ -559,17 +564,17 @@ class Run {
         if (cursor == FixedPlaceOffset) return fail("the fixed place's terrain changed");
       }
     }
-    if (!was.holding && s.holding) {
+    if (!wasHeld.holding && held.holding) {
       // The character recorded on the cell, which is what the readout names once the key's
       // pass has shown the cursor's (a hover, or a stroke's refusal, may leave another's).
       const std::uint8_t character =
           strongholdCell(prev_.block[cursor])
-              ? characterRecordedAt(editor_->gameBlock, was.cursorX, was.cursorY)
+              ? characterRecordedAt(editor_->document.block, was.cursorX, was.cursorY)
               : NoCharacter;
-      if (s.heldCell != prev_.block[cursor] || s.heldX + 1 != was.cursorX ||
-          s.heldY + 1 != was.cursorY || s.heldIndex != character)
+      if (held.cell != prev_.block[cursor] || held.x + 1 != was.cursorX ||
+          held.y + 1 != was.cursorY || held.index != character)
         return fail("the take did not record the cursor cell");
-      if (cursor == FixedPlaceOffset || isFixedCharacter(s.heldIndex) ||
+      if (cursor == FixedPlaceOffset || isFixedCharacter(held.index) ||
           (strongholdCell(prev_.block[cursor]) &&
            recordedAt(prev_.block, was.cursorX, was.cursorY, true)))
         return fail("took a fixed place or a fixed character's stronghold");
@@ -594,7 +599,7 @@ class Run {
 
   void checkSave(const Bytes& saved) {
     ++saves_;
-    const auto& block = editor_->gameBlock.bytes;
+    const auto& block = editor_->document.block.bytes;
     const bool whole = is128k(input_.size());
     if (saved.size() != (whole ? input_.size() : SnapshotSize))
       return fail("d2.sna has " + std::to_string(saved.size()) + " bytes");
@@ -651,7 +656,7 @@ class Run {
     try {
       const auto back = read(saved, outputName_);
       const auto was = read(input_, inputName_);
-      const auto& block = editor_->gameBlock.bytes;
+      const auto& block = editor_->document.block.bytes;
       if (!std::equal(block.begin(), block.end(), back->gameBlock()))
         return fail(outputName_ + " does not hold the block");
       for (int page = 0; page < RamPageCount; ++page) {

@@ -11,9 +11,6 @@ enum class ScreenInFront : std::uint8_t { MainMenu, NoData, EditScreen, ZoomView
 
 // The editor's one state record; the initial values are those every run starts from.
 struct EditorState {
-  bool dataLoaded = false;
-  std::string inName;
-  std::string outName;
   std::uint8_t lastKey = 0;
   std::uint8_t zoomKey = 0;
   std::int16_t cursorX = 0;
@@ -28,12 +25,6 @@ struct EditorState {
   char raceLetter = ' ';
   std::string placeLine;
   std::string savedPlaceLine;
-  bool holding = false;
-  std::uint8_t heldCell = 0;
-  std::uint8_t heldIndex = 0;
-  std::uint8_t heldX = 0;
-  std::uint8_t heldY = 0;
-  std::string takenLine;
   bool showTunnels = false;
   bool showMist = false;
   bool mistHere = false;

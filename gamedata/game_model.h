@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gamedata/editor_state.h"
 #include "gamedata/game_block.h"
 #include "gamedata/snapshot_store.h"
 
 namespace mapedit {
 
-// The game data half of the editor: the one block, its views and the state record.
+// A block with its views and the snapshot files it is read from and written to, for programs
+// that read and write a block with no editor around it.
 class GameModel {
  public:
-  GameModel() = default;
+  // A block of ones, as every run starts from.
+  GameModel() { gameBlock.bytes.fill(1); }
   GameModel(const GameModel&) = delete;
   GameModel& operator=(const GameModel&) = delete;
 
-  void initState();
-  void decodeCell();
-  void loadSnapshot();
-  void saveSnapshot();
+  void loadSnapshot() { snapshots.load(gameBlock); }
+  void saveSnapshot() { snapshots.save(gameBlock); }
 
   // The file operations go through this seam so tests can inject failures.
   void setFileLayer(FileLayer& files) { snapshots.files = &files; }
@@ -25,7 +24,6 @@ class GameModel {
   GameBlock gameBlock;
   MapGrid mapGrid{gameBlock};
   CharacterTable characterTable{gameBlock};
-  EditorState state;
   SnapshotStore snapshots;
 };
 

@@ -59,16 +59,16 @@ TEST(Refusals, ShowTheMessageUntilAKeyAndChangeNothing) {
     SCOPED_TRACE(c.what);
     EditFixture waiting;
     c.setUp(waiting);
-    const GameBlock before = waiting->gameBlock;
+    const GameBlock before = waiting->document.block;
     waiting.edit(moveFromStart(c.x, c.y) + c.keys);  // the keys run out inside the wait
     EXPECT_TRUE(showsImpossible(waiting));
-    EXPECT_EQ(waiting->gameBlock.bytes, before.bytes);
+    EXPECT_EQ(waiting->document.block.bytes, before.bytes);
 
     EditFixture dismissed;
     c.setUp(dismissed);
     dismissed.edit(moveFromStart(c.x, c.y) + c.keys + "h");  // one byte: it must not be eaten
     EXPECT_TRUE(testing::messageAreaBlank(dismissed));
-    EXPECT_EQ(dismissed->gameBlock.bytes, before.bytes);
+    EXPECT_EQ(dismissed->document.block.bytes, before.bytes);
     EXPECT_EQ(dismissed.state().cursorY, c.y - 1) << "the dismissing key moved the cursor";
     EXPECT_EQ(dismissed->graphics.colour(), White);
   }

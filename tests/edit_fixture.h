@@ -21,16 +21,16 @@ inline constexpr int OffMap = 200;
 struct EditFixture : TestEditor {
   EditFixture() {
     startUp();
-    editor->state.dataLoaded = true;
+    editor->document.setLoaded(true);
     for (int y = 1; y <= MapRows; ++y)
       for (int x = 1; x <= MapColumns; ++x) cell(x, y) = 0;
     for (int c = 1; c <= CharacterCount; ++c) place(c, OffMap + 1, OffMap + 1);
   }
-  std::uint8_t& cell(int x, int y) { return editor->mapGrid.cell(x, y); }
+  std::uint8_t& cell(int x, int y) { return editor->document.grid.cell(x, y); }
   // Records character c on cell (x, y), 1-based like the cell.
   void place(int c, int x, int y) {
-    editor->characterTable.posX(c) = static_cast<std::uint8_t>(x - 1);
-    editor->characterTable.posY(c) = static_cast<std::uint8_t>(y - 1);
+    editor->document.characters.posX(c) = static_cast<std::uint8_t>(x - 1);
+    editor->document.characters.posY(c) = static_cast<std::uint8_t>(y - 1);
   }
   EditorState& state() { return editor->state; }
 

@@ -45,7 +45,7 @@ TEST(EditScreen, StartsOnColumn5Row95WithTheWholeScreenBuilt) {
 
 TEST(EditScreen, WithoutDataOnlyTheMessageAndOneByte) {
   EditFixture t;
-  t.state().dataLoaded = false;
+  t.document.setLoaded(false);
   t.keys.add(Up);
   t->editScreen();
   EXPECT_EQ(t.keys.remaining(), 1u) << "the scan code is left for the menu";
@@ -75,7 +75,7 @@ TEST(EditScreen, KeysWithoutACharacterCodeActThroughTheirScanCodes) {
     EditFixture t;
     t.edit(c.keys);
     EXPECT_EQ(t.cell(testing::StartX, testing::StartY), c.cellAfter) << c.what;
-    EXPECT_EQ(t.state().holding, c.holding) << c.what;
+    EXPECT_EQ(t.document.hold().holding, c.holding) << c.what;
     EXPECT_EQ(t.state().cursorX, testing::StartX) << c.what;
     EXPECT_EQ(t.state().cursorY, testing::StartY) << c.what;
   }

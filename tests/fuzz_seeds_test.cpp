@@ -51,12 +51,13 @@ TEST(FuzzSeeds, ChecksReportWhatAFaultyEditorWouldDo) {
     std::string report;
   };
   const Fault faults[] = {
-      {2, [](Editor& e, auto&) { e.gameBlock.bytes[100] ^= 1; }, "outside the edit screen"},
-      {1, [](Editor& e, auto&) { e.gameBlock.bytes[9000] ^= 1; }, "the load left another block"},
-      {3, [](Editor& e, auto&) { e.gameBlock.bytes[1000] ^= 1; }, "changed block offset 1000"},
+      {2, [](Editor& e, auto&) { e.document.block.bytes[100] ^= 1; }, "outside the edit screen"},
+      {1, [](Editor& e, auto&) { e.document.block.bytes[9000] ^= 1; },
+       "the load left another block"},
+      {3, [](Editor& e, auto&) { e.document.block.bytes[1000] ^= 1; }, "changed block offset 1000"},
       {3, [](Editor& e, auto&) { e.state.cursorX = 65; }, "cursor off the map"},
-      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = FortressCode; }, "stronghold"},
-      {5, [](Editor& e, auto&) { e.mapGrid.cell(6, 95) = 0x30; }, "more than one part"},
+      {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = FortressCode; }, "stronghold"},
+      {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = 0x30; }, "more than one part"},
       {5, [](Editor& e, auto&) { e.state.zoomActive = true; }, "zoomActive"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},

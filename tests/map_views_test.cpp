@@ -56,7 +56,7 @@ void putPerCell(Editor& e, bool zoom) {
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
-      const std::uint8_t cell = e.mapGrid.cell(x, first + k);
+      const std::uint8_t cell = e.document.grid.cell(x, first + k);
       int icon = (cell & 15) + 1;
       if (e.state.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
       const bool mist = e.state.showMist && (cell & 0x40);
@@ -194,7 +194,7 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   testing::FramedKeys framed(keys);
   Editor editor(framed);
   editor.startUp();
-  editor.state.dataLoaded = true;
+  editor.document.setLoaded(true);
   try {
     editor.zoomView();
   } catch (const ProgramEnd&) {

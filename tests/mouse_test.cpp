@@ -52,7 +52,7 @@ struct MouseFixture : EditFixture {
     cell(10, 90) = 0x08;
     place(Free, 10, 90);
     cell(30, 40) = 0x0C;
-    editor->undoLog.clear();
+    editor->document.history().clear();
   }
   void run(const std::vector<Input>& script, const std::function<void(Editor&)>& body) {
     for (const Input& input : script) {
@@ -119,9 +119,9 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
     b.edit({keys(c.withKeys)});
     EXPECT_EQ(a.state().cursorX, b.state().cursorX);
     EXPECT_EQ(a.state().cursorY, b.state().cursorY);
-    EXPECT_EQ(a.state().holding, b.state().holding);
+    EXPECT_EQ(a.document.hold().holding, b.document.hold().holding);
     EXPECT_EQ(a.state().zoomActive, b.state().zoomActive);
-    EXPECT_EQ(a->gameBlock.bytes, b->gameBlock.bytes);
+    EXPECT_EQ(a->document.block.bytes, b->document.block.bytes);
     EXPECT_EQ(differentPixels(a, b), 0) << "pixels differ";
   }
 }

@@ -46,7 +46,7 @@ struct PaintFixture : EditFixture {
     cell(12, 92) = CityCode;
     place(FixedCharacters[0], 12, 92);
     cell(20, 20) = 0x80 | Forest;  // a tunnel under Forest
-    editor->undoLog.clear();
+    editor->document.history().clear();
   }
   void add(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) keys.add(e);
@@ -78,9 +78,9 @@ TEST(Paint, AStrokeLeavesWhatTheTerrainKeyLeavesOnEachCellItPasses) {
     from = c;
   }
   keyed.edit(keys);
-  EXPECT_EQ(stroke->gameBlock.bytes, keyed->gameBlock.bytes);
+  EXPECT_EQ(stroke->document.block.bytes, keyed->document.block.bytes);
   EXPECT_NE(stroke.at({8, 92}), 0) << "the stroke went on after the refusals";
-  EXPECT_EQ(stroke->undoLog.undoCount(), 1u) << "one step for the stroke";
+  EXPECT_EQ(stroke->document.history().undoCount(), 1u) << "one step for the stroke";
 }
 
 // What a small model of the rules expects of Hills painted on each cell of a set.
@@ -135,12 +135,12 @@ TEST(Paint, RectangleFloodAndReplaceCoverTheCellsAModelPicks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PaintFixture t;
-    const GameBlock before = t->gameBlock;
+    const GameBlock before = t->document.block;
     t.add(pickTerrain(Hills));
     t.add(c.events);
     t.run();
     expectPainted(t, c.cells, before);
-    EXPECT_EQ(t->undoLog.undoCount(), 1u);
+    EXPECT_EQ(t->document.history().undoCount(), 1u);
   }
 }
 
@@ -208,20 +208,20 @@ TEST(Paint, EachToolIsOneUndoStep) {
   for (std::size_t k = 0; k < tools.size(); ++k) {
     SCOPED_TRACE("tool " + std::to_string(k));
     PaintFixture t;
-    const GameBlock before = t->gameBlock;
+    const GameBlock before = t->document.block;
     if (k < 4) t.add(pickTerrain(Forest + 2 * (k == 3)));
     t.add(tools[k]);
     if (k == 4) {
       t.keys.add(EditScreen::PasteKey);
     }
     t.run();
-    const GameBlock after = t->gameBlock;
+    const GameBlock after = t->document.block;
     ASSERT_NE(after.bytes, before.bytes) << "the tool changed something";
-    EXPECT_EQ(t->undoLog.undoCount(), 1u);
+    EXPECT_EQ(t->document.history().undoCount(), 1u);
     t.edit(std::string(1, char(EditScreen::UndoKey)));
-    EXPECT_EQ(t->gameBlock.bytes, before.bytes);
+    EXPECT_EQ(t->document.block.bytes, before.bytes);
     t.edit(std::string(1, char(EditScreen::RedoKey)));
-    EXPECT_EQ(t->gameBlock.bytes, after.bytes);
+    EXPECT_EQ(t->document.block.bytes, after.bytes);
   }
 }
 
@@ -246,7 +246,7 @@ TEST(Paint, APasteDuplicatesNoStronghold) {
     for (int x = 1; x <= MapColumns; ++x) strongholds += isStrongholdIcon((t.cell(x, y) & 15) + 1);
   EXPECT_EQ(strongholds, strongholdsBefore);
   for (int c : {Free, FixedCharacters[0]}) {
-    const int x = t->characterTable.posX(c) + 1, y = t->characterTable.posY(c) + 1;
+    const int x = t->document.characters.posX(c) + 1, y = t->document.characters.posY(c) + 1;
     EXPECT_TRUE(isStrongholdIcon((t.cell(x, y) & 15) + 1)) << "character " << c;
   }
 }
@@ -267,7 +267,7 @@ TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
   cursor.edit(moveFromStart(fortress.x, fortress.y));
   EXPECT_TRUE(sameReadout(hover, cursor));
   EXPECT_EQ(hover.state().cursorX, testing::StartX) << "hovering never moves the cursor";
-  EXPECT_EQ(hover->undoLog.undoCount(), 0u);
+  EXPECT_EQ(hover->document.history().undoCount(), 0u);
 
   hover.edit("Q");  // a key that does nothing brings the cursor's readout back
   plain.edit("Q");

@@ -157,13 +157,13 @@ TEST(PresentTest, AKeyPressCostsWhatItChanged) {
   testing::FramedKeys framed(keys);
   Editor editor(framed);
   editor.startUp();
-  editor.state.dataLoaded = true;
+  editor.document.setLoaded(true);
   // Plains everywhere and nobody on the map, as in the edit tests.
   for (int y = 1; y <= MapRows; ++y)
-    for (int x = 1; x <= MapColumns; ++x) editor.mapGrid.cell(x, y) = 0;
+    for (int x = 1; x <= MapColumns; ++x) editor.document.grid.cell(x, y) = 0;
   for (int c = 1; c <= CharacterCount; ++c) {
-    editor.characterTable.posX(c) = testing::OffMap;
-    editor.characterTable.posY(c) = testing::OffMap;
+    editor.document.characters.posX(c) = testing::OffMap;
+    editor.document.characters.posY(c) = testing::OffMap;
   }
   try {
     editor.editScreen();
@@ -267,10 +267,10 @@ TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
   PresentingKeys window(presses);
   Editor editor(window);
   editor.startUp();
-  editor.state.dataLoaded = true;
+  editor.document.setLoaded(true);
   for (int y = 1; y <= MapRows; ++y)
     for (int x = 1; x <= MapColumns; ++x)
-      editor.mapGrid.cell(x, y) = static_cast<std::uint8_t>(random());
+      editor.document.grid.cell(x, y) = static_cast<std::uint8_t>(random());
   try {
     for (;;) editor.editScreen();
   } catch (const ProgramEnd&) {

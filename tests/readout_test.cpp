@@ -34,7 +34,7 @@ std::function<void(EditFixture&)> stronghold(std::uint8_t cell,
     t.cell(X, Y) = cell;
     for (auto [c, owner] : owners) {
       t.place(c, X, Y);
-      t->characterTable.owner(c) = static_cast<std::uint8_t>(owner);
+      t->document.characters.owner(c) = static_cast<std::uint8_t>(owner);
     }
   };
 }
@@ -108,7 +108,7 @@ TEST(Readout, WhileHoldingTheFirstLineIsTheTakenText) {
   EditFixture t;
   t.cell(4, 95) = 2;
   t.edit(std::string(testing::Left) + "G" + std::string(testing::Right));
-  EXPECT_TRUE(t->state.holding);
+  EXPECT_TRUE(t->document.hold().holding);
   EXPECT_TRUE(showsPlaceLine(t, "Forest has been taken"));
   EXPECT_EQ(t->state.savedPlaceLine, "Forest has been taken");
   EXPECT_TRUE(showsOwnerLine(t, ""));
@@ -118,7 +118,7 @@ TEST(Readout, WhileHoldingTheFirstLineIsTheTakenText) {
 TEST(Readout, AnyBlockStaysInsideTheTables) {
   EditFixture t;
   std::uint32_t seed = 7;
-  for (auto& byte : t->gameBlock.bytes) {
+  for (auto& byte : t->document.block.bytes) {
     seed = seed * 1103515245u + 12345u;
     byte = static_cast<std::uint8_t>(seed >> 16);
   }

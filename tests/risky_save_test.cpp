@@ -386,7 +386,6 @@ void saveIn(const std::string& where, KillingFiles& files) {
   fs::current_path(where);
   GameModel model;
   model.setFileLayer(files);
-  model.initState();
   try {
     model.loadSnapshot();
     model.mapGrid.cell(1, 1) ^= 0x0F;

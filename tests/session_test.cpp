@@ -48,7 +48,7 @@ class SessionTest : public ::testing::Test {
 
   // Runs a fresh editor on `first` through the events; its exit code.
   int run(const std::vector<InputEvent>& events) {
-    editor->snapshots.names = {first, editedName(first)};
+    editor->document.snapshots.names = {first, editedName(first)};
     for (const InputEvent& e : events) keys.add(e);
     std::ostringstream out;
     const int code = editor->run(out);
@@ -60,7 +60,7 @@ class SessionTest : public ::testing::Test {
     return Bytes(file.begin() + BlockStart, file.begin() + BlockStart + GameBlockSize);
   }
   Bytes block() const {
-    return Bytes(editor->gameBlock.bytes.begin(), editor->gameBlock.bytes.end());
+    return Bytes(editor->document.block.bytes.begin(), editor->document.block.bytes.end());
   }
 
   const std::string folder = testing::makeTempFolder();
@@ -125,14 +125,15 @@ TEST_F(SessionTest, UnsavedEditsAreDroppedOnlyWhenAskedTwice) {
             EXPECT_EQ(keys.asked, edited ? again : 1 + again);
           }
           if (goesAhead) {
-            EXPECT_EQ(editor->snapshots.names.input, second);
-            EXPECT_EQ(editor->snapshots.names.output, folder + "/second-edited.sna");
+            EXPECT_EQ(editor->document.snapshots.names.input, second);
+            EXPECT_EQ(editor->document.snapshots.names.output, folder + "/second-edited.sna");
             EXPECT_EQ(block(), blockOf(second));
-            EXPECT_EQ(editor->undoLog.undoStep(), nullptr) << "the history is of the first file";
+            EXPECT_EQ(editor->document.history().undoStep(), nullptr)
+                << "the history is of the first file";
           } else {
-            EXPECT_EQ(editor->snapshots.names.input, first);
+            EXPECT_EQ(editor->document.snapshots.names.input, first);
             EXPECT_NE(block(), original) << "the edits are gone";
-            EXPECT_NE(editor->undoLog.undoStep(), nullptr) << "the history is gone";
+            EXPECT_NE(editor->document.history().undoStep(), nullptr) << "the history is gone";
           }
         }
 }
@@ -148,8 +149,8 @@ TEST_F(SessionTest, WhatCannotBeOpenedChangesNothing) {
     editor = std::make_unique<Editor>(keys);
     const int code = run(keysOf("LEO") + std::vector<InputEvent>{request} + keysOf("\x1bQ"));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(editor->snapshots.names.input, first);
-    EXPECT_NE(editor->undoLog.undoStep(), nullptr);
+    EXPECT_EQ(editor->document.snapshots.names.input, first);
+    EXPECT_NE(editor->document.history().undoStep(), nullptr);
     EXPECT_EQ(keys.remaining(), 0u);
   }
 }
@@ -170,8 +171,8 @@ TEST_F(SessionTest, AReloadEndsTheHold) {
   };
   const Bytes saved = blockOf(folder + "/first-edited.sna");
   EXPECT_EQ(fortresses(saved), fortresses(blockOf(first)));
-  EXPECT_FALSE(editor->state.holding);
-  EXPECT_EQ(editor->state.takenLine, "");
+  EXPECT_FALSE(editor->document.hold().holding);
+  EXPECT_EQ(editor->document.hold(), HeldCell{});
 }
 
 // A file opened over edits, or a reload over a hold, is taken back with Ctrl+Z: the block, the
@@ -202,10 +203,10 @@ TEST_F(SessionTest, ALoadIsTakenBackWithItsFileAndHold) {
       run(events);
     };
     runAfresh(c.events);
-    EXPECT_EQ(editor->snapshots.names.input, first);
-    EXPECT_EQ(editor->snapshots.names.output, folder + "/first-edited.sna");
-    EXPECT_EQ(editor->state.holding, c.holding);
-    EXPECT_TRUE(editor->session.unsavedEdits());
+    EXPECT_EQ(editor->document.snapshots.names.input, first);
+    EXPECT_EQ(editor->document.snapshots.names.output, folder + "/first-edited.sna");
+    EXPECT_EQ(editor->document.hold().holding, c.holding);
+    EXPECT_TRUE(editor->document.unsaved());
     const Bytes undone = block();
 
     runAfresh(c.events + keysOf("\x1a"));
@@ -213,9 +214,10 @@ TEST_F(SessionTest, ALoadIsTakenBackWithItsFileAndHold) {
 
     // While a cell is held, a step that replaces the whole block is refused.
     runAfresh(c.events + keysOf("\x19"));
-    EXPECT_EQ(editor->state.holding, c.holding);
+    EXPECT_EQ(editor->document.hold().holding, c.holding);
     EXPECT_EQ(block(), c.holding ? undone : blockOf(second));
-    EXPECT_EQ(editor->snapshots.names.input, c.holding ? first : second) << "Ctrl+Y loads again";
+    EXPECT_EQ(editor->document.snapshots.names.input, c.holding ? first : second)
+        << "Ctrl+Y loads again";
   }
 }
 

@@ -58,8 +58,14 @@ Bytes join(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+Bytes blockBytes(const GameBlock& block) {
+  return Bytes(block.bytes.begin(), block.bytes.end());
+}
 Bytes blockBytes(const GameModel& model) {
-  return Bytes(model.gameBlock.bytes.begin(), model.gameBlock.bytes.end());
+  return blockBytes(model.gameBlock);
+}
+Bytes blockBytes(const Editor& editor) {
+  return blockBytes(editor.document.block);
 }
 
 std::vector<std::size_t> differences(const Bytes& a, const Bytes& b) {
@@ -133,21 +139,18 @@ TEST_F(SnapshotTest, LoadSetsTheBlockAndTheStateAndNothingElse) {
   TestEditor t;
   t.startUp();
   InFolder in(folder);
-  t->state.holding = true;
-  t->state.heldCell = 0x08;
-  t->state.heldX = 6;
-  t->loadSnapshot();
+  const HeldCell held{true, 0x08, NoCharacter, 6, 0};
+  t->document.setHold(held);
+  t->document.load();
   EXPECT_EQ(blockBytes(*t), slice(input, BlockStart, BlockEnd));
-  EXPECT_EQ(t->state.inName, "d1.sna");
-  EXPECT_TRUE(t->state.dataLoaded);
-  EXPECT_TRUE(t->state.holding) << "a taken cell stays taken";
-  EXPECT_EQ(t->state.heldCell, 0x08);
-  EXPECT_EQ(t->state.heldX, 6);
-  EXPECT_EQ(t->state.outName, "");
+  EXPECT_EQ(t->document.snapshots.names.input, "d1.sna");
+  EXPECT_EQ(t->document.snapshots.names.output, "d2.sna");
+  EXPECT_TRUE(t->document.loaded());
+  EXPECT_EQ(t->document.hold(), held) << "a taken cell stays taken";
 
   // Loading again drops the edits.
-  t->mapGrid.cell(1, 1) ^= 0xFF;
-  t->loadSnapshot();
+  t->document.grid.cell(1, 1) ^= 0xFF;
+  t->document.load();
   EXPECT_EQ(blockBytes(*t), slice(input, BlockStart, BlockEnd));
 }
 
@@ -169,12 +172,10 @@ TEST_F(SnapshotTest, AnEditChangesExactlyItsOwnOffset) {
   InFolder in(folder);
   for (const Case& c : cases) {
     GameModel model;
-    model.initState();
     model.loadSnapshot();
     model.gameBlock.bytes[c.blockOffset] ^= 0x0F;
     const Bytes edited = blockBytes(model);
     model.saveSnapshot();
-    EXPECT_EQ(model.state.outName, "d2.sna");
     EXPECT_EQ(blockBytes(model), edited) << "the save only reads the block";
     const Bytes saved = readFile("d2.sna");
     ASSERT_EQ(saved.size(), SnapshotSize) << c.name;
@@ -190,13 +191,13 @@ TEST_F(SnapshotTest, TwoSavesInARowGiveTheSameFile) {
   TestEditor t;
   t.startUp();
   InFolder in(folder);
-  t->loadSnapshot();
-  t->mapGrid.cell(20, 30) = 0xC8;
+  t->document.load();
+  t->document.grid.cell(20, 30) = 0xC8;
   const Bytes block = blockBytes(*t);
   const int handles = openHandles();
-  t->saveSnapshot();
+  t->document.save();
   const Bytes first = readFile("d2.sna");
-  t->saveSnapshot();
+  t->document.save();
   EXPECT_EQ(readFile("d2.sna"), first);
   EXPECT_EQ(blockBytes(*t), block);
   EXPECT_EQ(openHandles(), handles);
@@ -224,7 +225,6 @@ TEST_F(SnapshotTest, LongerInputs) {
     writeFile(path("d1.sna"), large);
     InFolder in(folder);
     GameModel t;
-    t.initState();
     t.loadSnapshot();
     EXPECT_EQ(blockBytes(t), slice(large, BlockStart, BlockEnd));
     t.mapGrid.cell(64, 96) ^= 0x0F;
@@ -274,7 +274,7 @@ TEST_F(SnapshotTest, ShortInputsLoadQuietlyAndSaveAWholeSnapshot) {
     std::string errors;
     EXPECT_EQ(runEditor(t, "LS", errors), 0) << size;
     EXPECT_EQ(errors, "") << size;
-    EXPECT_TRUE(t->state.dataLoaded);
+    EXPECT_TRUE(t->document.loaded());
     EXPECT_EQ(blockBytes(*t), block) << size;
     EXPECT_EQ(readFile(path("d2.sna")), saved) << size;
 
@@ -324,13 +324,13 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutputAndTheMenuComes
   t.startUp();
   InFolder in(folder);
   std::ostringstream errors;
-  t->snapshots.notices = &errors;
+  t->document.snapshots.notices = &errors;
   t.keys.add("L");
   try {
     t->mainMenu();
   } catch (const ProgramEnd&) {
   }
-  ASSERT_TRUE(t->state.dataLoaded);
+  ASSERT_TRUE(t->document.loaded());
   fs::remove("d1.sna");
   // Any key takes the report away; the menu then quits on "Q".
   t.keys.add("S Q");
@@ -438,7 +438,7 @@ TEST_F(SnapshotTest, AFailedSaveLeavesTheOlderOutputAndNoStrayFile) {
         files.failingWrite = c.failingWrite;
         files.anonymousFiles = anonymous;
         TestEditor t;
-        t->setFileLayer(files);
+        t->document.snapshots.files = &files;
         const int handles = openHandles();
         std::string errors;
         const int code = runEditor(t, "LSQ", errors);
@@ -459,7 +459,7 @@ TEST_F(SnapshotTest, ReportsShowTheNumbersTheFileLayerGives) {
   };
   Renumbering missing(FailingFiles::Step::None);
   TestEditor load;
-  load->setFileLayer(missing);
+  load->document.snapshots.files = &missing;
   std::string errors;
   EXPECT_EQ(runEditor(load, "LQ", errors), 102);
   EXPECT_EQ(errors, "Runtime error 102 at open d1.sna.\n");
@@ -467,7 +467,7 @@ TEST_F(SnapshotTest, ReportsShowTheNumbersTheFileLayerGives) {
   writeFile(path("d1.sna"), input);
   Renumbering full(FailingFiles::Step::WriteError);
   TestEditor save;
-  save->setFileLayer(full);
+  save->document.snapshots.files = &full;
   errors.clear();
   EXPECT_EQ(runEditor(save, "LSQ", errors), 105);
   EXPECT_EQ(errors, "Runtime error 105 at write d2.sna.\n");
@@ -482,7 +482,7 @@ TEST_F(SnapshotTest, TheNewOutputGetsTheModeOfANewFile) {
     files.anonymousFiles = anonymous;
     const mode_t mask = umask(022);
     TestEditor t;
-    t->setFileLayer(files);
+    t->document.snapshots.files = &files;
     std::string errors;
     EXPECT_EQ(runEditor(t, "LSQ", errors), 0);
     umask(mask);
@@ -497,7 +497,6 @@ std::optional<FileError> editAndSave(FileLayer& files, const SnapshotNames& name
   GameModel model;
   model.setFileLayer(files);
   model.snapshots.names = names;
-  model.initState();
   try {
     model.loadSnapshot();
     model.mapGrid.cell(1, 1) ^= 0x0F;
@@ -702,11 +701,11 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
     if (std::string_view(c.name) == "a read-only folder" && geteuid() == 0) continue;
     FailingFiles files(FailingFiles::Step::None);
     TestEditor t;
-    t->setFileLayer(files);
+    t->document.snapshots.files = &files;
     t.startUp();
     InFolder in(folder);
     std::ostringstream errors;
-    t->snapshots.notices = &errors;
+    t->document.snapshots.notices = &errors;
     // "O" flips the mist mark under the cursor, which is always allowed.
     t.keys.add("LEO\x1bS");
     c.cause(files);
@@ -720,7 +719,7 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
         (y < 8 ? litInLine : litBelow) += t.pixel(x, y) != Black;
     EXPECT_GT(litInLine, 100);
     EXPECT_EQ(litBelow, 0);
-    EXPECT_TRUE(t->state.dataLoaded);
+    EXPECT_TRUE(t->document.loaded());
     EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna"}));
 
     // A key takes the report away, then the edits are saved; undone, they are saved undone.
@@ -765,7 +764,7 @@ TEST_F(SnapshotTest, AFailedSaveGivesTheExitCodeOfTheRun) {
     SCOPED_TRACE(c.keys + (c.close ? " close" : "") + ", failures " + std::to_string(c.failures));
     FailingSaves files(c.failures);
     TestEditor t;
-    t->setFileLayer(files);
+    t->document.snapshots.files = &files;
     if (c.close) {
       t.keys.add(c.keys);
       t.keys.add(InputEvent::close());

@@ -29,28 +29,28 @@ TEST(TakeAndDrop, AFortressMovesWithItsCharacter) {
   EditFixture t;
   t.cell(10, 90) = 0x48;  // Fortress with mist
   t.place(Free, 10, 90);
-  t->characterTable.owner(Free) = 12;
+  t->document.characters.owner(Free) = 12;
   t.cell(12, 88) = 0x22;  // Forest with bit 5
-  const GameBlock before = t->gameBlock;
+  const GameBlock before = t->document.block;
 
   const std::string taken = "Fortress of " + std::string(characterName(Free)) + " has been taken";
   t.edit(moveFromStart(10, 90) + "G" + move(10, 90, 12, 88));
   EXPECT_TRUE(showsPlaceLine(t, taken));
-  EXPECT_EQ(t.state().heldIndex, Free);
+  EXPECT_EQ(t.document.hold().index, Free);
 
   t.edit(moveFromStart(12, 88) + "D");  // a new edit screen: the cell is still held
   EXPECT_EQ(t.cell(12, 88), 0x48);
   EXPECT_EQ(t.cell(10, 90), 0x22);
-  EXPECT_EQ(t->characterTable.posX(Free), 11);
-  EXPECT_EQ(t->characterTable.posY(Free), 87);
-  EXPECT_EQ(t->characterTable.pos2X(Free), 11);
-  EXPECT_EQ(t->characterTable.pos2Y(Free), 87);
-  EXPECT_FALSE(t.state().holding);
-  EXPECT_EQ(t.state().heldCell, 0);
+  EXPECT_EQ(t->document.characters.posX(Free), 11);
+  EXPECT_EQ(t->document.characters.posY(Free), 87);
+  EXPECT_EQ(t->document.characters.pos2X(Free), 11);
+  EXPECT_EQ(t->document.characters.pos2Y(Free), 87);
+  EXPECT_FALSE(t.document.hold().holding);
+  EXPECT_EQ(t.document.hold().cell, 0);
   // Nothing else in the block changed.
   int changed = 0;
   for (std::size_t i = 0; i < GameBlockSize; ++i)
-    changed += before.bytes[i] != t->gameBlock.bytes[i];
+    changed += before.bytes[i] != t->document.block.bytes[i];
   EXPECT_EQ(changed, 6);
   EXPECT_EQ(t.state().charAtCursor, Free);
   EXPECT_TRUE(showsPlaceLine(t, "Fortress of " + std::string(characterName(Free))));
@@ -80,12 +80,12 @@ TEST(TakeAndDrop, CellsWithoutACharacterSwapAndNoTableChanges) {
     t.cell(20, 20) = c.taken;
     t.cell(30, 40) = c.target;
     t.place(50, 20, 20);  // recorded on the taken cell, which is no stronghold: stays
-    const GameBlock before = t->gameBlock;
+    const GameBlock before = t->document.block;
     t.edit(moveFromStart(20, 20) + "G" + move(20, 20, 30, 40) + "D");
     EXPECT_EQ(t.cell(30, 40), c.taken);
     EXPECT_EQ(t.cell(20, 20), c.target);
     EXPECT_TRUE(std::equal(before.bytes.begin(), before.bytes.begin() + MapBlockOffset,
-                           t->gameBlock.bytes.begin()));
+                           t->document.block.bytes.begin()));
   }
 }
 
@@ -112,15 +112,15 @@ TEST(TakeAndDrop, RefusedDropsKeepTheCellHeld) {
     t.cell(20, 20) = 0x02;
     t.cell(c.x, c.y) = c.target;
     if (c.character) t.place(c.character, c.x, c.y);
-    const GameBlock before = t->gameBlock;
+    const GameBlock before = t->document.block;
     const std::string keys =
         c.take ? moveFromStart(20, 20) + "G" + move(20, 20, c.x, c.y) : moveFromStart(c.x, c.y);
     t.edit(keys + "D");
     EXPECT_TRUE(showsImpossible(t));
-    EXPECT_EQ(t.state().holding, c.take);
-    EXPECT_EQ(t->gameBlock.bytes, before.bytes);
+    EXPECT_EQ(t.document.hold().holding, c.take);
+    EXPECT_EQ(t->document.block.bytes, before.bytes);
     t.edit("");  // a new screen: the held cell is still taken
-    EXPECT_EQ(t.state().holding, c.take);
+    EXPECT_EQ(t.document.hold().holding, c.take);
   }
 }
 
@@ -132,10 +132,10 @@ TEST(TakeAndDrop, DropOnTheTakenCellItself) {
     // Nobody on the open land, which could receive no drop then, itself included.
     t.place(Free, openLand ? 21 : 20, 20);
     t.edit(moveFromStart(20, 20) + "GD");
-    EXPECT_EQ(t.state().holding, !openLand);
+    EXPECT_EQ(t.document.hold().holding, !openLand);
     EXPECT_EQ(showsImpossible(t), !openLand);
     EXPECT_EQ(t.cell(20, 20), cell);
-    EXPECT_EQ(t->characterTable.posX(Free), openLand ? 20 : 19);
+    EXPECT_EQ(t->document.characters.posX(Free), openLand ? 20 : 19);
   }
 }
 
@@ -156,8 +156,8 @@ TEST(TakeAndDrop, TakeWhileHoldingDoesNothing) {
   t.place(Free, 21, 20);
   t.edit(moveFromStart(20, 20) + "G" + std::string(testing::Right) + "G" + std::string("\0G", 2));
   EXPECT_FALSE(showsImpossible(t));
-  EXPECT_EQ(t.state().heldX, 19);
-  EXPECT_EQ(t.state().heldIndex, 255);
+  EXPECT_EQ(t.document.hold().x, 19);
+  EXPECT_EQ(t.document.hold().index, 255);
   EXPECT_TRUE(showsPlaceLine(t, "Forest has been taken"));
 }
 
@@ -171,7 +171,7 @@ TEST(TakeAndDrop, TakeSwitchesBothDisplaysOffAndErasesFromX365) {
   EXPECT_FALSE(t.state().showTunnels);
   EXPECT_FALSE(t.state().showMist);
   EXPECT_TRUE(t.showsSmall(1, 1, t->sprites.small[3]));
-  EXPECT_EQ(t.state().takenLine, "Forest has been taken");
+  EXPECT_EQ(t->takenLine(), "Forest has been taken");
   EXPECT_EQ(t.count(White, 638, 260, 638, 268), 0) << "the frame's side is blacked out";
   EXPECT_EQ(t.count(White, 638, 256, 638, 259), 4);
 }
@@ -185,7 +185,7 @@ TEST(TakeAndDrop, RefusedTakesLeaveTheDisplays) {
     t.edit(moveFromStart(x, y) + "G");
     EXPECT_TRUE(showsImpossible(t)) << x << "," << character;
     EXPECT_TRUE(t.state().showTunnels);
-    EXPECT_FALSE(t.state().holding);
+    EXPECT_FALSE(t.document.hold().holding);
   }
 }
 
@@ -225,11 +225,11 @@ TEST(TakeAndDrop, NoCharacterIsStranded) {
     for (int character : c.onStronghold)
       if (character) t.place(character, 20, 20);
     if (c.onTarget) t.place(c.onTarget, 22, 20);
-    const GameBlock before = t->gameBlock;
+    const GameBlock before = t->document.block;
     t.edit(moveFromStart(20, 20) + c.keys);
-    EXPECT_EQ(stranded(before, t->gameBlock), std::vector<int>{});
+    EXPECT_EQ(stranded(before, t->document.block), std::vector<int>{});
     EXPECT_EQ(t.cell(22, 20), 0x00) << "nothing dropped onto the recorded character";
-    EXPECT_FALSE(t.state().holding);
+    EXPECT_FALSE(t.document.hold().holding);
   }
 }
 
@@ -239,8 +239,8 @@ TEST(TakeAndDrop, OnlyTheNamedOfTwoCharactersMoves) {
   t.place(40, 20, 20);
   t.place(41, 20, 20);
   t.edit(moveFromStart(20, 20) + "G" + std::string(testing::Down) + "D");
-  EXPECT_EQ(t->characterTable.posY(41), 20);
-  EXPECT_EQ(t->characterTable.posY(40), 19);
+  EXPECT_EQ(t->document.characters.posY(41), 20);
+  EXPECT_EQ(t->document.characters.posY(40), 19);
 }
 
 TEST(TakeAndDrop, HoldingSurvivesLeavingTheScreenAndTheZoomView) {
@@ -259,10 +259,10 @@ TEST(TakeAndDrop, HoldingSurvivesLeavingTheScreenAndTheZoomView) {
   } catch (const ProgramEnd&) {
   }
   EXPECT_EQ(t.keys.remaining(), 0u);
-  EXPECT_FALSE(t.state().holding);
+  EXPECT_FALSE(t.document.hold().holding);
   EXPECT_EQ(t.cell(5, 96), 0x08);
   EXPECT_EQ(t.cell(5, 95), 0x01);
-  EXPECT_EQ(t->characterTable.posY(Free), 95);
+  EXPECT_EQ(t->document.characters.posY(Free), 95);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct UndoFixture : EditFixture {
     cell(FortressX, FortressY) = 0x08;
     place(Free, FortressX, FortressY);
     // As a load would leave it.
-    editor->undoLog.clear();
+    editor->document.history().clear();
   }
   // Each run of the edit screen ends after its keys, as though ESC were pressed.
   void editAll(const std::vector<std::string>& runs) {
@@ -71,8 +71,8 @@ TEST(Undo, EndsAsThoughTheStepWereNeverTaken) {
     UndoFixture a, b;
     a.editAll(c.withUndo);
     b.editAll(c.without);
-    EXPECT_EQ(a->gameBlock.bytes, b->gameBlock.bytes);
-    EXPECT_EQ(a.state().holding, b.state().holding);
+    EXPECT_EQ(a->document.block.bytes, b->document.block.bytes);
+    EXPECT_EQ(a.document.hold().holding, b.document.hold().holding);
     // A take's line erases the frame's right edge, which the run without it keeps.
     constexpr int FrameEdge = 638;
     int differ = 0;
@@ -87,24 +87,24 @@ TEST(Undo, AStepThatWouldChangeTheHeldCellIsRefused) {
   // Dropped on (12, 88), then taken there again: undoing the drop would leave the held
   // Fortress where it was, and a second drop would copy it.
   t.edit(Move + "G");
-  const GameBlock held = t->gameBlock;
+  const GameBlock held = t->document.block;
   t.edit(Undo);
   EXPECT_TRUE(testing::showsImpossible(t));
-  EXPECT_EQ(t->gameBlock.bytes, held.bytes);
-  EXPECT_TRUE(t.state().holding);
+  EXPECT_EQ(t->document.block.bytes, held.bytes);
+  EXPECT_TRUE(t.document.hold().holding);
   // Dropped somewhere else first, the drop and then the first drop can be undone.
   t.edit("~" + to(12, 88, 14, 88) + "D" + Undo + Undo);
   EXPECT_EQ(t.cell(FortressX, FortressY), 0x08);
   EXPECT_EQ(t.cell(12, 88), 0);
   EXPECT_EQ(t.cell(14, 88), 0);
-  EXPECT_EQ(t->characterTable.posX(Free), FortressX - 1);
+  EXPECT_EQ(t->document.characters.posX(Free), FortressX - 1);
 }
 
 TEST(Undo, KeepsAtLeastAThousandSteps) {
   UndoFixture t;
   t.edit(repeat("FC", 600) + repeat(Undo, 1200));
   EXPECT_EQ(t.cell(5, 95), 0);
-  EXPECT_EQ(t->undoLog.undoCount(), 0u);
+  EXPECT_EQ(t->document.history().undoCount(), 0u);
   t.edit(repeat(Redo, 1199));
   EXPECT_EQ(t.cell(5, 95), 2) << "the 1199th step set Forest";
 }

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
-  editor->snapshots.names = names;
+  editor->document.snapshots.names = names;
   // Only when asked, so that a script's runs stay alike.
   if (!line.keepWork.empty()) editor->session.keepWorkIn(line.keepWork);
   const int code = editor->run(std::cerr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "app/editor_app.h"
 #include "common/present.h"
@@ -46,6 +47,10 @@ constexpr int IconSide = LargeCellSize;
 
 }  // namespace
 
+PageWatch::PageWatch(Editor& editor) : editor_(editor) {
+  editor_.document.setListener([this](const Change&) { changed_ = true; });
+}
+
 int changedCells(const GameBlock& a, const GameBlock& b) {
   int count = 0;
   for (std::size_t i = MapBlockOffset; i < GameBlockSize; ++i) count += a.bytes[i] != b.bytes[i];
@@ -54,26 +59,27 @@ int changedCells(const GameBlock& a, const GameBlock& b) {
 
 void PageWatch::waiting() {
   const EditorState& state = editor_.state;
-  const std::string& input = editor_.snapshots.names.input;
+  const std::string& input = editor_.document.snapshots.names.input;
   // A file is the loaded one once the session has taken it, or, for the run's first snapshot,
   // once "L" has loaded it. "L" again reads the same file; every other read (the one before
   // the question about unsaved edits, a save's, a play-test's) changes nothing loaded.
-  if (state.dataLoaded && (taken_ || loadedName_.empty())) loaded(input);
+  if (editor_.document.loaded() && (taken_ || loadedName_.empty())) loaded(input);
   // A save changes nothing in the block, but the page learns that the work is safe.
   const bool justSaved = saved_;
-  if (saved_) savedBlock_ = editor_.gameBlock;
+  const bool changed = std::exchange(changed_, false);
+  if (saved_) savedBlock_ = editor_.document.block;
   taken_ = saved_ = false;
   tellHeld();
   showChoicesAnswered(input.c_str());
   if (told_ != state.inFront) tellScreen();
   if (!loadedName_.empty() &&
-      (justSaved ||
-       !sameBytes(toldBlock_.bytes.data(), editor_.gameBlock.bytes.data(), GameBlockSize)))
+      (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
+                                           editor_.document.block.bytes.data(), GameBlockSize))))
     tellWork();
 }
 
 void PageWatch::loaded(const std::string& path) {
-  GameBlock& block = editor_.gameBlock;
+  GameBlock& block = editor_.document.block;
   if (!loadedName_.empty()) earlierFiles_[loadedName_] = {fileBlock_, savedBlock_};
   loadedName_ = path;
   // A file the history returned to: its block is the history's, and no remembered work is
@@ -89,7 +95,7 @@ void PageWatch::loaded(const std::string& path) {
   showTaken(path.c_str());
   const int remembered =
       takeRememberedBlock(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize));
-  if (remembered != 0) editor_.undoLog.clear();
+  if (remembered != 0) editor_.document.history().clear();
   if (remembered == 2) savedBlock_ = block;
   tellWork();
 }
@@ -101,8 +107,8 @@ void PageWatch::tellHeld() {
       held.push_back(path);
   };
   // The file edited, the ones the next undo and redo go to, then the history newest first.
-  const UndoLog& history = editor_.undoLog;
-  hold(editor_.snapshots.names.input);
+  const UndoLog& history = editor_.document.history();
+  hold(editor_.document.snapshots.names.input);
   if (const LoadStep* load = history.undoLoad()) hold(load->before.names.input);
   if (const LoadStep* load = history.redoLoad()) hold(load->after.names.input);
   for (const std::string& path : takenSince_) hold(path);
@@ -145,10 +151,10 @@ void PageWatch::tellScreen() {
 }
 
 void PageWatch::tellWork() {
-  const GameBlock& block = editor_.gameBlock;
+  const GameBlock& block = editor_.document.block;
   toldBlock_ = block;
   // Unsaved as the session's own question sees it, unless the work went on with was saved.
-  const bool unsaved = editor_.session.unsavedEdits() &&
+  const bool unsaved = editor_.document.unsaved() &&
                        !sameBytes(savedBlock_.bytes.data(), block.bytes.data(), GameBlockSize);
   showWork(loadedName_.c_str(), block.bytes.data(), static_cast<int>(GameBlockSize),
            changedCells(fileBlock_, block), unsaved ? 1 : 0);

@@ -28,7 +28,7 @@ int changedCells(const GameBlock& a, const GameBlock& b);
 // can return to, which the page holds while the others go.
 class PageWatch {
  public:
-  explicit PageWatch(Editor& editor) : editor_(editor) {}
+  explicit PageWatch(Editor& editor);
 
   // The program is about to wait for the page.
   void waiting();
@@ -51,6 +51,8 @@ class PageWatch {
   bool iconsTold_ = false;
   bool taken_ = false;
   bool saved_ = false;
+  // The document told of a change since the last wait.
+  bool changed_ = false;
   // Of the snapshot last loaded: its name, its own block, the block as last saved and as the
   // page was last told.
   std::string loadedName_;

@@ -39,7 +39,7 @@ EMSCRIPTEN_KEEPALIVE int mapeditRun(const char* input) {
   mapedit::WebKeys keys;
   mapedit::PageFiles pageFiles;
   auto editor = std::make_unique<mapedit::Editor>(keys);
-  editor->snapshots.names = mapedit::startingNames(input);
+  editor->document.snapshots.names = mapedit::startingNames(input);
   mapedit::PageWatch watch(*editor);
   keys.watch = &watch;
   mapedit::PageFileLayer files(pageFiles, [&watch](const std::string& path) {

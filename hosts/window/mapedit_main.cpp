@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
-  editor->snapshots.names = mapedit::snapshotNames(line);
+  editor->document.snapshots.names = mapedit::snapshotNames(line);
   // Work not saved outlives the window, as in editors that remember it.
   const std::string kept =
       mapedit::Config::stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));

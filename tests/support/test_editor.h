@@ -31,6 +31,7 @@ inline std::vector<Rect> rectsOf(const ChangedArea& area) {
 struct TestEditor {
   ScriptKeys keys;
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(keys);
+  Document& document = editor->document;
 
   Editor* operator->() { return editor.get(); }
   Editor& operator*() { return *editor; }

@@ -77,13 +77,13 @@ TEST_F(WindowHostTest, ADroppedSnapshotIsLoadedAndNamesTheWindow) {
   push(SDL_DROPFILE, second.c_str());
   pushClose();
   Editor editor(keys);
-  editor.snapshots.names = {first, editedName(first)};
+  editor.document.snapshots.names = {first, editedName(first)};
   std::ostringstream errors;
   EXPECT_EQ(editor.run(errors), 0);
   EXPECT_EQ(errors.str(), "");
-  EXPECT_TRUE(editor.state.dataLoaded);
-  EXPECT_EQ(editor.snapshots.names.input, second);
-  EXPECT_EQ(editor.snapshots.names.output, folder + "/second-edited.sna");
+  EXPECT_TRUE(editor.document.loaded());
+  EXPECT_EQ(editor.document.snapshots.names.input, second);
+  EXPECT_EQ(editor.document.snapshots.names.output, folder + "/second-edited.sna");
   EXPECT_EQ(keys.title(), "second.sna - mapedit");
 }
 

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
   Editor& editor = *tool.editor;
 
-  const GameBlock& block = editor.gameBlock;
+  const GameBlock& block = editor.document.block;
   try {
     if (kind == MapFileKind::Csv) {
       writeText(line.output, csvText(block));

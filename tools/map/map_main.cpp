@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
   Editor& editor = *tool.editor;
   if (line.onlyGame) {
-    if (const auto why = notTheGamesBlock(editor.gameBlock)) {
+    if (const auto why = notTheGamesBlock(editor.document.block)) {
       std::cerr << "mapedit-map: "
                 << escapedForLine(line.input + " is not a snapshot of the game: " + *why) << '\n';
       return NotASnapshotExitCode;
