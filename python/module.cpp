@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "editor/document.h"
+#include "editor/tools/brush.h"
+#include "editor/tools/cell_area.h"
 #include "editor/tools/flood.h"
 #include "gamedata/program_end.h"
 #include "gamedata/tables.h"
-#include "python/script_document.h"
 
 namespace py = pybind11;
 
@@ -155,19 +157,76 @@ std::string filePath(py::handle path) {
   return text;
 }
 
-void check(ScriptAnswer answer, py::handle x, py::handle y) {
+// Why the editor says "impossible" where no rule of the rules unit is asked.
+constexpr std::string_view NothingHeld = "no cell is held";
+constexpr std::string_view HeldCellInTheWay =
+    "the step would change the held cell or its character; drop it first";
+
+void refuseUnless(RuleAnswer answer, py::handle x, py::handle y) {
   if (!answer)
-    raiseRefused(answer.text, py::reinterpret_borrow<py::object>(x),
+    raiseRefused(refusalText(answer.why), py::reinterpret_borrow<py::object>(x),
                  py::reinterpret_borrow<py::object>(y));
 }
 
-// Paints a set of cells as one step; the number of cells the rules left as they were.
-int paintCells(ScriptDocument& doc, const CellMask& cells, py::handle terrain, bool partial) {
+// Each call that changes the block is one step of the history.
+void paintCell(Document& doc, py::handle x, py::handle y, py::handle terrain) {
+  const CellPosition at = cellAt(x, y);
+  const std::uint8_t code = terrainCode(terrain);
+  refuseUnless(doc.rules().mayBecome(at, code), x, y);
+  doc.setTerrain(at, code);
+  doc.endStep();
+}
+
+void markCell(Document& doc, py::handle x, py::handle y, py::handle mark, bool on) {
+  const CellPosition at = cellAt(x, y);
+  const std::uint8_t bit = markBit(mark);
+  refuseUnless(doc.rules().mayChangeMark(at, bit), x, y);
+  doc.paint(at, Brush::mark(bit), !on);
+  doc.endStep();
+}
+
+void takeCell(Document& doc, py::handle x, py::handle y) {
+  const CellPosition at = cellAt(x, y);
+  refuseUnless(doc.rules().mayTake(at), x, y);
+  doc.take(at);
+}
+
+void dropCell(Document& doc, py::handle x, py::handle y) {
+  const CellPosition at = cellAt(x, y);
+  if (!doc.hold().holding)
+    raiseRefused(NothingHeld, py::reinterpret_borrow<py::object>(x),
+                 py::reinterpret_borrow<py::object>(y));
+  refuseUnless(doc.rules().mayReceiveDrop(at), x, y);
+  doc.drop(at);
+  doc.endStep();
+}
+
+// Paints a set of cells as one step: refused whole at the first cell the rules refuse, in row
+// order, unless `partial`, which paints the rest as the editor's brush does. Returns the
+// number of cells left as they were.
+int paintCells(Document& doc, const CellMask& cells, py::handle terrain, bool partial) {
+  const std::uint8_t code = terrainCode(terrain);
   int refused = 0;
-  CellPosition first{};
-  const ScriptAnswer answer = doc.paintAll(cells, terrainCode(terrain), partial, refused, first);
-  if (!answer) raiseRefused(answer.text, py::int_(first.x - 1), py::int_(first.y - 1));
+  for (int y = 1; y <= MapRows; ++y)
+    for (int x = 1; x <= MapColumns; ++x) {
+      if (!cells.has({x, y})) continue;
+      const RuleAnswer answer = doc.rules().mayBecome({x, y}, code);
+      if (answer) continue;
+      if (!partial) refuseUnless(answer, py::int_(x - 1), py::int_(y - 1));
+      ++refused;
+    }
+  doc.paint(cells, Brush::terrain(code), false);
+  doc.endStep();
   return refused;
+}
+
+// False when there is no step to take.
+bool takeStep(Document& doc, bool redo) {
+  const UndoLog& history = doc.history();
+  if (!(redo ? history.redoStep() : history.undoStep())) return false;
+  if (!(redo ? doc.redo() : doc.undo()).allowed)
+    raiseRefused(HeldCellInTheWay, py::none(), py::none());
+  return true;
 }
 
 py::object characterOf(const GameBlock& block, int number) {
@@ -185,27 +244,38 @@ void warnEach(const std::string& lines) {
       throw py::error_already_set();
 }
 
-std::unique_ptr<ScriptDocument> openDocument(py::handle path) {
-  const std::string name = filePath(path);
+// Loads as the editor's "L" does, into a block of ones that a short SNA file leaves in part.
+std::unique_ptr<Document> openDocument(py::handle path) {
+  auto doc = std::make_unique<Document>();
+  doc->reset();
+  doc->snapshots.names.input = filePath(path);
   try {
-    return std::make_unique<ScriptDocument>(name);
+    doc->load();
   } catch (const FileError& error) {
     raiseFileError(error);
   } catch (const SnapshotRefused& refused) {
     raiseSnapshotError(refused);
   }
+  doc->markSaved();
+  return doc;
 }
 
-void saveDocument(ScriptDocument& doc, py::handle path) {
-  const std::string name = filePath(path);
+// A copy of the opened file with only the block's bytes changed, through the file layer.
+void saveDocument(Document& doc, py::handle path) {
+  doc.snapshots.names.output = filePath(path);
   std::ostringstream notices;
+  doc.snapshots.notices = &notices;
   try {
-    doc.save(name, notices);
+    doc.save();
   } catch (const FileError& error) {
+    doc.snapshots.notices = nullptr;
     raiseFileError(error);
   } catch (const SnapshotRefused& refused) {
+    doc.snapshots.notices = nullptr;
     raiseSnapshotError(refused);
   }
+  doc.snapshots.notices = nullptr;
+  doc.markSaved();
   warnEach(notices.str());
 }
 
@@ -227,58 +297,40 @@ PYBIND11_MODULE(mapedit, m) {
   m.attr("TUNNEL") = TunnelMark;
   m.attr("MIST") = MistMark;
 
-  py::class_<ScriptDocument>(m, "Document",
-                             "A snapshot's map, edited through the editor's rules. Cells are "
-                             "(column, row), 0-based as the readout counts them.")
+  py::class_<Document>(m, "Document",
+                       "A snapshot's map, edited through the editor's rules. Cells are "
+                       "(column, row), 0-based as the readout counts them.")
       .def(
           "cell",
-          [](const ScriptDocument& doc, py::handle x, py::handle y) {
-            return int{doc.edits().cell(cellAt(x, y))};
+          [](const Document& doc, py::handle x, py::handle y) {
+            return int{doc.cell(cellAt(x, y))};
           },
           py::arg("x"), py::arg("y"), "The cell's byte: terrain in bits 0-3, MIST, TUNNEL.")
       .def(
           "terrain",
-          [](const ScriptDocument& doc, py::handle x, py::handle y) {
-            return std::string(terrainName((doc.edits().cell(cellAt(x, y)) & TerrainMask) + 1));
+          [](const Document& doc, py::handle x, py::handle y) {
+            return std::string(terrainName((doc.cell(cellAt(x, y)) & TerrainMask) + 1));
           },
           py::arg("x"), py::arg("y"), "The name of the cell's terrain, as the readout gives it.")
-      .def(
-          "paint",
-          [](ScriptDocument& doc, py::handle x, py::handle y, py::handle terrain) {
-            check(doc.paint(cellAt(x, y), terrainCode(terrain)), x, y);
-          },
-          py::arg("x"), py::arg("y"), py::arg("terrain"), "Gives the cell a terrain, by name.")
-      .def(
-          "mark",
-          [](ScriptDocument& doc, py::handle x, py::handle y, py::handle mark, bool on) {
-            check(doc.mark(cellAt(x, y), markBit(mark), on), x, y);
-          },
-          py::arg("x"), py::arg("y"), py::arg("mark"), py::arg("on") = true,
-          "Sets (or with on=False clears) the \"tunnel\" or \"mist\" mark.")
-      .def(
-          "take",
-          [](ScriptDocument& doc, py::handle x, py::handle y) {
-            check(doc.take(cellAt(x, y)), x, y);
-          },
-          py::arg("x"), py::arg("y"),
-          "Picks up the cell, and the character of a stronghold, as the editor's take.")
-      .def(
-          "drop",
-          [](ScriptDocument& doc, py::handle x, py::handle y) {
-            check(doc.drop(cellAt(x, y)), x, y);
-          },
-          py::arg("x"), py::arg("y"), "Puts the taken cell down here; the two cells swap.")
+      .def("paint", &paintCell, py::arg("x"), py::arg("y"), py::arg("terrain"),
+           "Gives the cell a terrain, by name.")
+      .def("mark", &markCell, py::arg("x"), py::arg("y"), py::arg("mark"), py::arg("on") = true,
+           "Sets (or with on=False clears) the \"tunnel\" or \"mist\" mark.")
+      .def("take", &takeCell, py::arg("x"), py::arg("y"),
+           "Picks up the cell, and the character of a stronghold, as the editor's take.")
+      .def("drop", &dropCell, py::arg("x"), py::arg("y"),
+           "Puts the taken cell down here; the two cells swap.")
       .def_property_readonly(
           "held",
-          [](const ScriptDocument& doc) -> py::object {
-            if (!doc.held().holding) return py::none();
-            return py::make_tuple(int{doc.held().x}, int{doc.held().y});
+          [](const Document& doc) -> py::object {
+            if (!doc.hold().holding) return py::none();
+            return py::make_tuple(int{doc.hold().x}, int{doc.hold().y});
           },
           "The cell taken and not yet dropped, or None.")
       .def(
           "flood",
-          [](ScriptDocument& doc, py::handle x, py::handle y, py::handle terrain, bool partial) {
-            return paintCells(doc, floodRegion(doc.block(), cellAt(x, y)), terrain, partial);
+          [](Document& doc, py::handle x, py::handle y, py::handle terrain, bool partial) {
+            return paintCells(doc, floodRegion(doc.block, cellAt(x, y)), terrain, partial);
           },
           py::arg("x"), py::arg("y"), py::arg("terrain"), py::kw_only(), py::arg("partial") = false,
           "Paints the region of the cell's terrain that it reaches edge to edge, as one step. "
@@ -286,7 +338,7 @@ PYBIND11_MODULE(mapedit, m) {
           "they are; returns how many it left.")
       .def(
           "rectangle",
-          [](ScriptDocument& doc, py::handle x0, py::handle y0, py::handle x1, py::handle y1,
+          [](Document& doc, py::handle x0, py::handle y0, py::handle x1, py::handle y1,
              py::handle terrain, bool partial) {
             const CellArea area = CellArea::between(cellAt(x0, y0), cellAt(x1, y1));
             return paintCells(doc, area.mask(), terrain, partial);
@@ -296,47 +348,38 @@ PYBIND11_MODULE(mapedit, m) {
           "Paints the rectangle with these corners, edges included, as flood does.")
       .def(
           "characters",
-          [](const ScriptDocument& doc) {
+          [](const Document& doc) {
             py::list characters;
             for (int number = 1; number <= CharacterCount; ++number)
-              characters.append(characterOf(doc.block(), number));
+              characters.append(characterOf(doc.block, number));
             return characters;
           },
           "Every character, 1 to 128.")
       .def(
           "character_at",
-          [](const ScriptDocument& doc, py::handle x, py::handle y) -> py::object {
-            const std::uint8_t number = doc.edits().characterAt(cellAt(x, y));
+          [](const Document& doc, py::handle x, py::handle y) -> py::object {
+            const std::uint8_t number = doc.rules().characterAt(cellAt(x, y));
             if (number == NoCharacter) return py::none();
-            return characterOf(doc.block(), number);
+            return characterOf(doc.block, number);
           },
           py::arg("x"), py::arg("y"),
           "The character a stronghold is named after, as the readout names it; else None.")
       .def(
-          "undo",
-          [](ScriptDocument& doc) {
-            ScriptAnswer answer;
-            const bool taken = doc.undo(answer);
-            check(answer, py::none(), py::none());
-            return taken;
-          },
+          "undo", [](Document& doc) { return takeStep(doc, false); },
           "Takes back the last edit; False when there is none.")
       .def(
-          "redo",
-          [](ScriptDocument& doc) {
-            ScriptAnswer answer;
-            const bool taken = doc.redo(answer);
-            check(answer, py::none(), py::none());
-            return taken;
-          },
+          "redo", [](Document& doc) { return takeStep(doc, true); },
           "Puts forward the last edit taken back; False when there is none.")
-      .def_property_readonly("undo_count", &ScriptDocument::undoCount)
-      .def_property_readonly("redo_count", &ScriptDocument::redoCount)
-      .def(
-          "save", [](ScriptDocument& doc, py::handle path) { saveDocument(doc, path); },
-          py::arg("path"),
-          "Writes a copy of the opened file in which only the game's block differs, as the "
-          "editor saves; the file it replaces is kept until the copy is whole.");
+      .def_property_readonly("undo_count",
+                             [](const Document& doc) { return doc.history().undoCount(); })
+      .def_property_readonly("redo_count",
+                             [](const Document& doc) { return doc.history().redoCount(); })
+      .def_property_readonly(
+          "unsaved", &Document::unsaved,
+          "Whether the block differs from the file as it was opened or last saved.")
+      .def("save", &saveDocument, py::arg("path"),
+           "Writes a copy of the opened file in which only the game's block differs, as the "
+           "editor saves; the file it replaces is kept until the copy is whole.");
 
   m.def(
       "open", [](py::handle path) { return openDocument(path); }, py::arg("path"),

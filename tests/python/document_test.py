@@ -195,11 +195,14 @@ class DocumentTest(unittest.TestCase):
 
     def test_save_changes_only_the_block_and_replaces_whole(self):
         doc = self.doc
+        self.assertFalse(doc.unsaved)
         doc.paint(4, 94, "Forest")
+        self.assertTrue(doc.unsaved)
         out = self.path("d2.sna")
         with open(out, "wb") as old:
             old.write(b"an older file, longer than nothing" * 4000)
         doc.save(out)
+        self.assertFalse(doc.unsaved)
         original, saved = read(SNAPSHOT), read(out)
         self.assertEqual(len(saved), len(original))
         differ = [i for i in range(len(saved)) if saved[i] != original[i]]
