@@ -16,7 +16,9 @@ void Editor::startUp() {
   erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   document.reset();
-  state = EditorState{};
+  mapFlags = {};
+  zoom = {};
+  inFront = ScreenInFront::MainMenu;
   buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
 }
@@ -24,15 +26,15 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     drawTitleScreen();
-    state.inFront = ScreenInFront::MainMenu;
+    inFront = ScreenInFront::MainMenu;
     const InputEvent input = readMenuInput();
-    if (input.isKey()) state.lastKey = Graphics::toUpper(input.byte);
+    const std::uint8_t key = input.isKey() ? Graphics::toUpper(input.byte) : 0;
     graphics.clearScreen();
     if (const auto answer = session.answer(input)) {
       if (!answer->message.empty()) showMenuMessage(answer->message);
       continue;
     }
-    switch (state.lastKey) {
+    switch (key) {
       case 'Q':
         return;
       case 'Z':

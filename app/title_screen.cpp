@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/editor_app.h"
-#include "app/version.h"
+#include "program_support/version.h"
 
 namespace mapedit {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/editor_app.h"
-#include "display/key_source.h"
+#include "input/key_source.h"
 
 namespace mapedit::bench {
 

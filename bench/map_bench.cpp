@@ -69,7 +69,7 @@ BENCHMARK(BM_DrawFullMap);
 void BM_DrawFullMapMist(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);  // half the cells carry the mist mark
-  editor->state.showMist = true;
+  editor->mapFlags.showMist = true;
   for (auto _ : state) {
     editor->drawFullMap();
     benchmark::ClobberMemory();
@@ -81,8 +81,8 @@ BENCHMARK(BM_DrawFullMapMist);
 void BM_ShowZoomBand(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
-  editor->state.zoomActive = true;
-  editor->state.zoomBand = 2;
+  editor->zoom.active = true;
+  editor->zoom.band = 2;
   for (auto _ : state) {
     editor->showZoomBand();
     benchmark::ClobberMemory();

@@ -3,6 +3,7 @@
 // passes and the map drawing they stand in for.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <vector>
 
 #include "bench/bench_editor.h"
@@ -59,11 +60,13 @@ void pick(std::vector<InputEvent>& events, std::uint8_t terrain) {
   events.push_back(InputEvent::release(Button::Left, 400, y));
 }
 
-void runEditScreen(benchmark::State& state, KeySource& keys, bool plainMap) {
+void runEditScreen(benchmark::State& state, KeySource& keys, bool plainMap,
+                   const std::function<void(Editor&)>& before = {}) {
   auto editor = loadedEditor(keys);
   if (plainMap)
     for (int y = 1; y <= MapRows; ++y)
       for (int x = 1; x <= MapColumns; ++x) editor->document.grid.cell(x, y) = 0;
+  if (before) before(*editor);
   try {
     editor->editScreen();
     state.SkipWithError("the edit screen ended before the benchmark did");
@@ -84,6 +87,19 @@ void BM_FloodWholeMap(benchmark::State& state) {
   runEditScreen(state, keys, true);
 }
 BENCHMARK(BM_FloodWholeMap);
+
+// The same flood made once, then taken back and made again by Ctrl+Z and Ctrl+Y: the screen
+// draws the step as the flood drew it. One iteration is one undo or redo.
+void BM_UndoFloodWholeMap(benchmark::State& state) {
+  const std::vector<InputEvent> events = {InputEvent::key(EditScreen::UndoKey),
+                                          InputEvent::key(EditScreen::RedoKey)};
+  PassEvents keys(state, events, 1);
+  runEditScreen(state, keys, true, [](Editor& editor) {
+    editor.document.flood({1, 1}, Brush::terrain(3), false);
+    editor.document.endStep();
+  });
+}
+BENCHMARK(BM_UndoFloodWholeMap);
 
 // A stroke across 100 cells, a press, 99 moves of one cell and a release, with its brush
 // picked on the legend. One iteration is one stroke.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "display/palette.h"
 #include "display/piece_rows.h"
 

@@ -10,8 +10,17 @@ namespace mapedit {
 
 namespace {
 
-constexpr int ZoomBands = 3;
-static_assert(LargeCellSize * MapColumns == ScreenWidth, "a zoom band is as wide as the screen");
+constexpr int ScreenRows = ScreenHeight / LargeCellSize;
+static_assert(LargeCellSize * MapColumns == ScreenWidth && MapRows % ScreenRows == 0,
+              "the large map is whole screens of rows");
+
+// Input for a screen that only draws.
+class NoInput : public KeySource {
+ public:
+  bool waitForInput(const Screen&) override { return false; }
+  bool inputWaiting() override { return false; }
+  InputEvent takeInput() override { return {}; }
+};
 
 // What one pixel of a shrunk line covers of the line it is shrunk from: the source pixels from
 // `first` on, each with the length of it that lies inside, counted in whole numbers so that
@@ -39,28 +48,24 @@ std::vector<Span> spans(int source, int target) {
 
 }  // namespace
 
-Image drawMapPicture(Views& views, MapPictureSize size) {
-  Graphics& graphics = views.graphics;
-  // Both views start from a black screen.
-  graphics.setBackColour(Black);
-  graphics.clearScreen();
+Image drawMapPicture(const MapRenderer& renderer, const GameBlock& block, MapFlags flags,
+                     MapPictureSize size) {
+  // A screen of its own, black as both views start from.
+  NoInput none;
+  Graphics graphics(none);
   if (size == MapPictureSize::Small) {
-    views.drawFullMap();
+    renderer.drawSmallRows(graphics, block, flags, 1, MapRows);
     return graphics.captureImage(0, 0, SmallCellSize * MapColumns - 1, SmallCellSize * MapRows - 1);
   }
   Image picture;
   picture.width = LargeCellSize * MapColumns;
   picture.height = LargeCellSize * MapRows;
-  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Black);
-  // Each band fills the screen from its first row on; they overlap, and together cover the map.
-  for (int band = 1; band <= ZoomBands; ++band) {
-    views.state.zoomBand = static_cast<std::uint8_t>(band);
-    views.showZoomBand();
-    const int top = LargeCellSize * (views.state.zoomFirstRow - 1);
-    const int rows = std::min(ScreenHeight, picture.height - top);
-    const Image shown = graphics.captureImage(0, 0, picture.width - 1, rows - 1);
-    std::copy(shown.pixels.begin(), shown.pixels.end(),
-              picture.pixels.begin() + static_cast<std::ptrdiff_t>(top) * picture.width);
+  picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+  // A screenful of rows at a time.
+  for (int first = 1; first <= MapRows; first += ScreenRows) {
+    renderer.drawLargeRows(graphics, block, flags, first, ScreenRows);
+    const Image shown = graphics.captureImage(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+    picture.pixels.insert(picture.pixels.end(), shown.pixels.begin(), shown.pixels.end());
   }
   return picture;
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "display/views.h"
+#include "display/map_renderer.h"
 
 namespace mapedit {
 
@@ -58,12 +58,10 @@ void MapPieces::build(const SpriteSet& sprites) {
   }
 
   for (int flags = 0; flags < 4; ++flags) {
-    EditorState state;
-    state.showTunnels = flags & 2;
-    state.showMist = flags & 1;
+    const MapFlags shownFlags{(flags & 2) != 0, (flags & 1) != 0};
     Lookup& to = lookups_[static_cast<std::size_t>(flags)];
     for (std::size_t v = 0; v < 256; ++v) {
-      const CellPicture shown = cellPicture(static_cast<std::uint8_t>(v), state);
+      const CellPicture shown = cellPicture(static_cast<std::uint8_t>(v), shownFlags);
       const int index = picture(shown.icon, shown.mist);
       to.smallLeft[v] =
           smallPairs_[Margin + static_cast<std::size_t>(index * PictureCount * SmallRows)]

@@ -19,86 +19,20 @@ static_assert(SmallCell * MapColumns <= ScreenWidth && SmallCell * MapRows <= Sc
               "the small map lies inside the screen");
 static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
               "a zoom band covers the screen");
-static_assert(2 * SmallCell == PieceWidth && LargeCell == PieceWidth);
-
-// Gate, Temple, Pit and Palace keep their picture under the tunnel mark.
-constexpr bool keepsPictureUnderTunnel(int icon) {
-  return icon >= 5 && icon <= 8;
-}
-
-using Sprites = std::array<Image, 19>;
-
-// One band of pixel rows per map row, rows firstRow.. (1-based) where the small map has them.
-void drawSmallRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands(0, SmallCell * (firstRow - 1), MapColumns / 2, rows,
-                               MapPieces::SmallRows,
-                               PieceSource{lookup.smallLeft.data(), lookup.smallRight.data(),
-                                           views.mapRow(firstRow), MapColumns});
-}
-
-void drawLargeRows(Views& views, int firstRow, int rows) {
-  const MapPieces::Lookup& lookup =
-      views.mapPieces.lookup(views.state.showTunnels, views.state.showMist);
-  views.graphics.putPieceBands(
-      0, 0, MapColumns, rows, MapPieces::LargeRows,
-      PieceSource{lookup.large.data(), nullptr, views.mapRow(firstRow), MapColumns});
-}
-
-// Without the pieces (no sprites of the views' sizes yet): a put per cell, from pixel row top.
-void putCells(Views& views, int firstRow, int rows, int top, int size, const Sprites& plain,
-              const Sprites& mist) {
-  for (int k = 0; k < rows; ++k) {
-    const std::uint8_t* row = views.mapRow(firstRow + k);
-    for (int x = 0; x < MapColumns; ++x) {
-      const CellPicture picture = cellPicture(row[x], views.state);
-      views.graphics.putImage(size * x, top + size * k, plain[picture.icon]);
-      if (picture.mist) views.graphics.putImage(size * x, top + size * k, mist[picture.icon]);
-    }
-  }
-}
 
 }  // namespace
 
-CellPicture cellPicture(std::uint8_t cell, const EditorState& state) {
-  int icon = (cell & TerrainMask) + 1;
-  if (state.showTunnels && (cell & TunnelMark) && !keepsPictureUnderTunnel(icon)) icon = TunnelIcon;
-  return {icon, state.showMist && (cell & MistMark) != 0};
-}
-
-void Views::drawMapCell(std::uint8_t cell, int x, int y) {
-  const CellPicture picture = cellPicture(cell, state);
-  graphics.putImage(x, y, sprites.small[picture.icon]);
-  if (picture.mist) graphics.putImage(x, y, sprites.smallMist[picture.icon]);
-}
-
 void Views::drawFullMap() {
-  // The rule keeps the working flag of a cell in its result: the field stays false.
-  state.mistHere = false;
   drawMapRows(1, MapRows);
 }
 
 void Views::drawMapRows(int firstRow, int rows) {
-  if (mapPieces.empty())
-    putCells(*this, firstRow, rows, SmallCell * (firstRow - 1), SmallCell, sprites.small,
-             sprites.smallMist);
-  else
-    drawSmallRows(*this, firstRow, rows);
+  renderer.drawSmallRowsInPlace(graphics, block_, mapFlags, firstRow, rows);
 }
 
-void Views::redrawCell() {
-  if (state.zoomActive) return;
-  state.cursorX = state.drawX;
-  state.cursorY = state.drawY;
-  state.mistHere = false;
-  drawMapCell(mapCell(state.drawX, state.drawY), SmallCell * (state.drawX - 1),
-              SmallCell * (state.drawY - 1));
-}
-
-void Views::drawCursor() {
-  const int left = SmallCell * (state.cursorX - 1);
-  const int top = SmallCell * (state.cursorY - 1);
+void Views::drawCursor(CellPosition at) {
+  const int left = SmallCell * (at.x - 1);
+  const int top = SmallCell * (at.y - 1);
   graphics.setColour(LightMagenta);
   graphics.drawRectangle(left, top, left + 4, top + 4);
   graphics.setColour(White);
@@ -106,12 +40,12 @@ void Views::drawCursor() {
 }
 
 void Views::flipShowTunnels() {
-  state.showTunnels = !state.showTunnels;
+  mapFlags.showTunnels = !mapFlags.showTunnels;
   drawFullMap();
 }
 
 void Views::flipShowMist() {
-  state.showMist = !state.showMist;
+  mapFlags.showMist = !mapFlags.showMist;
   drawFullMap();
 }
 
@@ -135,7 +69,7 @@ std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& pic
         return DownKey;
       case InputEvent::Kind::Press:
         if (!pickCells || input.button != InputEvent::Button::Left) break;
-        picked = CellPosition{input.x / LargeCell + 1, state.zoomFirstRow + input.y / LargeCell};
+        picked = CellPosition{input.x / LargeCell + 1, zoom.firstRow + input.y / LargeCell};
         return EscKey;
       case InputEvent::Kind::Move:
       case InputEvent::Kind::Release:
@@ -149,40 +83,35 @@ std::uint8_t Views::readZoomKey(bool pickCells, std::optional<CellPosition>& pic
 std::optional<CellPosition> Views::zoomView(bool pickCells) {
   std::optional<CellPosition> picked;
   graphics.setBackColour(Black);
-  state.zoomActive = true;
-  state.zoomBand = 1;
-  state.zoomKey = UpKey;
+  zoom.active = true;
+  zoom.band = 1;
+  zoom.key = UpKey;
   for (;;) {
-    if (state.zoomKey == UpKey) {
-      state.zoomBand = state.zoomBand == 1 ? 3 : state.zoomBand - 1;
+    if (zoom.key == UpKey) {
+      zoom.band = zoom.band == 1 ? 3 : zoom.band - 1;
       showZoomBand();
     }
-    if (state.zoomKey == DownKey) {
-      state.zoomBand = state.zoomBand == 3 ? 1 : state.zoomBand + 1;
+    if (zoom.key == DownKey) {
+      zoom.band = zoom.band == 3 ? 1 : zoom.band + 1;
       showZoomBand();
     }
-    state.inFront = ScreenInFront::ZoomView;
-    state.zoomKey = readZoomKey(pickCells, picked);
-    if (state.zoomKey == EscKey) break;
+    inFront = ScreenInFront::ZoomView;
+    zoom.key = readZoomKey(pickCells, picked);
+    if (zoom.key == EscKey) break;
   }
   graphics.clearScreen();
-  state.zoomActive = false;
+  zoom.active = false;
   drawFullMap();
   drawInfoFrames();
   return picked;
 }
 
 void Views::showZoomBand() {
-  const int band = (state.zoomBand >= 1 && state.zoomBand <= 3) ? state.zoomBand : 1;
-  state.zoomFirstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
-  state.mistHere = false;
-  if (mapPieces.empty()) {
-    graphics.clearScreen();
-    putCells(*this, state.zoomFirstRow, ZoomRows, 0, LargeCell, sprites.large, sprites.largeMist);
-  } else {
-    // The band covers the whole screen, so nothing of the old picture needs clearing.
-    drawLargeRows(*this, state.zoomFirstRow, ZoomRows);
-  }
+  const int band = (zoom.band >= 1 && zoom.band <= 3) ? zoom.band : 1;
+  zoom.firstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
+  // A band of pieces covers the whole screen, so nothing of the old picture needs clearing.
+  if (!renderer.coversRows()) graphics.clearScreen();
+  renderer.drawLargeRows(graphics, block_, mapFlags, zoom.firstRow, ZoomRows);
 }
 
 }  // namespace mapedit

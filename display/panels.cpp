@@ -63,7 +63,7 @@ void Views::buildPanels() {
 }
 
 void Views::drawLegend() {
-  if (state.zoomActive) return;
+  if (zoom.active) return;
   graphics.setColour(White);
   for (int i = 1; i <= 16; ++i) {
     const int t = 15 * i - 5;

@@ -7,16 +7,11 @@
 #include <string>
 
 #include "display/graphics.h"
-#include "display/map_pieces.h"
-#include "gamedata/editor_state.h"
+#include "display/map_renderer.h"
 #include "gamedata/game_block.h"
 #include "gamedata/tables.h"
 
 namespace mapedit {
-
-// Pixels a side of a map cell on the small map and in the zoom view.
-inline constexpr int SmallCellSize = 5;
-inline constexpr int LargeCellSize = 10;
 
 // Black rectangles captured from the fresh screen, put back to blank a text area.
 struct EraseImages {
@@ -26,26 +21,17 @@ struct EraseImages {
   Image eraseSquare;    // 6 x 6
 };
 
-// Pre-rendered terrain pictures, indexed by IconIndex 1..18 (slot 0 stays empty).
-struct SpriteSet {
-  std::array<Image, 19> small;
-  std::array<Image, 19> smallMist;
-  std::array<Image, 19> large;
-  std::array<Image, 19> largeMist;
-};
+// The screen whose loop reads the next key, for a host that offers that screen's keys.
+enum class ScreenInFront : std::uint8_t { MainMenu, NoData, EditScreen, ZoomView };
 
-// Icon patterns: 18 icons of 5 rows of 5 colour letters; a space paints nothing.
-extern const std::array<std::array<const char*, 5>, 18> IconPatterns;
-// Colour of a pattern letter "a".."k"; -1 for a space (and anything else).
-int colourOfLetter(char letter);
-
-// What a map cell shows under the display flags: an icon (1 .. TunnelIcon), plain or with the
-// mist sprite on top. The one cell-drawing rule of both views.
-struct CellPicture {
-  int icon;
-  bool mist;
+// The zoom view while it is open: the band of rows it shows, from its first row (1-based), and
+// the key that moved it last.
+struct ZoomState {
+  bool active = false;
+  std::uint8_t band = 1;
+  std::uint8_t firstRow = 0;
+  std::uint8_t key = 0;
 };
-CellPicture cellPicture(std::uint8_t cell, const EditorState& state);
 
 // The display half of the editor: services, sprites, panels and the map views.
 class Views {
@@ -57,8 +43,12 @@ class Views {
   Views& operator=(const Views&) = delete;
 
   // Icon renderers on the 5-pixel grid, 1-based grid positions.
-  void drawSmallIcon(int icon, int gx, int gy);
-  void drawLargeIcon(int icon, int gx, int gy);
+  void drawSmallIcon(int icon, int gx, int gy) {
+    MapRenderer::drawSmallIcon(graphics, icon, gx, gy);
+  }
+  void drawLargeIcon(int icon, int gx, int gy) {
+    MapRenderer::drawLargeIcon(graphics, icon, gx, gy);
+  }
   void buildSprites();
 
   void buildPanels();
@@ -69,8 +59,8 @@ class Views {
   void drawFullMap();
   // Map rows firstRow.. (1-based) of the small map, in one pass.
   void drawMapRows(int firstRow, int rows);
-  void redrawCell();
-  void drawCursor();
+  // The cursor's marker on the small map, over the cell.
+  void drawCursor(CellPosition at);
   void flipShowTunnels();
   void flipShowMist();
   // A left click on a cell of the band leaves the view when `pickCells` is set; the cell is
@@ -80,21 +70,22 @@ class Views {
 
   // The block the views draw.
   const GameBlock& drawnBlock() const { return block_; }
-  // Map row y, 1-based, of that block.
-  const std::uint8_t* mapRow(int y) const { return &block_.bytes[mapCellOffset(1, y)]; }
   std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
 
   Graphics graphics;
-  EditorState state;
+  MapFlags mapFlags;
+  ZoomState zoom;
+  ScreenInFront inFront = ScreenInFront::MainMenu;
   EraseImages erase;
-  SpriteSet sprites;
-  // The map views' pictures in whole-row form, built with the sprites.
-  MapPieces mapPieces;
+  MapRenderer renderer;
+  const SpriteSet& sprites = renderer.sprites();
   Image panelImage;
 
  protected:
   // One cell of the small map at (x, y), by the cell rule.
-  void drawMapCell(std::uint8_t cell, int x, int y);
+  void drawMapCell(std::uint8_t cell, int x, int y) {
+    renderer.drawSmallCell(graphics, cell, mapFlags, x, y);
+  }
   // The cell of the small map under a screen pixel.
   static std::optional<CellPosition> smallMapCellAt(int x, int y);
 

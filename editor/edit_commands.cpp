@@ -17,7 +17,7 @@ constexpr int LongMessageEraseRightX = 637 - 282;
 }  // namespace
 
 CellPosition EditScreen::cursorCell() const {
-  return {state.cursorX, state.cursorY};
+  return cursor;
 }
 
 void EditScreen::showImpossible() {
@@ -38,9 +38,9 @@ void EditScreen::showMessage(std::string_view text) {
   graphics.setColour(White);
 }
 
-void EditScreen::changeTerrain() {
+void EditScreen::changeTerrain(std::uint8_t key) {
   for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == state.lastKey) {
+    if (terrain.key == key) {
       const Change change = document.setTerrain(cursorCell(), terrain.terrainCode);
       showChange(change);
       if (!change.allowed) showImpossible();
@@ -48,14 +48,14 @@ void EditScreen::changeTerrain() {
 }
 
 void EditScreen::toggleTunnel() {
-  if (!state.showTunnels) flipShowTunnels();
+  if (!mapFlags.showTunnels) flipShowTunnels();
   const Change change = document.flipMark(cursorCell(), TunnelMark);
   showChange(change);
   if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleMist() {
-  if (!state.showMist) flipShowMist();
+  if (!mapFlags.showMist) flipShowMist();
   showChange(document.flipMark(cursorCell(), MistMark));
 }
 

@@ -125,7 +125,7 @@ void EditScreen::movePointer(const InputEvent& input) {
   const CellPosition at = cellAtPixel(input.x, input.y);
   if (!tools.drag) {
     // Hovering: the readout of the cell under the pointer, the cursor's off the map.
-    if (onTheMap(at) && (at.x != state.cursorX || at.y != state.cursorY)) {
+    if (onTheMap(at) && (at.x != cursor.x || at.y != cursor.y)) {
       tools.hovering = true;
       showReadoutOf(at);
     } else if (tools.hovering) {
@@ -277,19 +277,17 @@ void EditScreen::pickBrushAtCursor() {
 
 void EditScreen::showMarksOf(const Brush& brush) {
   if (brush.kind != Brush::Kind::Mark) return;
-  if (brush.value == TunnelMark && !state.showTunnels) flipShowTunnels();
-  if (brush.value == MistMark && !state.showMist) flipShowMist();
+  if (brush.value == TunnelMark && !mapFlags.showTunnels) flipShowTunnels();
+  if (brush.value == MistMark && !mapFlags.showMist) flipShowMist();
 }
 
 void EditScreen::placeCursor(CellPosition at) {
-  if (at.x == state.cursorX && at.y == state.cursorY) return;
+  if (at.x == cursor.x && at.y == cursor.y) return;
   redrawMapCell(cursorCell());
-  state.drawX = state.cursorX = static_cast<std::int16_t>(at.x);
-  state.drawY = state.cursorY = static_cast<std::int16_t>(at.y);
+  cursor = at;
 }
 
 void EditScreen::redrawMapCell(CellPosition at) {
-  state.mistHere = false;
   drawMapCell(mapCell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
 }
 

@@ -24,7 +24,7 @@ void EditScreen::editScreen() {
     drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
-    state.inFront = ScreenInFront::NoData;
+    inFront = ScreenInFront::NoData;
     // The next key byte goes back; a file to open or a request to close is the menu's.
     while (!graphics.peekInput().isRequest())
       if (graphics.readInput().isKey()) break;
@@ -33,8 +33,7 @@ void EditScreen::editScreen() {
   graphics.setBackColour(Black);
   drawFullMap();
   drawInfoFrames();
-  state.drawX = state.cursorX = StartColumn;
-  state.drawY = state.cursorY = StartRow;
+  cursor = {StartColumn, StartRow};
   // The brush and the clipboard stay from the last visit; what was on the screen does not.
   tools.drag.reset();
   tools.selection.reset();
@@ -43,7 +42,7 @@ void EditScreen::editScreen() {
   showToolMarks();
   showReadout();
   for (;;) {
-    state.inFront = ScreenInFront::EditScreen;
+    inFront = ScreenInFront::EditScreen;
     const InputEvent input = graphics.readInput();
     // A drag ends before another file or a close is answered.
     if (input.isRequest()) endDrag();
@@ -73,7 +72,6 @@ void EditScreen::editScreen() {
 }
 
 bool EditScreen::editKey(std::uint8_t key) {
-  state.lastKey = key;
   std::optional<CellPosition> picked;
   if (key == 'T') flipShowTunnels();
   if (key == 'N') flipShowMist();
@@ -82,7 +80,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == 'G' && !document.hold().holding) takeCell();
   if (key == 'D') dropCell();
   if (key == 'Z') picked = zoomView(true);
-  if (isTerrainKey(key)) changeTerrain();
+  if (isTerrainKey(key)) changeTerrain(key);
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
   if (key == PlayTestKey) playTestKey();
@@ -92,35 +90,30 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == CopyKey && tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
   if (key == PasteKey) pasteClipboard();
   document.endStep();
-  redrawCell();
+  redrawCursorCell();
   // What redraws the map or the panels draws over the brush's frame and the selection.
   if (key == 'Z' || key == 'T' || key == 'N' || key == 'W' || key == 'O') showToolMarks();
   switch (key) {
     case 'H':
-      --state.cursorY;
+      --cursor.y;
       clampCursor();
       break;
     case 'P':
-      ++state.cursorY;
+      ++cursor.y;
       clampCursor();
       break;
     case 'K':
-      --state.cursorX;
+      --cursor.x;
       clampCursor();
       break;
     case 'M':
-      ++state.cursorX;
+      ++cursor.x;
       clampCursor();
       break;
     default:
       break;
   }
-  if (picked) {
-    state.cursorX = static_cast<std::int16_t>(picked->x);
-    state.cursorY = static_cast<std::int16_t>(picked->y);
-  }
-  state.drawX = state.cursorX;
-  state.drawY = state.cursorY;
+  if (picked) cursor = *picked;
   showReadout();
   return key != EscKey;
 }
@@ -130,26 +123,27 @@ void EditScreen::showAnswer(const Session::Answer& answer) {
     graphics.clearScreen();
     drawFullMap();
     drawInfoFrames();
-    state.drawX = state.cursorX;
-    state.drawY = state.cursorY;
     showToolMarks();
   }
   if (!answer.message.empty()) showMessage(answer.message);
 }
 
 void EditScreen::moveCursorTo(const CellPosition& cell) {
-  redrawCell();
-  state.drawX = state.cursorX = static_cast<std::int16_t>(cell.x);
-  state.drawY = state.cursorY = static_cast<std::int16_t>(cell.y);
+  redrawCursorCell();
+  cursor = cell;
   showReadout();
 }
 
+void EditScreen::redrawCursorCell() {
+  if (!zoom.active) redrawMapCell(cursor);
+}
+
 void EditScreen::clampCursor() {
-  if (state.zoomActive) return;
-  if (state.cursorY < 1) state.cursorY = 1;
-  if (state.cursorY > MapRows) state.cursorY = MapRows;
-  if (state.cursorX < 1) state.cursorX = 1;
-  if (state.cursorX > MapColumns) state.cursorX = MapColumns;
+  if (zoom.active) return;
+  if (cursor.y < 1) cursor.y = 1;
+  if (cursor.y > MapRows) cursor.y = MapRows;
+  if (cursor.x < 1) cursor.x = 1;
+  if (cursor.x > MapColumns) cursor.x = MapColumns;
 }
 
 }  // namespace mapedit

@@ -40,6 +40,21 @@ inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
 }};
 bool isTerrainKey(std::uint8_t key);
 
+// Texts never grow past this many characters.
+inline constexpr std::size_t MaxTextLength = 255;
+
+// What the readout last read of a cell: its byte and picture, the character named on it with
+// that one's owner and race, and the place line it drew.
+struct ReadoutLines {
+  std::uint8_t cell = 0;
+  std::uint8_t icon = 0;
+  bool isStronghold = false;
+  std::uint8_t character = NoCharacter;
+  std::uint16_t owner = 0;
+  char raceLetter = ' ';
+  std::string placeLine;
+};
+
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
@@ -74,7 +89,7 @@ class EditScreen : public Views {
   void showImpossible();
   // A line in the message area under the info frames, until the next input.
   void showMessage(std::string_view text);
-  void changeTerrain();
+  void changeTerrain(std::uint8_t key);
   void toggleTunnel();
   void toggleMist();
 
@@ -115,6 +130,8 @@ class EditScreen : public Views {
   void pickBrushAtCursor();
   // The cursor moves to a cell without a readout; the edit loop shows it.
   void placeCursor(CellPosition at);
+  // The cursor's cell drawn again, without the marker.
+  void redrawCursorCell();
   void paintAlong(Drag& drag, CellPosition to);
   void redrawMapCell(CellPosition at);
   void redrawArea(const CellArea& area);
@@ -157,6 +174,9 @@ class EditScreen : public Views {
   std::optional<ReadoutKey> readoutShown_;
 
  public:
+  // The cursor cell; the readout reads it out, the edit keys change it.
+  CellPosition cursor{};
+  ReadoutLines readout;
   // The block, its rules and its history: every edit of the map goes through here.
   Document document;
   // The brush, the drag, the selection and the clipboard.

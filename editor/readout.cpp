@@ -27,7 +27,7 @@ void cutText(std::string& text) {
 void EditScreen::showReadout() {
   ReadoutKey key = readoutKey();
   showReadoutOf(cursorCell());
-  if (!state.zoomActive) drawCursor();
+  if (!zoom.active) drawCursor(cursor);
   // Drawn again, it would take the colour it leaves.
   key.drawCount = graphics.screen().drawCount();
   readoutShown_.reset();
@@ -40,15 +40,15 @@ EditScreen::ReadoutKey EditScreen::readoutKey() const {
           at,
           document.cell(at),
           document.hold().holding,
-          state.zoomActive,
+          zoom.active,
           graphics.colour(),
           graphics.drawPage()};
 }
 
 void EditScreen::showReadoutOf(CellPosition at) {
-  if (state.zoomActive) return;
-  state.cellValue = document.cell(at);
-  state.iconIndex = (state.cellValue & TerrainMask) + 1;
+  if (zoom.active) return;
+  readout.cell = document.cell(at);
+  readout.icon = (readout.cell & TerrainMask) + 1;
   findCharacterAt(at);
   showLocationInfo();
   graphics.putImage(ColumnNumberX, NumberY, erase.eraseNumber);
@@ -62,36 +62,36 @@ void EditScreen::findCharacterAt() {
 }
 
 void EditScreen::findCharacterAt(CellPosition at) {
-  state.charAtCursor = NoCharacter;
-  state.isStronghold = isStrongholdIcon(state.iconIndex);
-  if (!state.isStronghold) return;
-  state.charAtCursor = characterRecordedAt(document.block, at.x, at.y);
-  if (state.charAtCursor != NoCharacter)
-    state.ownerIndex = document.characters.owner(state.charAtCursor);
+  readout.character = NoCharacter;
+  readout.isStronghold = isStrongholdIcon(readout.icon);
+  if (!readout.isStronghold) return;
+  readout.character = characterRecordedAt(document.block, at.x, at.y);
+  if (readout.character != NoCharacter)
+    readout.owner = document.characters.owner(readout.character);
 }
 
 void EditScreen::showLocationInfo() {
-  if (state.zoomActive) return;
+  if (zoom.active) return;
   for (int y : {PlaceLineY, OwnerLineY}) {
     graphics.putImage(LineX, y, erase.eraseInfoLine);
     graphics.putImage(LineEraseRightX, y, erase.eraseInfoLine);
   }
   // A stronghold with nobody recorded on it is named by its terrain alone.
-  const bool named = state.isStronghold && state.charAtCursor != NoCharacter;
-  state.placeLine =
-      document.hold().holding ? takenLine() : placeLineOf(state.cellValue, state.charAtCursor);
-  cutText(state.placeLine);
-  graphics.drawText(LineX, PlaceLineY, state.placeLine);
-  state.savedPlaceLine = state.placeLine;
+  const bool named = readout.isStronghold && readout.character != NoCharacter;
+  readout.placeLine =
+      document.hold().holding ? takenLine() : placeLineOf(readout.cell, readout.character);
+  cutText(readout.placeLine);
+  graphics.drawText(LineX, PlaceLineY, readout.placeLine);
+  readout.placeLine = readout.placeLine;
   if (!named) return;
 
   ownerLine_ = "Owned to ";
-  int owner = state.ownerIndex;
-  if (state.charAtCursor == CharacterCount) owner = CharacterCount;
-  if (state.charAtCursor == 2) owner = 76;
+  int owner = readout.owner;
+  if (readout.character == CharacterCount) owner = CharacterCount;
+  if (readout.character == 2) owner = 76;
   const std::string_view ownerName = characterName(owner);
   ownerLine_ += ownerName.empty() ? NoOwnerName : ownerName;
-  state.raceLetter = raceLetterOf(state.charAtCursor);
+  readout.raceLetter = raceLetterOf(readout.character);
   appendRaceTitle();
   cutText(ownerLine_);
   graphics.drawText(LineX, OwnerLineY, ownerLine_);
@@ -109,7 +109,7 @@ std::string EditScreen::placeLineOf(std::uint8_t cell, std::uint8_t character) {
 }
 
 void EditScreen::appendRaceTitle() {
-  ownerLine_ += raceTitle(state.raceLetter);
+  ownerLine_ += raceTitle(readout.raceLetter);
 }
 
 }  // namespace mapedit

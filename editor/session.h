@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "editor/document.h"
 #include "editor/kept_work.h"
 #include "editor/undo_log.h"

@@ -27,8 +27,8 @@ void EditScreen::takeCell() {
     showImpossible();
     return;
   }
-  if (state.showTunnels) flipShowTunnels();
-  if (state.showMist) flipShowMist();
+  if (mapFlags.showTunnels) flipShowTunnels();
+  if (mapFlags.showMist) flipShowMist();
   graphics.putImage(TakenEraseX, PlaceLineY, erase.eraseInfoLine);
   graphics.drawText(LineX, PlaceLineY, takenLine());
 }

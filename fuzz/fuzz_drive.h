@@ -381,7 +381,7 @@ class Run {
     prevAction_ = machine_.feed(byte);
     prevByte_ = byte;
     prevPointer_ = machine_.pointerBytes == PointerBytes;
-    prev_ = Seen{editor_->document.block.bytes, editor_->state, editor_->document.loaded(),
+    prev_ = Seen{editor_->document.block.bytes, editor_->cursor, editor_->document.loaded(),
                  editor_->document.hold()};
     ++keyCount_;
     return prevPointer_;
@@ -391,7 +391,7 @@ class Run {
  private:
   struct Seen {
     std::array<std::uint8_t, GameBlockSize> block;
-    EditorState state;
+    CellPosition cursor{};
     bool loaded = false;
     HeldCell hold;
   };
@@ -405,18 +405,17 @@ class Run {
 
   // The editor's state now against the state when the previous byte was read.
   void observe() {
-    const EditorState& s = editor_->state;
+    const CellPosition& s = editor_->cursor;
     const HeldCell& held = editor_->document.hold();
     const auto& block = editor_->document.block.bytes;
     using Mode = ModeMachine::Mode;
-    const bool cursorOnMap = onMap(s.cursorX, s.cursorY);
+    const bool cursorOnMap = onMap(s.x, s.y);
     if (machine_.mode == Mode::Edit && !cursorOnMap)
-      return fail("cursor off the map: " + std::to_string(s.cursorX) + "," +
-                  std::to_string(s.cursorY));
-    if (!cursorOnMap && (s.cursorX != 0 || s.cursorY != 0 || editedOnce_))
+      return fail("cursor off the map: " + std::to_string(s.x) + "," + std::to_string(s.y));
+    if (!cursorOnMap && (s.x != 0 || s.y != 0 || editedOnce_))
       return fail("cursor off the map outside the edit screen");
     editedOnce_ = editedOnce_ || machine_.mode == Mode::Edit;
-    if (machine_.mode != Mode::Quit && s.zoomActive != (machine_.mode == Mode::Zoom))
+    if (machine_.mode != Mode::Quit && editor_->zoom.active != (machine_.mode == Mode::Zoom))
       return fail("zoomActive does not match the key loop that reads");
     if (keyCount_ == 0) return;
 
@@ -519,11 +518,11 @@ class Run {
   }
 
   void checkChangePass() {
-    const EditorState& was = prev_.state;
+    const CellPosition& was = prev_.cursor;
     const HeldCell& wasHeld = prev_.hold;
     const HeldCell& held = editor_->document.hold();
     const auto& block = editor_->document.block.bytes;
-    const std::size_t cursor = mapCellOffset(was.cursorX, was.cursorY);
+    const std::size_t cursor = mapCellOffset(was.x, was.y);
     std::vector<std::size_t> allowed = {cursor};
     if (wasHeld.holding && !held.holding) {
       // An accepted drop: target the cursor cell, source the held one.
@@ -532,7 +531,7 @@ class Run {
       allowed.push_back(source);
       if (strongholdCell(prev_.block[cursor])) return fail("dropped onto a stronghold");
       if (cursor == FixedPlaceOffset) return fail("dropped onto the fixed place");
-      if (recordedAt(prev_.block, was.cursorX, was.cursorY, false))
+      if (recordedAt(prev_.block, was.x, was.y, false))
         return fail("dropped onto a recorded character");
       if (source == cursor) {
         if (block[cursor] != prev_.block[cursor]) return fail("a drop in place changed the cell");
@@ -544,8 +543,8 @@ class Run {
         const std::size_t n = wasHeld.index - 1;
         for (std::size_t table : {PosXOffset, PosYOffset, Pos2XOffset, Pos2YOffset})
           allowed.push_back(table + n);
-        const std::uint8_t column = static_cast<std::uint8_t>(was.cursorX - 1);
-        const std::uint8_t row = static_cast<std::uint8_t>(was.cursorY - 1);
+        const std::uint8_t column = static_cast<std::uint8_t>(was.x - 1);
+        const std::uint8_t row = static_cast<std::uint8_t>(was.y - 1);
         if (block[PosXOffset + n] != column || block[PosYOffset + n] != row ||
             block[Pos2XOffset + n] != column || block[Pos2YOffset + n] != row)
           return fail("the dropped character's position was not moved");
@@ -569,14 +568,13 @@ class Run {
       // pass has shown the cursor's (a hover, or a stroke's refusal, may leave another's).
       const std::uint8_t character =
           strongholdCell(prev_.block[cursor])
-              ? characterRecordedAt(editor_->document.block, was.cursorX, was.cursorY)
+              ? characterRecordedAt(editor_->document.block, was.x, was.y)
               : NoCharacter;
-      if (held.cell != prev_.block[cursor] || held.x + 1 != was.cursorX ||
-          held.y + 1 != was.cursorY || held.index != character)
+      if (held.cell != prev_.block[cursor] || held.x + 1 != was.x || held.y + 1 != was.y ||
+          held.index != character)
         return fail("the take did not record the cursor cell");
       if (cursor == FixedPlaceOffset || isFixedCharacter(held.index) ||
-          (strongholdCell(prev_.block[cursor]) &&
-           recordedAt(prev_.block, was.cursorX, was.cursorY, true)))
+          (strongholdCell(prev_.block[cursor]) && recordedAt(prev_.block, was.x, was.y, true)))
         return fail("took a fixed place or a fixed character's stronghold");
     }
     // Only the allowed bytes may differ; the strongholds can only change among them.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/program_icon.h"
 #include "gamedata/program_end.h"
+#include "program_support/program_icon.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
 #include "gamedata/snapshot_formats.h"
+#include "program_support/command_line.h"
 #include "tests/support/test_editor.h"
 
 namespace mapedit {

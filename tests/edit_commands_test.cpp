@@ -69,7 +69,7 @@ TEST(Refusals, ShowTheMessageUntilAKeyAndChangeNothing) {
     dismissed.edit(moveFromStart(c.x, c.y) + c.keys + "h");  // one byte: it must not be eaten
     EXPECT_TRUE(testing::messageAreaBlank(dismissed));
     EXPECT_EQ(dismissed->document.block.bytes, before.bytes);
-    EXPECT_EQ(dismissed.state().cursorY, c.y - 1) << "the dismissing key moved the cursor";
+    EXPECT_EQ(dismissed->cursor.y, c.y - 1) << "the dismissing key moved the cursor";
     EXPECT_EQ(dismissed->graphics.colour(), White);
   }
 }
@@ -80,7 +80,7 @@ TEST(TunnelKey, SwitchesTheTunnelDisplayOnFirstEvenWhenItRefuses) {
     t.cell(StartX, StartY) = target;
     t.cell(1, 1) = 0x82;  // another tunnel cell, drawn with the tunnel icon once shown
     t.edit("W");
-    EXPECT_TRUE(t.state().showTunnels);
+    EXPECT_TRUE(t->mapFlags.showTunnels);
     EXPECT_TRUE(t.showsSmall(1, 1, t->sprites.small[TunnelIcon]));
     if (target == 0x04) {
       EXPECT_TRUE(showsImpossible(t));
@@ -114,7 +114,7 @@ TEST(MistKey, WorksOnFixedStrongholdsAndTheFixedPlace) {
          testing::repeat(testing::Down, 2) + "O");
   EXPECT_EQ(t.cell(10, 90), 0x48);
   EXPECT_EQ(t.cell(6, 92), 0x02);
-  EXPECT_TRUE(t.state().showMist);
+  EXPECT_TRUE(t->mapFlags.showMist);
   EXPECT_TRUE(t.showsSmall(10, 90, t->sprites.smallMist[9]));
   EXPECT_FALSE(showsImpossible(t));
 }

@@ -32,7 +32,6 @@ struct EditFixture : TestEditor {
     editor->document.characters.posX(c) = static_cast<std::uint8_t>(x - 1);
     editor->document.characters.posY(c) = static_cast<std::uint8_t>(y - 1);
   }
-  EditorState& state() { return editor->state; }
 
   // Runs the edit screen on the keys; it stops where they run out, or after an ESC.
   void edit(std::string_view moreKeys) {

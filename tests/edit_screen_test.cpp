@@ -24,10 +24,9 @@ TEST(EditScreen, CursorStopsAtEveryEdge) {
   for (const Case& c : cases) {
     EditFixture t;
     t.edit(c.keys);
-    EXPECT_EQ(t.state().cursorX, c.x) << c.keys.size();
-    EXPECT_EQ(t.state().cursorY, c.y) << c.keys.size();
-    EXPECT_EQ(t.state().drawX, c.x);
-    EXPECT_EQ(t.state().drawY, c.y);
+    EXPECT_EQ(t->cursor.x, c.x) << c.keys.size();
+    EXPECT_EQ(t->cursor.y, c.y) << c.keys.size();
+    EXPECT_EQ(t.pixel(5 * (c.x - 1), 5 * (c.y - 1)), LightMagenta) << "the marker is there";
   }
 }
 
@@ -76,8 +75,8 @@ TEST(EditScreen, KeysWithoutACharacterCodeActThroughTheirScanCodes) {
     t.edit(c.keys);
     EXPECT_EQ(t.cell(testing::StartX, testing::StartY), c.cellAfter) << c.what;
     EXPECT_EQ(t.document.hold().holding, c.holding) << c.what;
-    EXPECT_EQ(t.state().cursorX, testing::StartX) << c.what;
-    EXPECT_EQ(t.state().cursorY, testing::StartY) << c.what;
+    EXPECT_EQ(t->cursor.x, testing::StartX) << c.what;
+    EXPECT_EQ(t->cursor.y, testing::StartY) << c.what;
   }
 }
 
@@ -89,16 +88,16 @@ TEST(EditScreen, FlipsAndTheZoomViewLeaveTheCursorAndItsLookup) {
     t.place(40, 7, 93);
     t.cell(1, 1) = 0xC2;
     t.edit(testing::moveFromStart(7, 93) + keys);
-    EXPECT_EQ(t.state().cursorX, 7) << keys;
-    EXPECT_EQ(t.state().cursorY, 93);
-    EXPECT_EQ(t.state().cellValue, 0xC8);
-    EXPECT_EQ(t.state().iconIndex, 9);
-    EXPECT_EQ(t.state().charAtCursor, 40);
-    EXPECT_FALSE(t.state().zoomActive);
+    EXPECT_EQ(t->cursor.x, 7) << keys;
+    EXPECT_EQ(t->cursor.y, 93);
+    EXPECT_EQ(t->readout.cell, 0xC8);
+    EXPECT_EQ(t->readout.icon, 9);
+    EXPECT_EQ(t->readout.character, 40);
+    EXPECT_FALSE(t->zoom.active);
     const bool tunnels = keys == "T";
     const bool mist = keys == "n";
-    EXPECT_EQ(t.state().showTunnels, tunnels);
-    EXPECT_EQ(t.state().showMist, mist);
+    EXPECT_EQ(t->mapFlags.showTunnels, tunnels);
+    EXPECT_EQ(t->mapFlags.showMist, mist);
     // The map follows the flags; the marker is back on the cursor cell.
     const auto& corner = mist ? t->sprites.smallMist : t->sprites.small;
     EXPECT_TRUE(t.showsSmall(1, 1, corner[tunnels ? TunnelIcon : 3])) << keys;
@@ -115,8 +114,7 @@ TEST(EditScreen, EscapeEndsThePassAndTheScreen) {
   EditFixture t;
   t.edit(std::string(Right) + "\x1b" + "T");
   EXPECT_EQ(t.keys.remaining(), 1u);
-  EXPECT_EQ(t.state().lastKey, 27);
-  EXPECT_FALSE(t.state().showTunnels);
+  EXPECT_FALSE(t->mapFlags.showTunnels);
 }
 
 }  // namespace

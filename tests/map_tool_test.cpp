@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
 #include "display/palette.h"
+#include "program_support/command_line.h"
 #include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 #include "tools/map/map_command_line.h"
@@ -217,6 +217,56 @@ TEST_F(MapTool, FitShrinksWhatIsLarger) {
   }
 }
 
+// Against a snapshot of the same block the picture is the plain one, to the byte of the file.
+TEST_F(MapTool, ChangesOfTheSameBlockIsThePlainMap) {
+  fs::copy_file(folder + "/d1.sna", folder + "/old.sna");
+  const std::vector<std::string> optionSets[] = {
+      {}, {"--size", "large", "--tunnels", "--mist"}, {"--scale", "3", "--mist"}, {"--fit", "100"}};
+  for (const auto& options : optionSets) {
+    std::vector<std::string> plain = options, changes = options;
+    plain.insert(plain.end(), {"d1.sna", "plain.png"});
+    changes.insert(changes.end(), {"--changes", "old.sna", "d1.sna", "changes.png"});
+    ASSERT_EQ(testing::runProgram(folder, "bin/mapedit-map", plain).exitCode, 0);
+    const auto result = testing::runProgram(folder, "bin/mapedit-map", changes);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(testing::readFile(folder + "/changes.png"), testing::readFile(folder + "/plain.png"));
+  }
+}
+
+// A cell whose byte changed, even a bit the picture does not show, gets an outline along its
+// edge; every other pixel is the plain map's of the new snapshot.
+TEST_F(MapTool, ChangesOutlineEachChangedCell) {
+  struct Changed {
+    int x, y;
+    std::uint8_t flip;
+  };
+  const Changed changed[] = {{10, 20, 0x03}, {11, 20, MistMark}, {64, 96, TunnelMark}};
+  std::vector<std::uint8_t> snapshot = testing::readFile(folder + "/d1.sna");
+  fs::copy_file(folder + "/d1.sna", folder + "/old.sna");
+  // A 48K SNA: a 27-byte header, then the memory from 0x4000.
+  for (const Changed& c : changed)
+    snapshot[27 + 0x9BFD - 0x4000 + mapCellOffset(c.x, c.y)] ^= c.flip;
+  testing::writeFile(folder + "/d1.sna", snapshot);
+  for (const auto& [size, side] : {std::pair{"small", SmallCellSize}, {"large", LargeCellSize}}) {
+    SCOPED_TRACE(size);
+    const Picture plain = map({"--size", size});
+    const Picture marked = map({"--size", size, "--changes", "old.sna"});
+    ASSERT_EQ(marked.width, plain.width);
+    ASSERT_EQ(marked.height, plain.height);
+    int wrong = 0;
+    for (int y = 0; y < plain.height; ++y)
+      for (int x = 0; x < plain.width; ++x) {
+        const int cx = x / side + 1, cy = y / side + 1, dx = x % side, dy = y % side;
+        const bool edge = dx == 0 || dy == 0 || dx == side - 1 || dy == side - 1;
+        bool outlined = false;
+        for (const Changed& c : changed) outlined |= edge && c.x == cx && c.y == cy;
+        wrong += marked.at(x, y) != (outlined ? int{LightMagenta} : plain.at(x, y));
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Snapshots made elsewhere, in the formats libspectrum reads, load as the editor loads them.
 TEST_F(MapTool, ReadsWhatTheEditorReads) {
   const auto shared = testing::sharedSnapshots();
@@ -245,6 +295,7 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
     int exitCode;  // -1: as the editor's "L" on the input
     std::string errors;
     std::string shellPrefix = "";
+    std::string refused = "";  // the input the editor is to refuse, when not the first argument
   };
   const Case cases[] = {
       {{}, 64, usage},
@@ -282,6 +333,14 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
       {{"folder", "map.png"}, -1, ""},
       {{"notes.txt", "map.png"}, -1, ""},
       {{"empty.szx", "map.png"}, -1, ""},
+      {{"--changes", "", "d1.sna", "map.png"}, 64, said("invalid argument '' for '--changes'")},
+      {{"d1.sna", "map.png", "--changes"}, 64, said("option '--changes' requires an argument")},
+      {{"--changes", "d1.sna", "d1.sna"}, 64, usage},
+      {{"--changes", "notes.txt", "d1.sna", "map.png"}, -1, "", "", "notes.txt"},
+      {{"--changes", "d1.sna", "missing.sna", "map.png"}, -1, "", "", "missing.sna"},
+      {{"--changes", "old.png", "d1.sna", "old.png"},
+       64,
+       "mapedit-map: the picture old.png would be written over the snapshot old.png\n"},
       {{"d1.sna", "d1.sna"},
        64,
        "mapedit-map: the picture d1.sna would be written over the snapshot d1.sna\n"},
@@ -312,7 +371,8 @@ TEST_F(MapTool, RefusesWithTheEditorsReportsAndWritesNothing) {
     const auto before = testing::entriesOf(folder);
     const auto result = testing::runProgram(folder, "bin/mapedit-map", c.args, c.shellPrefix);
     if (c.exitCode < 0) {
-      const auto editor = testing::runHeadless(folder, "L", "", {c.args[0]});
+      const auto editor =
+          testing::runHeadless(folder, "L", "", {c.refused.empty() ? c.args[0] : c.refused});
       EXPECT_EQ(result.exitCode, editor.exitCode);
       EXPECT_NE(result.exitCode, 0);
       EXPECT_EQ(result.errors, editor.errors);

@@ -34,14 +34,13 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       SCOPED_TRACE(::testing::Message() << int(c.cell) << " flags " << f);
       EditFixture t;
       t.cell(7, 60) = c.cell;
-      t.state().showTunnels = FlagCombinations[f].tunnels;
-      t.state().showMist = FlagCombinations[f].mist;
+      t->mapFlags.showTunnels = FlagCombinations[f].tunnels;
+      t->mapFlags.showMist = FlagCombinations[f].mist;
       const int icon = std::abs(c.pictures[f]);
       const bool mist = c.pictures[f] < 0;
       t->drawFullMap();
       EXPECT_TRUE(t.showsSmall(7, 60, (mist ? t->sprites.smallMist : t->sprites.small)[icon]));
-      EXPECT_FALSE(t.state().mistHere);
-      t->state.zoomBand = 3;  // rows 49..96: row 60 is screen row 12
+      t->zoom.band = 3;  // rows 49..96: row 60 is screen row 12
       t->showZoomBand();
       EXPECT_TRUE(t.shows(60, 110, (mist ? t->sprites.largeMist : t->sprites.large)[icon]));
     }
@@ -52,14 +51,14 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
 // leave on the page.
 void putPerCell(Editor& e, bool zoom) {
   const int size = zoom ? 10 : 5;
-  const int first = zoom ? e.state.zoomFirstRow : 1;
+  const int first = zoom ? e.zoom.firstRow : 1;
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
       const std::uint8_t cell = e.document.grid.cell(x, first + k);
       int icon = (cell & 15) + 1;
-      if (e.state.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
-      const bool mist = e.state.showMist && (cell & 0x40);
+      if (e.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
+      const bool mist = e.mapFlags.showMist && (cell & 0x40);
       const auto& plain = zoom ? e.sprites.large : e.sprites.small;
       const auto& misty = zoom ? e.sprites.largeMist : e.sprites.smallMist;
       e.graphics.putImage(size * (x - 1), size * k, plain[icon]);
@@ -92,10 +91,10 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         for (EditFixture* t : {&drawn, &expected}) {
           for (int y = 1; y <= MapRows; ++y)
             for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
-          t->state().showTunnels = flags.tunnels;
-          t->state().showMist = flags.mist;
-          t->state().zoomBand = static_cast<std::uint8_t>(view);
-          t->state().zoomFirstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
+          (*t)->mapFlags.showTunnels = flags.tunnels;
+          (*t)->mapFlags.showMist = flags.mist;
+          (*t)->zoom.band = static_cast<std::uint8_t>(view);
+          (*t)->zoom.firstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
           std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
         }
         drawn->graphics.useRowPath(path);
@@ -128,9 +127,7 @@ TEST(MapViews, CursorMarkerOnTheCornerCells) {
     EditFixture t;
     t.cell(cx, cy) = 2;
     t->drawFullMap();
-    t->state.cursorX = static_cast<std::int16_t>(cx);
-    t->state.cursorY = static_cast<std::int16_t>(cy);
-    t->drawCursor();
+    t->drawCursor({cx, cy});
     const int left = 5 * (cx - 1);
     const int top = 5 * (cy - 1);
     for (int dy = 0; dy < 5; ++dy)
@@ -182,8 +179,8 @@ TEST(ZoomView, BandsInTheirOrder) {
   };
   for (const Case& c : cases) {
     Zoom z(c.keys);
-    EXPECT_TRUE(z.state().zoomActive);
-    EXPECT_EQ(z.state().zoomFirstRow, c.firstRow) << c.keys.size();
+    EXPECT_TRUE(z->zoom.active);
+    EXPECT_EQ(z->zoom.firstRow, c.firstRow) << c.keys.size();
     EXPECT_TRUE(z.showsRows(c.firstRow)) << c.keys.size();
   }
 }
@@ -203,13 +200,13 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
-  EXPECT_EQ(editor.state.zoomFirstRow, 49);
+  EXPECT_EQ(editor.zoom.firstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
   for (std::string keys : {std::string(""), std::string(testing::Up), std::string("P")}) {
     Zoom z(keys + "\x1b");
-    EXPECT_FALSE(z.state().zoomActive);
+    EXPECT_FALSE(z->zoom.active);
     EXPECT_TRUE(z.showsSmall(1, 17, z->sprites.small[2]));
     EXPECT_EQ(z.pixel(327, 255), White);          // info frame
     EXPECT_TRUE(z.shows(327, 0, z->panelImage));  // legend and help

@@ -117,10 +117,10 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
     MouseFixture a, b;
     a.edit(c.withMouse);
     b.edit({keys(c.withKeys)});
-    EXPECT_EQ(a.state().cursorX, b.state().cursorX);
-    EXPECT_EQ(a.state().cursorY, b.state().cursorY);
+    EXPECT_EQ(a->cursor.x, b->cursor.x);
+    EXPECT_EQ(a->cursor.y, b->cursor.y);
     EXPECT_EQ(a.document.hold().holding, b.document.hold().holding);
-    EXPECT_EQ(a.state().zoomActive, b.state().zoomActive);
+    EXPECT_EQ(a->zoom.active, b->zoom.active);
     EXPECT_EQ(a->document.block.bytes, b->document.block.bytes);
     EXPECT_EQ(differentPixels(a, b), 0) << "pixels differ";
   }
@@ -130,8 +130,8 @@ TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
   t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
         [](Editor& e) { e.zoomView(); });
-  EXPECT_TRUE(t.state().zoomActive) << "still in the zoom view when the input ran out";
-  EXPECT_EQ(t.state().zoomFirstRow, 33) << "the wheel went up from the last band";
+  EXPECT_TRUE(t->zoom.active) << "still in the zoom view when the input ran out";
+  EXPECT_EQ(t->zoom.firstRow, 33) << "the wheel went up from the last band";
 }
 
 TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {

@@ -66,7 +66,7 @@ TEST(Paint, AStrokeLeavesWhatTheTerrainKeyLeavesOnEachCellItPasses) {
       {pressAt(path.front()), moveTo({13, 92}), moveTo(path.back()), releaseAt(path.back())});
   stroke.run();
   EXPECT_TRUE(showsImpossible(stroke)) << "the refusals are shown once, at the end";
-  EXPECT_EQ(stroke.state().cursorX, path.back().x) << "the cursor follows the pointer";
+  EXPECT_EQ(stroke->cursor.x, path.back().x) << "the cursor follows the pointer";
 
   PaintFixture keyed;
   std::string keys;
@@ -225,6 +225,50 @@ TEST(Paint, EachToolIsOneUndoStep) {
   }
 }
 
+// A flood, a replace and a paste, each taken back and made again in the same visit: after each
+// step the small map shows what a fresh draw of the block shows, with the cursor on top.
+TEST(Paint, UndoAndRedoDrawTheMapAsAFreshDrawWould) {
+  const CellPosition corner{3, 3};
+  const std::vector<InputEvent> flood = {pressAt({2, 2}, InputEvent::Ctrl), releaseAt({2, 2})};
+  const std::vector<InputEvent> replace = {pressAt({2, 50}, InputEvent::Ctrl | InputEvent::Shift),
+                                           releaseAt({2, 50})};
+  // The Forest row copied, the selection taken away, pasted at the cursor.
+  const std::vector<InputEvent> paste = {pressAt({1, 48}, 0, Button::Middle),
+                                         moveTo({6, 52}),
+                                         releaseAt({6, 52}, Button::Middle),
+                                         InputEvent::key(EditScreen::CopyKey),
+                                         InputEvent::key(27),
+                                         pressAt(corner),
+                                         releaseAt(corner),
+                                         InputEvent::key(EditScreen::PasteKey)};
+  const struct {
+    const char* what;
+    std::vector<InputEvent> events;
+    std::uint8_t brush;
+  } cases[] = {{"flood", flood, Hills}, {"replace", replace, Hills + 1}, {"paste", paste, 0}};
+  for (const auto& c : cases)
+    for (const std::string& steps : {std::string("\x1a"), std::string("\x1a\x19")}) {
+      SCOPED_TRACE(std::string(c.what) + (steps.size() == 1 ? ", undone" : ", redone"));
+      PaintFixture t;
+      if (c.brush != 0) t.add(pickTerrain(c.brush));
+      t.add(c.events);
+      for (char key : steps) t.keys.add(static_cast<std::uint8_t>(key));
+      t.run();
+      ASSERT_EQ(t->document.history().undoCount(), steps.size() == 1 ? 0u : 1u);
+
+      PaintFixture fresh;
+      fresh->document.block = t->document.block;
+      fresh->mapFlags = t->mapFlags;
+      fresh->drawFullMap();
+      fresh->drawCursor(t->cursor);
+      int differ = 0;
+      for (int y = 0; y < SmallCellSize * MapRows; ++y)
+        for (int x = 0; x < SmallCellSize * MapColumns; ++x)
+          differ += t.pixel(x, y) != fresh.pixel(x, y);
+      EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Paint, APasteDuplicatesNoStronghold) {
   PaintFixture t;
   const int strongholdsBefore = [&] {
@@ -266,7 +310,7 @@ TEST(Paint, HoveringReadsOutTheCellUnderThePointerUntilTheNextKey) {
   hover.run();
   cursor.edit(moveFromStart(fortress.x, fortress.y));
   EXPECT_TRUE(sameReadout(hover, cursor));
-  EXPECT_EQ(hover.state().cursorX, testing::StartX) << "hovering never moves the cursor";
+  EXPECT_EQ(hover->cursor.x, testing::StartX) << "hovering never moves the cursor";
   EXPECT_EQ(hover->document.history().undoCount(), 0u);
 
   hover.edit("Q");  // a key that does nothing brings the cursor's readout back

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/config.h"
-#include "common/child_processes.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
+#include "hosts/support/child_processes.h"
 #include "tests/edit_fixture.h"
 #include "tests/support/test_editor.h"
 
@@ -329,7 +329,7 @@ TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) differ += dismissed.pixel(x, y) != without.pixel(x, y);
   EXPECT_EQ(differ, 0);
-  EXPECT_EQ(dismissed.state().cursorX, without.state().cursorX);
+  EXPECT_EQ(dismissed->cursor.x, without->cursor.x);
 
   testing::EditFixture menu;
   menu.keys.add("X");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/png_writer.h"
+#include "program_support/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "common/present.h"
+#include "hosts/support/present.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {

@@ -68,16 +68,16 @@ TEST(Readout, LinesForEachKindOfCell) {
     // Leave stale text behind first, as a previous cell would.
     t.cell(1, 1) = 8;
     t.place(39, 1, 1);
-    t->state.cursorX = 1;
-    t->state.cursorY = 1;
+    t->cursor.x = 1;
+    t->cursor.y = 1;
     t->showReadout();
-    t->state.cursorX = X;
-    t->state.cursorY = Y;
+    t->cursor.x = X;
+    t->cursor.y = Y;
     t->showReadout();
     EXPECT_TRUE(showsPlaceLine(t, c.placeLine));
     EXPECT_TRUE(showsOwnerLine(t, c.ownerLine));
-    EXPECT_EQ(t->state.charAtCursor, c.charAtCursor);
-    EXPECT_EQ(t->state.savedPlaceLine, c.placeLine);
+    EXPECT_EQ(t->readout.character, c.charAtCursor);
+    EXPECT_EQ(t->readout.placeLine, c.placeLine);
     EXPECT_EQ(t->graphics.colour(), White);
   }
 }
@@ -110,7 +110,7 @@ TEST(Readout, WhileHoldingTheFirstLineIsTheTakenText) {
   t.edit(std::string(testing::Left) + "G" + std::string(testing::Right));
   EXPECT_TRUE(t->document.hold().holding);
   EXPECT_TRUE(showsPlaceLine(t, "Forest has been taken"));
-  EXPECT_EQ(t->state.savedPlaceLine, "Forest has been taken");
+  EXPECT_EQ(t->readout.placeLine, "Forest has been taken");
   EXPECT_TRUE(showsOwnerLine(t, ""));
 }
 
@@ -133,14 +133,14 @@ TEST(Readout, AnyBlockStaysInsideTheTables) {
   t.edit(keys + "TN" + testing::repeat(testing::Up, 96) + "GD" +
          testing::repeat(testing::Left, 64));
   EXPECT_EQ(t.keys.remaining(), 0u);
-  EXPECT_EQ(t->state.cursorX, 1);
+  EXPECT_EQ(t->cursor.x, 1);
 }
 
 TEST(Readout, NothingWhileZoomed) {
   EditFixture t;
-  t->state.cursorX = 3;
-  t->state.cursorY = 3;
-  t->state.zoomActive = true;
+  t->cursor.x = 3;
+  t->cursor.y = 3;
+  t->zoom.active = true;
   t->graphics.screen().takeChanged();
   t->showReadout();
   EXPECT_TRUE(t->graphics.screen().changed().empty());

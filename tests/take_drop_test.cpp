@@ -52,7 +52,7 @@ TEST(TakeAndDrop, AFortressMovesWithItsCharacter) {
   for (std::size_t i = 0; i < GameBlockSize; ++i)
     changed += before.bytes[i] != t->document.block.bytes[i];
   EXPECT_EQ(changed, 6);
-  EXPECT_EQ(t.state().charAtCursor, Free);
+  EXPECT_EQ(t->readout.character, Free);
   EXPECT_TRUE(showsPlaceLine(t, "Fortress of " + std::string(characterName(Free))));
   EXPECT_TRUE(
       testing::showsOwnerLine(t, "Owned to " + std::string(characterName(12)) + " the Brennoch"));
@@ -165,11 +165,11 @@ TEST(TakeAndDrop, TakeSwitchesBothDisplaysOffAndErasesFromX365) {
   EditFixture t;
   t.cell(1, 1) = 0xC2;
   t.cell(testing::StartX, 95) = 0x02;
-  t.state().showTunnels = true;
-  t.state().showMist = true;
+  t->mapFlags.showTunnels = true;
+  t->mapFlags.showMist = true;
   t.edit("G");
-  EXPECT_FALSE(t.state().showTunnels);
-  EXPECT_FALSE(t.state().showMist);
+  EXPECT_FALSE(t->mapFlags.showTunnels);
+  EXPECT_FALSE(t->mapFlags.showMist);
   EXPECT_TRUE(t.showsSmall(1, 1, t->sprites.small[3]));
   EXPECT_EQ(t->takenLine(), "Forest has been taken");
   EXPECT_EQ(t.count(White, 638, 260, 638, 268), 0) << "the frame's side is blacked out";
@@ -181,10 +181,10 @@ TEST(TakeAndDrop, RefusedTakesLeaveTheDisplays) {
     EditFixture t;
     t.cell(x, y) = character ? 12 : 0;
     if (character) t.place(character, x, y);
-    t.state().showTunnels = true;
+    t->mapFlags.showTunnels = true;
     t.edit(moveFromStart(x, y) + "G");
     EXPECT_TRUE(showsImpossible(t)) << x << "," << character;
-    EXPECT_TRUE(t.state().showTunnels);
+    EXPECT_TRUE(t->mapFlags.showTunnels);
     EXPECT_FALSE(t.document.hold().holding);
   }
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "editor/tools/brush.h"
 #include "editor/tools/cell_area.h"
 #include "editor/tools/clipboard.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 
 namespace mapedit {
 

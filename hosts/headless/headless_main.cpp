@@ -10,14 +10,14 @@
 #include <string>
 
 #include "app/editor_app.h"
-#include "common/child_processes.h"
-#include "common/command_line.h"
-#include "common/png_writer.h"
-#include "common/script_keys.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "hosts/headless/file_keys.h"
 #include "hosts/headless/input_script.h"
+#include "hosts/headless/script_keys.h"
+#include "hosts/support/child_processes.h"
+#include "program_support/command_line.h"
+#include "program_support/png_writer.h"
 
 namespace {
 

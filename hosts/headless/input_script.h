@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 
 namespace mapedit {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/editor_app.h"
-#include "common/present.h"
-#include "common/same_bytes.h"
+#include "hosts/support/present.h"
+#include "hosts/support/same_bytes.h"
 
 namespace mapedit {
 
@@ -58,7 +58,6 @@ int changedCells(const GameBlock& a, const GameBlock& b) {
 }
 
 void PageWatch::waiting() {
-  const EditorState& state = editor_.state;
   const std::string& input = editor_.document.snapshots.names.input;
   // A file is the loaded one once the session has taken it, or, for the run's first snapshot,
   // once "L" has loaded it. "L" again reads the same file; every other read (the one before
@@ -71,7 +70,7 @@ void PageWatch::waiting() {
   taken_ = saved_ = false;
   tellHeld();
   showChoicesAnswered(input.c_str());
-  if (told_ != state.inFront) tellScreen();
+  if (told_ != editor_.inFront) tellScreen();
   if (!loadedName_.empty() &&
       (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
                                            editor_.document.block.bytes.data(), GameBlockSize))))
@@ -134,7 +133,7 @@ void PageWatch::tellHeld() {
 }
 
 void PageWatch::tellScreen() {
-  told_ = editor_.state.inFront;
+  told_ = editor_.inFront;
   showScreenInFront(static_cast<int>(*told_));
   if (iconsTold_) return;
   iconsTold_ = true;

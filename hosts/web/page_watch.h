@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/editor_state.h"
+#include "display/views.h"
 #include "gamedata/game_block.h"
 
 namespace mapedit {

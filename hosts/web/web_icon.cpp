@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/program_icon.h"
+#include "program_support/program_icon.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/present.h"
-#include "display/key_source.h"
+#include "input/key_source.h"
 #include "gamedata/snapshot_store.h"
+#include "hosts/support/present.h"
 #include "hosts/web/page_watch.h"
 
 namespace mapedit {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/child_processes.h"
+#include "hosts/support/child_processes.h"
 
 namespace mapedit {
 

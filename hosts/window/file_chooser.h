@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/key_source.h"
+#include "input/key_source.h"
 
 namespace mapedit {
 

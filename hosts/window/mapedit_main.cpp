@@ -7,10 +7,10 @@
 
 #include "app/config.h"
 #include "app/editor_app.h"
-#include "common/child_processes.h"
-#include "common/command_line.h"
 #include "gamedata/printable_line.h"
+#include "hosts/support/child_processes.h"
 #include "hosts/window/window_host.h"
+#include "program_support/command_line.h"
 
 int main(int argc, char** argv) {
   const mapedit::CommandLine line = mapedit::parseCommandLine(argc, argv, false);

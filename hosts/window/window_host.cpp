@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/command_line.h"
-#include "common/present.h"
-#include "common/program_icon.h"
 #include "display/graphics.h"
+#include "hosts/support/present.h"
 #include "hosts/window/file_chooser.h"
+#include "program_support/command_line.h"
+#include "program_support/program_icon.h"
 
 namespace mapedit {
 

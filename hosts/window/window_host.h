@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/present.h"
-#include "display/key_source.h"
+#include "input/key_source.h"
+#include "hosts/support/present.h"
 
 struct SDL_Window;
 struct SDL_Surface;

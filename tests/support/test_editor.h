@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "common/present.h"
-#include "common/script_keys.h"
+#include "hosts/headless/script_keys.h"
+#include "hosts/support/present.h"
 
 namespace mapedit {
 
@@ -35,7 +35,7 @@ struct TestEditor {
 
   Editor* operator->() { return editor.get(); }
   Editor& operator*() { return *editor; }
-  // Start-up without the menu: screen open, erase images, state, sprites and panels.
+  // Start-up without the menu: screen open, erase images, a fresh document, sprites and panels.
   void startUp() { editor->startUp(); }
   std::uint8_t pixel(int x, int y, int page = 0) const {
     return editor->graphics.screen().pixel(page, x, y);

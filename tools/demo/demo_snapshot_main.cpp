@@ -38,12 +38,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common/command_line.h"
 #include "gamedata/game_block.h"
 #include "gamedata/output_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/tables.h"
+#include "program_support/command_line.h"
 
 namespace {
 

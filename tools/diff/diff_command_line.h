@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "program_support/command_line.h"
 
 namespace mapedit {
 

@@ -6,20 +6,19 @@
 // written.
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/editor_app.h"
-#include "common/command_line.h"
-#include "common/map_files.h"
-#include "common/png_writer.h"
-#include "common/tool_editor.h"
+#include "display/map_renderer.h"
 #include "gamedata/output_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
+#include "program_support/command_line.h"
+#include "program_support/png_writer.h"
+#include "program_support/read_snapshot.h"
 #include "tools/export/map_export.h"
+#include "tools/map_files/map_files.h"
 
 namespace {
 
@@ -118,12 +117,9 @@ int main(int argc, char** argv) {
       return UsageExitCode;
     }
 
-  // The editor itself loads the snapshot and draws the tiles.
-  ToolEditor tool;
-  if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
-  Editor& editor = *tool.editor;
-
-  const GameBlock& block = editor.document.block;
+  // The editor's own load, and its own sprites for the tiles.
+  GameBlock block;
+  if (const auto refused = readSnapshotBlock(line.input, block, std::cerr)) return *refused;
   try {
     if (kind == MapFileKind::Csv) {
       writeText(line.output, csvText(block));
@@ -132,7 +128,9 @@ int main(int argc, char** argv) {
     } else {
       // The three replace the old ones together, the picture first and the map last, so that
       // no map ever names tiles that are not there.
-      const Image tiles = tilesetImage(editor.sprites, line.size);
+      MapRenderer renderer;
+      renderer.build();
+      const Image tiles = tilesetImage(renderer.sprites(), line.size);
       std::vector<std::uint8_t> picture;
       if (!transparentPngBytes(tiles.pixels.data(), tiles.width, tiles.height,
                                static_cast<std::size_t>(tiles.width), DefaultPngCompression,

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/map_files.h"
-#include "common/png_writer.h"
 #include "gamedata/block_diff.h"
 #include "gamedata/tables.h"
+#include "program_support/png_writer.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 
@@ -28,9 +28,8 @@ constexpr const char* TiledFormatVersion = "1.8";
 
 // Gate, Temple, Pit and Palace keep their picture under a tunnel, as the views draw them.
 int tunnelTileOf(std::uint8_t cell) {
-  EditorState tunnelsShown;
-  tunnelsShown.showTunnels = true;
-  return cellPicture(cell, tunnelsShown).icon == TunnelIcon ? TunnelTile : HiddenTunnelTile;
+  return cellPicture(cell, MapFlags{.showTunnels = true}).icon == TunnelIcon ? TunnelTile
+                                                                             : HiddenTunnelTile;
 }
 
 int ownerOf(const GameBlock& block, int character) {

@@ -5,7 +5,7 @@
 
 #include "display/graphics.h"
 #include "display/map_picture.h"
-#include "display/views.h"
+#include "display/map_renderer.h"
 #include "gamedata/game_block.h"
 
 namespace mapedit {

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/map_files.h"
 #include "editor/map_edits.h"
 #include "gamedata/game_model.h"
 #include "gamedata/input_file.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_formats.h"
+#include "program_support/command_line.h"
 #include "tools/import/map_import.h"
 #include "tools/import/map_reading.h"
+#include "tools/map_files/map_files.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/map_files.h"
 #include "tools/import/json_document.h"
 #include "tools/import/map_reading.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/map_files.h"
 #include "tools/import/layer_data.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 

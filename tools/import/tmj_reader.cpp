@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "common/map_files.h"
 #include "gamedata/printable_line.h"
 #include "tools/import/json_document.h"
 #include "tools/import/tiled_tiles.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 

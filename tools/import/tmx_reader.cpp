@@ -10,10 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "common/map_files.h"
 #include "gamedata/printable_line.h"
 #include "tools/import/map_reading.h"
 #include "tools/import/tiled_tiles.h"
+#include "tools/map_files/map_files.h"
 
 namespace mapedit {
 

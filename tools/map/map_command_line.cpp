@@ -29,10 +29,10 @@ std::optional<int> numberOf(std::string_view text, int largest) {
 }  // namespace
 
 MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
-  enum : int { Size, Scale, Fit, Tunnels, Mist, OnlyGame };
-  constexpr OptionSpec Options[] = {{"size", 0, true},  {"scale", 0, true},
-                                    {"fit", 0, true},   {"tunnels", 0, false},
-                                    {"mist", 0, false}, {"only-game", 0, false}};
+  enum : int { Size, Scale, Fit, Tunnels, Mist, OnlyGame, Changes };
+  constexpr OptionSpec Options[] = {
+      {"size", 0, true},  {"scale", 0, true},      {"fit", 0, true},    {"tunnels", 0, false},
+      {"mist", 0, false}, {"only-game", 0, false}, {"changes", 0, true}};
   const ScannedCommandLine scanned = scanCommandLine(argc, argv, Options);
   MapCommandLine line = lineFrom<MapCommandLine>(scanned);
   if (line.action != CommandLine::Action::Run) return line;
@@ -71,6 +71,10 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
       case OnlyGame:
         line.onlyGame = true;
         break;
+      case Changes:
+        if (text.empty()) return invalid();
+        line.changesFrom = text;
+        break;
       default:
         files.push_back(text);
     }
@@ -86,7 +90,7 @@ MapCommandLine parseMapCommandLine(int argc, const char* const* argv) {
 
 std::string mapUsageLine() {
   return "usage: mapedit-map [--size small|large] [--scale 1.." + std::to_string(MaxMapScale) +
-         " | --fit N] [--tunnels] [--mist] [--only-game] INPUT OUTPUT.png";
+         " | --fit N] [--tunnels] [--mist] [--only-game] [--changes OLD] INPUT OUTPUT.png";
 }
 
 std::string mapHelpText() {
@@ -115,6 +119,8 @@ std::string mapHelpText() {
          "  --only-game     refuse a snapshot whose block does not look like the game's\n"
          "                  (its characters' places off the map, or the fixed characters'\n"
          "                  not strongholds), where the editor would load it all the same\n"
+         "  --changes OLD   every cell whose byte differs from the same cell of the snapshot\n"
+         "                  OLD outlined in light magenta; the other cells drawn as they are\n"
          "  -h, --help      show this text\n"
          "  -V, --version   show the version\n";
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "common/command_line.h"
 #include "display/map_picture.h"
+#include "program_support/command_line.h"
 
 namespace mapedit {
 
@@ -30,6 +31,9 @@ struct MapCommandLine {
   // --only-game: a snapshot whose block does not look like the game's is refused, as a file
   // manager's preview of some other program's snapshot would be nonsense.
   bool onlyGame = false;
+  // --changes OLD: the snapshot whose cells INPUT's are compared with, each that differs
+  // outlined.
+  std::optional<std::string> changesFrom;
 };
 
 // Options may come before, between or after the two names, as scanCommandLine reads them.

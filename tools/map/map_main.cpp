@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mapedit-map INPUT OUTPUT.png: the whole map of a snapshot as the editor draws it, small or
-// large, scaled or fitted to a square, written as a PNG. Exit codes: 0, the editor's own when the
+// large, scaled or fitted to a square, written as a PNG; with --changes OLD, every cell that
+// differs from OLD's outlined. Exit codes: 0, the editor's own when the
 // input cannot be read or is refused (and 200 when --only-game finds it is not the game's), 64
 // for a wrong command line, 1 when the PNG cannot be written.
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "app/editor_app.h"
-#include "common/png_writer.h"
-#include "common/tool_editor.h"
 #include "display/map_picture.h"
+#include "display/map_renderer.h"
 #include "gamedata/game_check.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
+#include "program_support/png_writer.h"
+#include "program_support/read_snapshot.h"
+#include "tools/map/map_changes.h"
 #include "tools/map/map_command_line.h"
 
 int main(int argc, char** argv) {
@@ -26,28 +28,34 @@ int main(int argc, char** argv) {
                                              {"mapedit-map", usage, help}, std::cout, std::cerr))
     return *code;
 
-  if (namesSameFile(line.output, line.input)) {
-    std::cerr << "mapedit-map: "
-              << escapedForLine("the picture " + line.output +
-                                " would be written over the snapshot " + line.input)
-              << '\n';
-    return UsageExitCode;
-  }
-
-  // The editor itself draws the picture, so that it is the editor's to the pixel.
-  ToolEditor tool;
-  if (const auto refused = loadForTool(tool, line.input, std::cerr)) return *refused;
-  Editor& editor = *tool.editor;
-  if (line.onlyGame) {
-    if (const auto why = notTheGamesBlock(editor.document.block)) {
+  std::vector<std::string> inputs = {line.input};
+  if (line.changesFrom) inputs.insert(inputs.begin(), *line.changesFrom);
+  for (const std::string& input : inputs)
+    if (namesSameFile(line.output, input)) {
       std::cerr << "mapedit-map: "
-                << escapedForLine(line.input + " is not a snapshot of the game: " + *why) << '\n';
+                << escapedForLine("the picture " + line.output +
+                                  " would be written over the snapshot " + input)
+                << '\n';
+      return UsageExitCode;
+    }
+
+  // OLD first, in the order the command line names them; the last read is the one drawn.
+  std::vector<GameBlock> blocks(inputs.size());
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    if (const auto refused = readSnapshotBlock(inputs[k], blocks[k], std::cerr)) return *refused;
+    if (!line.onlyGame) continue;
+    if (const auto why = notTheGamesBlock(blocks[k])) {
+      std::cerr << "mapedit-map: "
+                << escapedForLine(inputs[k] + " is not a snapshot of the game: " + *why) << '\n';
       return NotASnapshotExitCode;
     }
   }
-  editor.state.showTunnels = line.tunnels;
-  editor.state.showMist = line.mist;
-  const Image drawn = drawMapPicture(editor, line.size);
+  const GameBlock& block = blocks.back();
+  // The editor's own renderer draws the picture, so that it is the editor's to the pixel.
+  MapRenderer renderer;
+  renderer.build();
+  Image drawn = drawMapPicture(renderer, block, {line.tunnels, line.mist}, line.size);
+  if (line.changesFrom) outlineChangedCells(drawn, line.size, blocks.front(), block);
 
   // A picture made once and kept: zlib's default level packs it into half what its fastest
   // does, for a tenth of a second more at the largest scale. A thumbnail (--fit) is made each

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/command_line.h"
+#include "program_support/command_line.h"
 
 #include <getopt.h>
 

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/program_icon.h"
+#include "program_support/program_icon.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "app/editor_app.h"
-#include "common/script_keys.h"
 #include "display/map_picture.h"
+#include "display/map_renderer.h"
 #include "display/palette.h"
 #include "gamedata/game_block.h"
 
@@ -14,12 +12,10 @@ namespace mapedit {
 
 namespace {
 
-// The sprite as the editor builds it at start-up.
 Image fortressSprite() {
-  ScriptKeys noKeys;
-  auto editor = std::make_unique<Editor>(noKeys);
-  editor->startUp();
-  return editor->sprites.large[FortressIcon];
+  MapRenderer renderer;
+  renderer.build();
+  return renderer.sprites().large[FortressIcon];
 }
 
 }  // namespace

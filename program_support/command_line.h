@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/version.h"
 #include "gamedata/program_end.h"
 #include "gamedata/snapshot_store.h"
+#include "program_support/version.h"
 
 namespace mapedit {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/child_processes.h"
+#include "hosts/support/child_processes.h"
 
 #include <fcntl.h>
 #include <signal.h>

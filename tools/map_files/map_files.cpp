@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/map_files.h"
+#include "tools/map_files/map_files.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/present.h"
+#include "hosts/support/present.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-#include "common/same_bytes.h"
 #include "display/short_copy.h"
+#include "hosts/support/same_bytes.h"
 
 namespace mapedit {
 
