@@ -17,7 +17,7 @@ void Editor::startUp() {
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   document.reset();
   mapFlags = {};
-  zoom = {};
+  zoomView.state = {};
   inFront = ScreenInFront::MainMenu;
   buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
@@ -38,7 +38,7 @@ void Editor::mainMenu() {
       case 'Q':
         return;
       case 'Z':
-        if (document.loaded()) zoomView();
+        if (document.loaded()) zoomIn();
         break;
       case 'L':
         if (const std::string_view message = session.load(); !message.empty())

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/program_report.h"
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 

@@ -81,10 +81,10 @@ BENCHMARK(BM_DrawFullMapMist);
 void BM_ShowZoomBand(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
-  editor->zoom.active = true;
-  editor->zoom.band = 2;
+  editor->zoomView.state.active = true;
+  editor->zoomView.state.band = 2;
   for (auto _ : state) {
-    editor->showZoomBand();
+    editor->zoomView.showBand();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * 48);

@@ -63,7 +63,6 @@ void Views::buildPanels() {
 }
 
 void Views::drawLegend() {
-  if (zoom.active) return;
   graphics.setColour(White);
   for (int i = 1; i <= 16; ++i) {
     const int t = 15 * i - 5;

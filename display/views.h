@@ -24,15 +24,6 @@ struct EraseImages {
 // The screen whose loop reads the next key, for a host that offers that screen's keys.
 enum class ScreenInFront : std::uint8_t { MainMenu, NoData, EditScreen, ZoomView };
 
-// The zoom view while it is open: the band of rows it shows, from its first row (1-based), and
-// the key that moved it last.
-struct ZoomState {
-  bool active = false;
-  std::uint8_t band = 1;
-  std::uint8_t firstRow = 0;
-  std::uint8_t key = 0;
-};
-
 // The display half of the editor: services, sprites, panels and the map views.
 class Views {
  public:
@@ -63,10 +54,6 @@ class Views {
   void drawCursor(CellPosition at);
   void flipShowTunnels();
   void flipShowMist();
-  // A left click on a cell of the band leaves the view when `pickCells` is set; the cell is
-  // returned, 1-based.
-  std::optional<CellPosition> zoomView(bool pickCells = false);
-  void showZoomBand();
 
   // The block the views draw.
   const GameBlock& drawnBlock() const { return block_; }
@@ -74,7 +61,6 @@ class Views {
 
   Graphics graphics;
   MapFlags mapFlags;
-  ZoomState zoom;
   ScreenInFront inFront = ScreenInFront::MainMenu;
   EraseImages erase;
   MapRenderer renderer;
@@ -91,8 +77,6 @@ class Views {
 
  private:
   const GameBlock& block_;
-  // The next key byte of the zoom view: the wheel gives Up and Down, and a picked cell ESC.
-  std::uint8_t readZoomKey(bool pickCells, std::optional<CellPosition>& picked);
 };
 
 }  // namespace mapedit

@@ -17,6 +17,12 @@ CellMask single(CellPosition at) {
   return mask;
 }
 
+Change refused() {
+  Change change;
+  change.allowed = false;
+  return change;
+}
+
 CellMask everyCell() {
   CellMask mask;
   mask.rows.fill(~std::uint64_t{0});
@@ -110,12 +116,10 @@ bool Document::take(CellPosition at) {
 
 Change Document::drop(CellPosition at) {
   const CellPosition source{hold_.x + 1, hold_.y + 1};
-  Change result;
   if (!hold_.holding || !onMap(source.x, source.y) ||
-      !edits_.drop(source, at, hold_.cell, hold_.index)) {
-    result.allowed = false;
-    return result;
-  }
+      !edits_.drop(source, at, hold_.cell, hold_.index))
+    return refused();
+  Change result;
   result.cells.add(source);
   result.cells.add(at);
   result.offMap = hold_.index >= 1 && hold_.index <= CharacterCount;
@@ -138,7 +142,7 @@ bool Document::mayTakeStep(const UndoStep& step) const {
 Change Document::undo() {
   const UndoStep* step = history_.undoStep();
   if (!step) return {};
-  if (!mayTakeStep(*step)) return {.allowed = false};
+  if (!mayTakeStep(*step)) return refused();
   Change result = Change::of(*step);
   history_.undo();
   return told(std::move(result));
@@ -147,7 +151,7 @@ Change Document::undo() {
 Change Document::redo() {
   const UndoStep* step = history_.redoStep();
   if (!step) return {};
-  if (!mayTakeStep(*step)) return {.allowed = false};
+  if (!mayTakeStep(*step)) return refused();
   Change result = Change::of(*step);
   history_.redo();
   return told(std::move(result));

@@ -25,6 +25,13 @@ struct Change {
   bool allowed = true;
 
   bool empty() const { return !whole && !offMap && cells.empty(); }
+  // Another change made after this one, as one.
+  void add(const Change& later) {
+    for (std::size_t y = 0; y < cells.rows.size(); ++y) cells.rows[y] |= later.cells.rows[y];
+    offMap = offMap || later.offMap;
+    whole = whole || later.whole;
+    allowed = allowed && later.allowed;
+  }
   // The map cells of an undo step.
   static Change of(const EditStep& step);
 };

@@ -415,7 +415,8 @@ class Run {
     if (!cursorOnMap && (s.x != 0 || s.y != 0 || editedOnce_))
       return fail("cursor off the map outside the edit screen");
     editedOnce_ = editedOnce_ || machine_.mode == Mode::Edit;
-    if (machine_.mode != Mode::Quit && editor_->zoom.active != (machine_.mode == Mode::Zoom))
+    if (machine_.mode != Mode::Quit &&
+        editor_->zoomView.state.active != (machine_.mode == Mode::Zoom))
       return fail("zoomActive does not match the key loop that reads");
     if (keyCount_ == 0) return;
 

@@ -90,10 +90,10 @@ TEST(EditScreen, FlipsAndTheZoomViewLeaveTheCursorAndItsLookup) {
     t.edit(testing::moveFromStart(7, 93) + keys);
     EXPECT_EQ(t->cursor.x, 7) << keys;
     EXPECT_EQ(t->cursor.y, 93);
-    EXPECT_EQ(t->readout.cell, 0xC8);
-    EXPECT_EQ(t->readout.icon, 9);
-    EXPECT_EQ(t->readout.character, 40);
-    EXPECT_FALSE(t->zoom.active);
+    EXPECT_EQ(t->readout.lines.cell, 0xC8);
+    EXPECT_EQ(t->readout.lines.icon, 9);
+    EXPECT_EQ(t->readout.lines.character, 40);
+    EXPECT_FALSE(t->zoomView.state.active);
     const bool tunnels = keys == "T";
     const bool mist = keys == "n";
     EXPECT_EQ(t->mapFlags.showTunnels, tunnels);

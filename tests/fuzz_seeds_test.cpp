@@ -58,7 +58,7 @@ TEST(FuzzSeeds, ChecksReportWhatAFaultyEditorWouldDo) {
       {3, [](Editor& e, auto&) { e.cursor.x = 65; }, "cursor off the map"},
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = FortressCode; }, "stronghold"},
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = 0x30; }, "more than one part"},
-      {5, [](Editor& e, auto&) { e.zoom.active = true; }, "zoomActive"},
+      {5, [](Editor& e, auto&) { e.zoomView.state.active = true; }, "zoomActive"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},
   };

@@ -40,8 +40,8 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       const bool mist = c.pictures[f] < 0;
       t->drawFullMap();
       EXPECT_TRUE(t.showsSmall(7, 60, (mist ? t->sprites.smallMist : t->sprites.small)[icon]));
-      t->zoom.band = 3;  // rows 49..96: row 60 is screen row 12
-      t->showZoomBand();
+      t->zoomView.state.band = 3;  // rows 49..96: row 60 is screen row 12
+      t->zoomView.showBand();
       EXPECT_TRUE(t.shows(60, 110, (mist ? t->sprites.largeMist : t->sprites.large)[icon]));
     }
   }
@@ -51,7 +51,7 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
 // leave on the page.
 void putPerCell(Editor& e, bool zoom) {
   const int size = zoom ? 10 : 5;
-  const int first = zoom ? e.zoom.firstRow : 1;
+  const int first = zoom ? e.zoomView.state.firstRow : 1;
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
@@ -93,8 +93,10 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
             for (int x = 1; x <= MapColumns; ++x) t->cell(x, y) = cellAt(x, y);
           (*t)->mapFlags.showTunnels = flags.tunnels;
           (*t)->mapFlags.showMist = flags.mist;
-          (*t)->zoom.band = static_cast<std::uint8_t>(view);
-          (*t)->zoom.firstRow = static_cast<std::uint8_t>(view == 2 ? 33 : view == 3 ? 49 : 1);
+          (*t)->zoomView.state.band = static_cast<std::uint8_t>(view);
+          (*t)->zoomView.state.firstRow = static_cast<std::uint8_t>(view == 2   ? 33
+                                                                    : view == 3 ? 49
+                                                                                : 1);
           std::copy(noise.begin(), noise.end(), (*t)->graphics.screen().page(0));
         }
         drawn->graphics.useRowPath(path);
@@ -102,7 +104,7 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         if (view == 0)
           drawn->drawFullMap();
         else
-          drawn->showZoomBand();
+          drawn->zoomView.showBand();
         putPerCell(*expected, view != 0);
         const std::uint8_t* page = drawn->graphics.screen().page(0);
         const std::uint8_t* want = expected->graphics.screen().page(0);
@@ -149,7 +151,7 @@ struct Zoom : EditFixture {
     for (int r = 1; r <= MapRows; ++r) cell(1, r) = static_cast<std::uint8_t>(r % 16);
     keys.add(zoomKeys);
     try {
-      editor->zoomView();
+      editor->zoomIn();
     } catch (const ProgramEnd&) {
     }
   }
@@ -179,8 +181,8 @@ TEST(ZoomView, BandsInTheirOrder) {
   };
   for (const Case& c : cases) {
     Zoom z(c.keys);
-    EXPECT_TRUE(z->zoom.active);
-    EXPECT_EQ(z->zoom.firstRow, c.firstRow) << c.keys.size();
+    EXPECT_TRUE(z->zoomView.state.active);
+    EXPECT_EQ(z->zoomView.state.firstRow, c.firstRow) << c.keys.size();
     EXPECT_TRUE(z.showsRows(c.firstRow)) << c.keys.size();
   }
 }
@@ -193,20 +195,20 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   editor.startUp();
   editor.document.setLoaded(true);
   try {
-    editor.zoomView();
+    editor.zoomIn();
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
   EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
-  EXPECT_EQ(editor.zoom.firstRow, 49);
+  EXPECT_EQ(editor.zoomView.state.firstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
   for (std::string keys : {std::string(""), std::string(testing::Up), std::string("P")}) {
     Zoom z(keys + "\x1b");
-    EXPECT_FALSE(z->zoom.active);
+    EXPECT_FALSE(z->zoomView.state.active);
     EXPECT_TRUE(z.showsSmall(1, 17, z->sprites.small[2]));
     EXPECT_EQ(z.pixel(327, 255), White);          // info frame
     EXPECT_TRUE(z.shows(327, 0, z->panelImage));  // legend and help

@@ -120,7 +120,7 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
     EXPECT_EQ(a->cursor.x, b->cursor.x);
     EXPECT_EQ(a->cursor.y, b->cursor.y);
     EXPECT_EQ(a.document.hold().holding, b.document.hold().holding);
-    EXPECT_EQ(a->zoom.active, b->zoom.active);
+    EXPECT_EQ(a->zoomView.state.active, b->zoomView.state.active);
     EXPECT_EQ(a->document.block.bytes, b->document.block.bytes);
     EXPECT_EQ(differentPixels(a, b), 0) << "pixels differ";
   }
@@ -129,9 +129,9 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
 TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
   t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
-        [](Editor& e) { e.zoomView(); });
-  EXPECT_TRUE(t->zoom.active) << "still in the zoom view when the input ran out";
-  EXPECT_EQ(t->zoom.firstRow, 33) << "the wheel went up from the last band";
+        [](Editor& e) { e.zoomIn(); });
+  EXPECT_TRUE(t->zoomView.state.active) << "still in the zoom view when the input ran out";
+  EXPECT_EQ(t->zoomView.state.firstRow, 33) << "the wheel went up from the last band";
 }
 
 TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {

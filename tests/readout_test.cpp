@@ -76,8 +76,8 @@ TEST(Readout, LinesForEachKindOfCell) {
     t->showReadout();
     EXPECT_TRUE(showsPlaceLine(t, c.placeLine));
     EXPECT_TRUE(showsOwnerLine(t, c.ownerLine));
-    EXPECT_EQ(t->readout.character, c.charAtCursor);
-    EXPECT_EQ(t->readout.placeLine, c.placeLine);
+    EXPECT_EQ(t->readout.lines.character, c.charAtCursor);
+    EXPECT_EQ(t->readout.lines.placeLine, c.placeLine);
     EXPECT_EQ(t->graphics.colour(), White);
   }
 }
@@ -110,7 +110,7 @@ TEST(Readout, WhileHoldingTheFirstLineIsTheTakenText) {
   t.edit(std::string(testing::Left) + "G" + std::string(testing::Right));
   EXPECT_TRUE(t->document.hold().holding);
   EXPECT_TRUE(showsPlaceLine(t, "Forest has been taken"));
-  EXPECT_EQ(t->readout.placeLine, "Forest has been taken");
+  EXPECT_EQ(t->readout.lines.placeLine, "Forest has been taken");
   EXPECT_TRUE(showsOwnerLine(t, ""));
 }
 
@@ -140,7 +140,7 @@ TEST(Readout, NothingWhileZoomed) {
   EditFixture t;
   t->cursor.x = 3;
   t->cursor.y = 3;
-  t->zoom.active = true;
+  t->zoomView.state.active = true;
   t->graphics.screen().takeChanged();
   t->showReadout();
   EXPECT_TRUE(t->graphics.screen().changed().empty());

@@ -52,7 +52,7 @@ TEST(TakeAndDrop, AFortressMovesWithItsCharacter) {
   for (std::size_t i = 0; i < GameBlockSize; ++i)
     changed += before.bytes[i] != t->document.block.bytes[i];
   EXPECT_EQ(changed, 6);
-  EXPECT_EQ(t->readout.character, Free);
+  EXPECT_EQ(t->readout.lines.character, Free);
   EXPECT_TRUE(showsPlaceLine(t, "Fortress of " + std::string(characterName(Free))));
   EXPECT_TRUE(
       testing::showsOwnerLine(t, "Owned to " + std::string(characterName(12)) + " the Brennoch"));
@@ -171,7 +171,7 @@ TEST(TakeAndDrop, TakeSwitchesBothDisplaysOffAndErasesFromX365) {
   EXPECT_FALSE(t->mapFlags.showTunnels);
   EXPECT_FALSE(t->mapFlags.showMist);
   EXPECT_TRUE(t.showsSmall(1, 1, t->sprites.small[3]));
-  EXPECT_EQ(t->takenLine(), "Forest has been taken");
+  EXPECT_EQ(t->readout.takenLine(), "Forest has been taken");
   EXPECT_EQ(t.count(White, 638, 260, 638, 268), 0) << "the frame's side is blacked out";
   EXPECT_EQ(t.count(White, 638, 256, 638, 259), 4);
 }

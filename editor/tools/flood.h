@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "editor/map_edits.h"
+#include "editor/tools/brush.h"
+#include "editor/tools/tool.h"
 
 namespace mapedit {
 
@@ -12,5 +14,21 @@ CellMask cellsOfTerrain(const GameBlock& block, std::uint8_t terrain);
 // The region a flood from `seed` covers: the cells of the seed's terrain that can be reached
 // from it through cells of that terrain, one edge at a time.
 CellMask floodRegion(const GameBlock& block, CellPosition seed);
+
+// A flood: the brush over the region of the press cell's terrain around it, at the press.
+class FloodTool : public Tool {
+ public:
+  FloodTool(const Brush& brush, bool clear) : brush_(brush), clear_(clear) {}
+
+  Change press(Document& document, CellPosition at) override {
+    return document.flood(at, brush_, clear_);
+  }
+  Change move(Document&, CellPosition) override { return {}; }
+  Change release(Document&, CellPosition) override { return {}; }
+
+ private:
+  Brush brush_;
+  bool clear_;
+};
 
 }  // namespace mapedit

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-#include "input/key_source.h"
 #include "editor/tools/brush.h"
 #include "editor/tools/cell_area.h"
 #include "editor/tools/clipboard.h"
+#include "editor/tools/tool.h"
+#include "input/key_source.h"
 
 namespace mapedit {
 
@@ -21,6 +23,8 @@ struct Drag {
   CellPosition last{1, 1};
   bool clear = false;    // Alt at the press: a mark brush clears its mark
   bool refused = false;  // the rules refused a cell of it
+  // The tool the press picked, which makes the edits.
+  std::unique_ptr<Tool> tool;
   CellArea area() const { return CellArea::between(from, last); }
 };
 

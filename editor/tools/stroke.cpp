@@ -32,3 +32,21 @@ std::vector<CellPosition> cellsAlong(CellPosition from, CellPosition to) {
 }
 
 }  // namespace mapedit
+
+namespace mapedit {
+
+Change StrokeTool::press(Document& document, CellPosition at) {
+  last_ = at;
+  return document.paint(at, brush_, clear_);
+}
+
+Change StrokeTool::move(Document& document, CellPosition to) {
+  Change change;
+  if (to == last_) return change;
+  for (const CellPosition& at : cellsAlong(last_, to))
+    if (onMap(at.x, at.y)) change.add(document.paint(at, brush_, clear_));
+  last_ = to;
+  return change;
+}
+
+}  // namespace mapedit

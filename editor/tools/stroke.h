@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "editor/tools/brush.h"
+#include "editor/tools/tool.h"
 #include "gamedata/tables.h"
 
 namespace mapedit {
@@ -11,5 +13,20 @@ namespace mapedit {
 // next to the one before it (by an edge or a corner), so that a fast drag leaves no gaps. The
 // line may run off the map and back; the cells off it are among them.
 std::vector<CellPosition> cellsAlong(CellPosition from, CellPosition to);
+
+// A stroke: the brush on the press cell and on every cell of the map the pointer passes after.
+class StrokeTool : public Tool {
+ public:
+  StrokeTool(const Brush& brush, bool clear) : brush_(brush), clear_(clear) {}
+
+  Change press(Document& document, CellPosition at) override;
+  Change move(Document& document, CellPosition to) override;
+  Change release(Document& document, CellPosition at) override { return move(document, at); }
+
+ private:
+  Brush brush_;
+  bool clear_;
+  CellPosition last_{1, 1};
+};
 
 }  // namespace mapedit

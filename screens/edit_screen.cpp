@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 #include <utility>
 
@@ -79,7 +79,7 @@ bool EditScreen::editKey(std::uint8_t key) {
   if (key == 'O') toggleMist();
   if (key == 'G' && !document.hold().holding) takeCell();
   if (key == 'D') dropCell();
-  if (key == 'Z') picked = zoomView(true);
+  if (key == 'Z') picked = zoomIn(true);
   if (isTerrainKey(key)) changeTerrain(key);
   if (key == UndoKey) undoEdit();
   if (key == RedoKey) redoEdit();
@@ -134,16 +134,48 @@ void EditScreen::moveCursorTo(const CellPosition& cell) {
   showReadout();
 }
 
+std::optional<CellPosition> EditScreen::zoomIn(bool pickCells) {
+  const std::optional<CellPosition> picked = zoomView.run(pickCells);
+  drawFullMap();
+  drawInfoFrames();
+  return picked;
+}
+
 void EditScreen::redrawCursorCell() {
-  if (!zoom.active) redrawMapCell(cursor);
+  if (!zoomView.state.active) redrawMapCell(cursor);
 }
 
 void EditScreen::clampCursor() {
-  if (zoom.active) return;
+  if (zoomView.state.active) return;
   if (cursor.y < 1) cursor.y = 1;
   if (cursor.y > MapRows) cursor.y = MapRows;
   if (cursor.x < 1) cursor.x = 1;
   if (cursor.x > MapColumns) cursor.x = MapColumns;
+}
+
+void EditScreen::showReadout() {
+  ReadoutKey key = readoutKey();
+  showReadoutOf(cursorCell());
+  if (!zoomView.state.active) drawCursor(cursor);
+  // Drawn again, it would take the colour it leaves.
+  key.drawCount = graphics.screen().drawCount();
+  readoutShown_.reset();
+  if (graphics.colour() == key.colour) readoutShown_ = key;
+}
+
+EditScreen::ReadoutKey EditScreen::readoutKey() const {
+  const CellPosition at = cursorCell();
+  return {graphics.screen().drawCount(),
+          at,
+          document.cell(at),
+          document.hold().holding,
+          zoomView.state.active,
+          graphics.colour(),
+          graphics.drawPage()};
+}
+
+void EditScreen::showReadoutOf(CellPosition at) {
+  if (!zoomView.state.active) readout.show(at);
 }
 
 }  // namespace mapedit

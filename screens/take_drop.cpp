@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/edit_screen.h"
 #include "gamedata/tables.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -10,17 +10,8 @@ constexpr int LineX = 335;
 constexpr int PlaceLineY = 260;
 // Leaves the start of the line, which is drawn again unchanged, and clears to the screen edge.
 constexpr int TakenEraseX = 365;
-constexpr std::string_view TakenSuffix = " has been taken";
 
 }  // namespace
-
-std::string EditScreen::takenLine() const {
-  const HeldCell& held = document.hold();
-  std::string line = placeLineOf(held.cell, held.index);
-  line += TakenSuffix;
-  if (line.size() > MaxTextLength) line.resize(MaxTextLength);
-  return line;
-}
 
 void EditScreen::takeCell() {
   if (!document.take(cursorCell())) {
@@ -30,11 +21,11 @@ void EditScreen::takeCell() {
   if (mapFlags.showTunnels) flipShowTunnels();
   if (mapFlags.showMist) flipShowMist();
   graphics.putImage(TakenEraseX, PlaceLineY, erase.eraseInfoLine);
-  graphics.drawText(LineX, PlaceLineY, takenLine());
+  graphics.drawText(LineX, PlaceLineY, readout.takenLine());
 }
 
 void EditScreen::dropCell() {
-  const std::string line = document.hold().holding ? takenLine() : std::string();
+  const std::string line = document.hold().holding ? readout.takenLine() : std::string();
   const Change change = document.drop(cursorCell());
   if (!change.allowed) {
     showImpossible();

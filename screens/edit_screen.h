@@ -14,6 +14,8 @@
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
+#include "screens/readout.h"
+#include "screens/zoom_view.h"
 
 namespace mapedit {
 
@@ -40,21 +42,6 @@ inline constexpr std::array<TerrainKey, 14> TerrainKeys = {{
 }};
 bool isTerrainKey(std::uint8_t key);
 
-// Texts never grow past this many characters.
-inline constexpr std::size_t MaxTextLength = 255;
-
-// What the readout last read of a cell: its byte and picture, the character named on it with
-// that one's owner and race, and the place line it drew.
-struct ReadoutLines {
-  std::uint8_t cell = 0;
-  std::uint8_t icon = 0;
-  bool isStronghold = false;
-  std::uint8_t character = NoCharacter;
-  std::uint16_t owner = 0;
-  char raceLetter = ' ';
-  std::string placeLine;
-};
-
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
@@ -80,10 +67,6 @@ class EditScreen : public Views {
   void showReadout();
   // The readout of any cell, as the cursor's would read there, without the cursor.
   void showReadoutOf(CellPosition at);
-  void findCharacterAt();
-  void findCharacterAt(CellPosition at);
-  void showLocationInfo();
-  void appendRaceTitle();
 
   // Terrain, tunnel and mist edits.
   void showImpossible();
@@ -96,17 +79,10 @@ class EditScreen : public Views {
   // Taking and dropping cells.
   void takeCell();
   void dropCell();
-  // The place line while a cell is held.
-  std::string takenLine() const;
-  // The readout's place line of a cell with the character named on it (or NoCharacter).
-  static std::string placeLineOf(std::uint8_t cell, std::uint8_t character);
 
   // The play-test: the block in an emulator, its outcome in the message area until a key.
   static constexpr std::uint8_t PlayTestKey = 'X';
   void playTestKey();
-
-  // Owner shown for an owner entry that names no character.
-  static constexpr std::string_view NoOwnerName = "nobody";
 
  protected:
   CellPosition cursorCell() const;
@@ -168,19 +144,22 @@ class EditScreen : public Views {
   };
   ReadoutKey readoutKey() const;
 
-  // The owner line while it is built.
-  std::string ownerLine_;
   // The key of the readout on the screen, if it is known to stand as drawn.
   std::optional<ReadoutKey> readoutShown_;
 
  public:
   // The cursor cell; the readout reads it out, the edit keys change it.
   CellPosition cursor{};
-  ReadoutLines readout;
   // The block, its rules and its history: every edit of the map goes through here.
   Document document;
+  // The info frames' readout of the cursor's cell, or of the one under the pointer.
+  Readout readout{graphics, erase, document};
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
+  // The zoom view over the small map: when it ends, the small map and the frames come back.
+  std::optional<CellPosition> zoomIn(bool pickCells = false);
+  // The band view of the map, which "Z" opens here and in the main menu.
+  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
   // The emulators started on private copies of the block.
   PlayTest playTest;
   // Which file is open, and whether its edits are saved.

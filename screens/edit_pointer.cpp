@@ -2,8 +2,12 @@
 #include <bit>
 #include <utility>
 
-#include "editor/edit_screen.h"
+#include "editor/tools/flood.h"
+#include "editor/tools/rectangle.h"
+#include "editor/tools/replace.h"
+#include "editor/tools/selection.h"
 #include "editor/tools/stroke.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -84,8 +88,10 @@ void EditScreen::pressPointer(const InputEvent& input) {
       return;
     case Button::Middle:
       drag.kind = Drag::Kind::Select;
+      drag.tool = std::make_unique<SelectionTool>();
+      drag.tool->press(document, *cell);
       tools.selectionCorner.reset();
-      tools.drag = drag;
+      tools.drag = std::move(drag);
       showSelection(CellArea::between(*cell, *cell));
       return;
     case Button::Left:
@@ -99,8 +105,12 @@ void EditScreen::pressPointer(const InputEvent& input) {
   }
   showMarksOf(tools.brush);
   if (ctrl) {
-    const Change change = shift ? document.replace(*cell, tools.brush, drag.clear)
-                                : document.flood(*cell, tools.brush, drag.clear);
+    std::unique_ptr<Tool> tool;
+    if (shift)
+      tool = std::make_unique<ReplaceTool>(tools.brush, drag.clear);
+    else
+      tool = std::make_unique<FloodTool>(tools.brush, drag.clear);
+    const Change change = tool->press(document, *cell);
     showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
@@ -109,16 +119,19 @@ void EditScreen::pressPointer(const InputEvent& input) {
   }
   if (shift) {
     drag.kind = Drag::Kind::Rectangle;
-    tools.drag = drag;
+    drag.tool = std::make_unique<RectangleTool>(tools.brush, drag.clear);
+    drag.tool->press(document, *cell);
     drawOutline(drag.area(), RectangleColour);
+    tools.drag = std::move(drag);
     return;
   }
   drag.kind = Drag::Kind::Stroke;
-  const Change change = document.paint(*cell, tools.brush, drag.clear);
+  drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
+  const Change change = drag.tool->press(document, *cell);
   drag.refused = !change.allowed;
   showChange(change);
   placeCursor(*cell);
-  tools.drag = drag;
+  tools.drag = std::move(drag);
 }
 
 void EditScreen::movePointer(const InputEvent& input) {
@@ -143,6 +156,7 @@ void EditScreen::movePointer(const InputEvent& input) {
   if (corner == drag.last) return;
   const CellArea before = drag.area();
   drag.last = corner;
+  drag.tool->move(document, corner);
   if (drag.kind == Drag::Kind::Select) {
     showSelection(drag.area());
     return;
@@ -162,13 +176,13 @@ void EditScreen::releasePointer(const InputEvent& input) {
       return;
     case Drag::Kind::Select:
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
+      drag.tool->release(document, drag.last);
       showSelection(drag.area());
       return;
     case Drag::Kind::Rectangle: {
       eraseOutline(drag.area());
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
-      const CellArea area = drag.area();
-      const Change change = document.paint(area.mask(), tools.brush, drag.clear);
+      const Change change = drag.tool->release(document, drag.last);
       showChange(change);
       showSelection(tools.selection);
       finishEdit(change.allowed);
@@ -190,12 +204,9 @@ void EditScreen::endDrag() {
 
 void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (to == drag.last) return;
-  for (const CellPosition& at : cellsAlong(drag.last, to)) {
-    if (!onTheMap(at)) continue;
-    const Change change = document.paint(at, tools.brush, drag.clear);
-    if (!change.allowed) drag.refused = true;
-    showChange(change);
-  }
+  const Change change = drag.tool->move(document, to);
+  if (!change.allowed) drag.refused = true;
+  showChange(change);
   drag.last = to;
   if (onTheMap(to)) placeCursor(to);
 }

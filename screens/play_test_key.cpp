@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/edit_screen.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/zoom_view.h"
+
+#include <array>
+
+namespace mapedit {
+
+namespace {
+
+constexpr int LargeCell = LargeCellSize;
+constexpr int ZoomRows = 48;
+constexpr int UpKey = 72;
+constexpr int DownKey = 80;
+constexpr int EscKey = 27;
+constexpr std::array<std::uint8_t, 3> ZoomFirstRows = {1, 33, 49};
+
+static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
+              "a zoom band covers the screen");
+
+}  // namespace
+
+std::uint8_t ZoomView::readKey(bool pickCells, std::optional<CellPosition>& picked) {
+  for (;;) {
+    // A file to open or a request to close leaves the view for the screen behind it.
+    if (graphics_.peekInput().isRequest()) return EscKey;
+    const InputEvent input = graphics_.readInput();
+    switch (input.kind) {
+      case InputEvent::Kind::Key:
+        return input.byte;
+      case InputEvent::Kind::WheelUp:
+        return UpKey;
+      case InputEvent::Kind::WheelDown:
+        return DownKey;
+      case InputEvent::Kind::Press:
+        if (!pickCells || input.button != InputEvent::Button::Left) break;
+        picked = CellPosition{input.x / LargeCell + 1, state.firstRow + input.y / LargeCell};
+        return EscKey;
+      case InputEvent::Kind::Move:
+      case InputEvent::Kind::Release:
+      case InputEvent::Kind::OpenFile:
+      case InputEvent::Kind::Close:
+        break;
+    }
+  }
+}
+
+std::optional<CellPosition> ZoomView::run(bool pickCells) {
+  std::optional<CellPosition> picked;
+  graphics_.setBackColour(Black);
+  state.active = true;
+  state.band = 1;
+  state.key = UpKey;
+  for (;;) {
+    if (state.key == UpKey) {
+      state.band = state.band == 1 ? 3 : state.band - 1;
+      showBand();
+    }
+    if (state.key == DownKey) {
+      state.band = state.band == 3 ? 1 : state.band + 1;
+      showBand();
+    }
+    inFront_ = ScreenInFront::ZoomView;
+    state.key = readKey(pickCells, picked);
+    if (state.key == EscKey) break;
+  }
+  graphics_.clearScreen();
+  state.active = false;
+  return picked;
+}
+
+void ZoomView::showBand() {
+  const int band = (state.band >= 1 && state.band <= 3) ? state.band : 1;
+  state.firstRow = ZoomFirstRows[static_cast<std::size_t>(band - 1)];
+  // A band of pieces covers the whole screen, so nothing of the old picture needs clearing.
+  if (!renderer_.coversRows()) graphics_.clearScreen();
+  renderer_.drawLargeRows(graphics_, block_, flags_, state.firstRow, ZoomRows);
+}
+
+}  // namespace mapedit
