@@ -275,7 +275,7 @@ fi
 debug_files=()
 [ -z "$root" ] || debug_files=(-iex "set debug-file-directory $root/usr/lib/debug")
 gdb -nx -batch "${debug_files[@]}" -ex 'info functions editScreen' "$bin/mapedit" >gdb.log 2>&1
-grep -q '^File \./editor/edit_screen\.cpp:$' gdb.log && grep -q 'EditScreen::editScreen()' gdb.log ||
+grep -q '^File \./screens/edit_screen\.cpp:$' gdb.log && grep -q 'EditScreen::editScreen()' gdb.log ||
   { cat gdb.log; fail "gdb finds no editScreen in mapedit"; }
 ok "debug symbols"
 
