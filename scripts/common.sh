@@ -25,6 +25,8 @@ install_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev
   libspectrum-dev libgtest-dev libbenchmark-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libbz2-dev scdoc dpkg-dev file)
+# The Python module: pybind11 and Python's headers.
+BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The web page: emscripten for the build, a browser and Node for its tests (and npm, which
 # some builds of Node bring along and Debian packages apart).
 WEB_BUILD_PACKAGES=(emscripten cmake ninja-build python3)

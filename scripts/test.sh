@@ -12,7 +12,7 @@ bash "$here/scripts/check-spdx.sh"
 # file types as a desktop does. tiled brings tmxrasterizer, which tiled_test draws exported maps
 # with; Fuse and its free ROM run the play-test end to end.
 install_packages "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils imagemagick fuse-emulator-utils python3 \
-  lintian desktop-file-utils appstream debhelper man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl \
+  lintian desktop-file-utils appstream debhelper dh-python man-db gdb shared-mime-info xdg-utils libfile-mimeinfo-perl \
   tiled fuse-emulator-sdl opense-basic
 # The tools' JSON is checked against docs/schema with python3-jsonschema; git runs the merge
 # driver and the diff's text form in a repository of the test's own.

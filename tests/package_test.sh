@@ -24,7 +24,7 @@ if grep -q '^MAPEDIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "a sanitized build makes no package"
   exit 77
 fi
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh \
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-buildpackage dh dh_python3 \
   desktop-file-validate appstreamcli man scdoc \
   convert compare file gdb readelf xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
@@ -226,6 +226,13 @@ for script in diff_test play_test_headless_test snapshot_formats_test; do
   [ "$code" -eq 0 ] || [ "$code" -eq 77 ] ||
     { cat "$script.log"; fail "$script on the Debian build's programs: exit $code"; }
 done
+# The Debian build's Python module, where the package puts it.
+python_modules=/usr/lib/python3/dist-packages
+if compgen -G "$build/python/mapedit.*.so" >/dev/null; then
+  PYTHONPATH="$work/debian-build/root$python_modules" MAPEDIT_BIN="$work/debian-build/root/usr/bin" \
+    bash "$source_dir/tests/python_test.sh" >python_test.log 2>&1 ||
+    { cat python_test.log; fail "python_test on the Debian build's module"; }
+fi
 rm -rf debian-build
 ok "the Debian source package"
 
@@ -257,6 +264,15 @@ for program in "${programs[@]}"; do
   id="$(readelf -n "$bin/$program" | sed -n 's/^ *Build ID: //p')"
   [ -f "$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "no debug file for $program ($id)"
 done
+# The Python module likewise, and it imports from where it is installed.
+if compgen -G "$build/python/mapedit.*.so" >/dev/null; then
+  module="$(compgen -G "$root$python_modules/mapedit.*.so")" || fail "the Python module is not installed"
+  readelf -S --wide "$module" | grep -q '\.debug_info' && fail "the Python module holds its debug information"
+  id="$(readelf -n "$module" | sed -n 's/^ *Build ID: //p')"
+  [ -f "$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "no debug file for the Python module"
+  PYTHONPATH="$root$python_modules" MAPEDIT_BIN="$bin" bash "$source_dir/tests/python_test.sh" \
+    >python_test.log 2>&1 || { cat python_test.log; fail "python_test on the installed module"; }
+fi
 debug_files=()
 [ -z "$root" ] || debug_files=(-iex "set debug-file-directory $root/usr/lib/debug")
 gdb -nx -batch "${debug_files[@]}" -ex 'info functions editScreen' "$bin/mapedit" >gdb.log 2>&1
