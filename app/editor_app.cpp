@@ -30,29 +30,31 @@ void Editor::mainMenu() {
     drawTitleScreen();
     inFront = ScreenInFront::MainMenu;
     const InputEvent input = readMenuInput();
-    const std::uint8_t key = input.isKey() ? Graphics::toUpper(input.byte) : 0;
+    const std::optional<Command> command =
+        input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
     graphics.clearScreen();
     if (const auto answer = session.answer(input)) {
       if (!answer->message.empty()) showMenuMessage(answer->message);
       continue;
     }
-    switch (key) {
-      case 'Q':
+    if (!command) continue;
+    switch (*command) {
+      case Command::Quit:
         return;
-      case 'Z':
+      case Command::Zoom:
         if (document.loaded()) zoomIn();
         break;
-      case 'L':
+      case Command::Load:
         if (const std::string_view message = session.load(); !message.empty())
           showMenuMessage(message);
         break;
-      case 'E':
+      case Command::Edit:
         editScreen();
         break;
-      case 'S':
+      case Command::Save:
         if (document.loaded()) saveOrReport();
         break;
-      case PlayTestKey:
+      case Command::PlayTest:
         if (document.loaded()) showMenuMessage(playTest.start(document.block, document.snapshots));
         break;
       default:

@@ -55,11 +55,11 @@ struct MenuLine {
   int y;
 };
 constexpr std::array<MenuLine, 5> MenuLines = {{
-    {'Z', 130},
-    {'E', 150},
-    {'L', 170},
-    {'S', 190},
-    {'Q', 210},
+    {keyOf(ScreenInFront::MainMenu, Command::Zoom), 130},
+    {keyOf(ScreenInFront::MainMenu, Command::Edit), 150},
+    {keyOf(ScreenInFront::MainMenu, Command::Load), 170},
+    {keyOf(ScreenInFront::MainMenu, Command::Save), 190},
+    {keyOf(ScreenInFront::MainMenu, Command::Quit), 210},
 }};
 constexpr int MenuLineLeft = 153;
 constexpr int MenuLineRight = 478;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/edit_screen.h"
 #include "gamedata/tables.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -38,13 +38,10 @@ void EditScreen::showMessage(std::string_view text) {
   graphics.setColour(White);
 }
 
-void EditScreen::changeTerrain(std::uint8_t key) {
-  for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == key) {
-      const Change change = document.setTerrain(cursorCell(), terrain.terrainCode);
-      showChange(change);
-      if (!change.allowed) showImpossible();
-    }
+void EditScreen::changeTerrain(std::uint8_t terrainCode) {
+  const Change change = document.setTerrain(cursorCell(), terrainCode);
+  showChange(change);
+  if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleTunnel() {

@@ -20,8 +20,6 @@
 
 namespace mapedit {
 
-bool isTerrainKey(std::uint8_t key);
-
 // The editing half of the editor: the edit screen, its readout and the edit commands.
 class EditScreen : public Views {
  public:
@@ -52,7 +50,7 @@ class EditScreen : public Views {
   void showImpossible();
   // A line in the message area under the info frames, until the next input.
   void showMessage(std::string_view text);
-  void changeTerrain(std::uint8_t key);
+  void changeTerrain(std::uint8_t terrainCode);
   void toggleTunnel();
   void toggleMist();
 
