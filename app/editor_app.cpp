@@ -27,14 +27,14 @@ void Editor::startUp() {
 
 void Editor::mainMenu() {
   for (;;) {
-    drawTitleScreen();
+    title.draw();
     inFront = ScreenInFront::MainMenu;
-    const InputEvent input = readMenuInput();
+    const InputEvent input = title.readMenuInput();
     const std::optional<Command> command =
         input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
     graphics.clearScreen();
     if (const auto answer = session.answer(input)) {
-      if (!answer->message.empty()) showMenuMessage(answer->message);
+      if (!answer->message.empty()) title.showMessage(answer->message);
       continue;
     }
     if (!command) continue;
@@ -46,7 +46,7 @@ void Editor::mainMenu() {
         break;
       case Command::Load:
         if (const std::string_view message = session.load(); !message.empty())
-          showMenuMessage(message);
+          title.showMessage(message);
         break;
       case Command::Edit:
         editScreen();
@@ -55,7 +55,8 @@ void Editor::mainMenu() {
         if (document.loaded()) saveOrReport();
         break;
       case Command::PlayTest:
-        if (document.loaded()) showMenuMessage(playTest.start(document.block, document.snapshots));
+        if (document.loaded())
+          title.showMessage(playTest.start(document.block, document.snapshots));
         break;
       default:
         break;

@@ -6,6 +6,7 @@
 
 #include "app/program_report.h"
 #include "screens/edit_screen.h"
+#include "screens/title_screen.h"
 
 namespace mapedit {
 
@@ -25,13 +26,8 @@ class Editor : public EditScreen {
 
   void startUp();
   void mainMenu();
-  void drawTitleScreen();
-  // The next key byte of the main menu; a click on a menu line gives its key.
-  std::uint8_t readMenuKey();
-  // The same, and also a file to open or a request to close.
-  InputEvent readMenuInput();
-  // A line on the title screen under the menu until the next key, which is then read as usual.
-  void showMenuMessage(std::string_view message);
+  // The title picture and the main menu's input.
+  TitleScreen title{graphics, document, sprites};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

@@ -148,10 +148,10 @@ TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     MouseFixture t;
     t.run({event(Act::RightClick, c.x, c.y), keys("\x01")},
-          [](Editor& e) { EXPECT_EQ(e.readMenuKey(), 1) << "a right click is no choice"; });
+          [](Editor& e) { EXPECT_EQ(e.title.readMenuKey(), 1) << "a right click is no choice"; });
     MouseFixture u;
     u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")},
-          [&](Editor& e) { EXPECT_EQ(e.readMenuKey(), c.key ? c.key : 1); });
+          [&](Editor& e) { EXPECT_EQ(e.title.readMenuKey(), c.key ? c.key : 1); });
   }
 }
 

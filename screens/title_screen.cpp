@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/title_screen.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "app/editor_app.h"
+#include "editor/keymap.h"
 #include "program_support/version.h"
 
 namespace mapedit {
@@ -95,16 +97,16 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 }  // namespace
 
-std::uint8_t Editor::readMenuKey() {
+std::uint8_t TitleScreen::readMenuKey() {
   for (;;) {
     const InputEvent input = readMenuInput();
     if (input.isKey()) return input.byte;
   }
 }
 
-InputEvent Editor::readMenuInput() {
+InputEvent TitleScreen::readMenuInput() {
   for (;;) {
-    const InputEvent input = graphics.readInput();
+    const InputEvent input = graphics_.readInput();
     if (input.isKey() || input.isRequest()) return input;
     if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
@@ -114,23 +116,23 @@ InputEvent Editor::readMenuInput() {
   }
 }
 
-void Editor::showMenuMessage(std::string_view message) {
-  drawTitleScreen();
-  graphics.setColour(LightRed);
+void TitleScreen::showMessage(std::string_view message) {
+  draw();
+  graphics_.setColour(LightRed);
   for (const int y : MenuMessageRows) {
     // A line break of the message starts the next row.
     const std::string_view line =
         message.substr(0, std::min({message.find('\n'), message.size(), MenuMessageWidth}));
     message.remove_prefix(line.size());
     if (message.starts_with('\n')) message.remove_prefix(1);
-    graphics.drawText((graphics.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
+    graphics_.drawText((graphics_.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
   }
-  graphics.setColour(White);
-  graphics.waitForKey();
+  graphics_.setColour(White);
+  graphics_.waitForKey();
 }
 
-void Editor::drawTitleScreen() {
-  Graphics& g = graphics;
+void TitleScreen::draw() {
+  Graphics& g = graphics_;
   g.setFullViewport();
   g.clearScreen();
   g.setBackColour(Black);
@@ -153,7 +155,7 @@ void Editor::drawTitleScreen() {
   g.setColour(Yellow);
   g.drawText(155, 92, "THE EDITOR SAYS :");
   g.setColour(LightRed);
-  g.drawText(295, 92, document.loaded() ? LoadedStatus : NotLoadedStatus);
+  g.drawText(295, 92, document_.loaded() ? LoadedStatus : NotLoadedStatus);
   for (const TitleText& t : TitleTexts) {
     g.setColour(t.colour);
     g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);
@@ -162,8 +164,8 @@ void Editor::drawTitleScreen() {
 
   for (int i = 1; i <= 13; ++i)
     for (int j = 1; j <= 13; ++j) {
-      g.putImage(5 * i + 4, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
-      g.putImage(5 * i + 561, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
+      g.putImage(5 * i + 4, 5 * j + 5, sprites_.small[g.randomBelow(3) + 1]);
+      g.putImage(5 * i + 561, 5 * j + 5, sprites_.small[g.randomBelow(3) + 1]);
     }
 
   // The right block runs two indices ahead of the left; where that passes the last sprite
@@ -172,8 +174,8 @@ void Editor::drawTitleScreen() {
   for (int i = 1; i <= 5; ++i)
     for (int j = 1; j <= 5; ++j) {
       if (++k > IconCount) k = 1;
-      g.putImage(10 * i + 43, 10 * j + 122, sprites.large[k]);
-      if (k + 2 <= IconCount) g.putImage(10 * i + 524, 10 * j + 122, sprites.large[k + 2]);
+      g.putImage(10 * i + 43, 10 * j + 122, sprites_.large[k]);
+      if (k + 2 <= IconCount) g.putImage(10 * i + 524, 10 * j + 122, sprites_.large[k + 2]);
     }
 }
 
