@@ -12,15 +12,15 @@ namespace mapedit {
 
 void Editor::startUp() {
   graphics.openGraphics();
-  erase.eraseInfoLine = graphics.captureImage(0, 0, 282, 8);
-  erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
-  erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
-  erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
+  edit.erase.eraseInfoLine = graphics.captureImage(0, 0, 282, 8);
+  edit.erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
+  edit.erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
+  edit.erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   document.reset();
-  mapFlags = {};
-  zoomView.state = {};
-  inFront = ScreenInFront::MainMenu;
-  buildSprites();
+  edit.mapFlags = {};
+  edit.zoomView.state = {};
+  edit.inFront = ScreenInFront::MainMenu;
+  edit.buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
@@ -28,7 +28,7 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     title.draw();
-    inFront = ScreenInFront::MainMenu;
+    edit.inFront = ScreenInFront::MainMenu;
     const InputEvent input = title.readMenuInput();
     const std::optional<Command> command =
         input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
@@ -42,14 +42,14 @@ void Editor::mainMenu() {
       case Command::Quit:
         return;
       case Command::Zoom:
-        if (document.loaded()) zoomIn();
+        if (document.loaded()) edit.zoomIn();
         break;
       case Command::Load:
         if (const std::string_view message = session.load(); !message.empty())
           title.showMessage(message);
         break;
       case Command::Edit:
-        editScreen();
+        edit.editScreen();
         break;
       case Command::Save:
         if (document.loaded()) saveOrReport();

@@ -11,9 +11,11 @@
 namespace mapedit {
 
 // The whole editor: start-up, the title screen with its main menu, and shutdown.
-class Editor : public EditScreen {
+class Editor {
  public:
-  using EditScreen::EditScreen;
+  explicit Editor(KeySource& keys) : edit(keys) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
 
   // Runs the program from start-up to its end and returns its exit code; a file error's
   // report, a refused snapshot's reason and the save's warnings go to `errors`. After "Q" or
@@ -26,8 +28,15 @@ class Editor : public EditScreen {
 
   void startUp();
   void mainMenu();
+  // The edit screen, which for now also holds the display services, the document, the session
+  // and the play-test; the names below reach them without it.
+  EditScreen edit;
+  Graphics& graphics = edit.graphics;
+  Document& document = edit.document;
+  Session& session = edit.session;
+  PlayTest& playTest = edit.playTest;
   // The title picture and the main menu's input.
-  TitleScreen title{graphics, document, sprites};
+  TitleScreen title{graphics, document, edit.sprites};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

@@ -51,16 +51,16 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
 // leave on the page.
 void putPerCell(Editor& e, bool zoom) {
   const int size = zoom ? 10 : 5;
-  const int first = zoom ? e.zoomView.state.firstRow : 1;
+  const int first = zoom ? e.edit.zoomView.state.firstRow : 1;
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
       const std::uint8_t cell = e.document.grid.cell(x, first + k);
       int icon = (cell & 15) + 1;
-      if (e.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
-      const bool mist = e.mapFlags.showMist && (cell & 0x40);
-      const auto& plain = zoom ? e.sprites.large : e.sprites.small;
-      const auto& misty = zoom ? e.sprites.largeMist : e.sprites.smallMist;
+      if (e.edit.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
+      const bool mist = e.edit.mapFlags.showMist && (cell & 0x40);
+      const auto& plain = zoom ? e.edit.sprites.large : e.edit.sprites.small;
+      const auto& misty = zoom ? e.edit.sprites.largeMist : e.edit.sprites.smallMist;
       e.graphics.putImage(size * (x - 1), size * k, plain[icon]);
       if (mist) e.graphics.putImage(size * (x - 1), size * k, misty[icon]);
     }
@@ -151,13 +151,14 @@ struct Zoom : EditFixture {
     for (int r = 1; r <= MapRows; ++r) cell(1, r) = static_cast<std::uint8_t>(r % 16);
     keys.add(zoomKeys);
     try {
-      editor->zoomIn();
+      editor->edit.zoomIn();
     } catch (const ProgramEnd&) {
     }
   }
   bool showsRows(int first) const {
     for (int k = 1; k <= 48; ++k)
-      if (!shows(0, 10 * (k - 1), editor->sprites.large[(first + k - 1) % 16 + 1])) return false;
+      if (!shows(0, 10 * (k - 1), editor->edit.sprites.large[(first + k - 1) % 16 + 1]))
+        return false;
     return true;
   }
 };
@@ -195,14 +196,14 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   editor.startUp();
   editor.document.setLoaded(true);
   try {
-    editor.zoomIn();
+    editor.edit.zoomIn();
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
   EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
-  EXPECT_EQ(editor.zoomView.state.firstRow, 49);
+  EXPECT_EQ(editor.edit.zoomView.state.firstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {

@@ -65,7 +65,7 @@ struct MouseFixture : EditFixture {
     }
   }
   void edit(const std::vector<Input>& script) {
-    run(script, [](Editor& e) { e.editScreen(); });
+    run(script, [](Editor& e) { e.edit.editScreen(); });
   }
 };
 
@@ -129,7 +129,7 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
 TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
   t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
-        [](Editor& e) { e.zoomIn(); });
+        [](Editor& e) { e.edit.zoomIn(); });
   EXPECT_TRUE(t->zoomView.state.active) << "still in the zoom view when the input ran out";
   EXPECT_EQ(t->zoomView.state.firstRow, 33) << "the wheel went up from the last band";
 }
