@@ -20,7 +20,7 @@ void Editor::startUp() {
   edit.mapFlags = {};
   edit.zoomView.state = {};
   edit.inFront = ScreenInFront::MainMenu;
-  edit.buildSprites();
+  views.buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }

@@ -13,7 +13,7 @@ namespace mapedit {
 // The whole editor: start-up, the title screen with its main menu, and shutdown.
 class Editor {
  public:
-  explicit Editor(KeySource& keys) : edit(keys) {}
+  explicit Editor(KeySource& keys) : views(keys, document.block) {}
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -28,15 +28,19 @@ class Editor {
 
   void startUp();
   void mainMenu();
-  // The edit screen, which for now also holds the display services, the document, the session
-  // and the play-test; the names below reach them without it.
-  EditScreen edit;
-  Graphics& graphics = edit.graphics;
-  Document& document = edit.document;
-  Session& session = edit.session;
-  PlayTest& playTest = edit.playTest;
-  // The title picture and the main menu's input.
-  TitleScreen title{graphics, document, edit.sprites};
+  // The display: the graphics, the renderer, the panels and the map's display flags. It draws
+  // the document's block, which is built after it, before anything is drawn.
+  Views views;
+  Graphics& graphics = views.graphics;
+  // The block, its rules and its history.
+  Document document;
+  // The emulators started on private copies of the block.
+  PlayTest playTest;
+  // Which file is open, and whether its edits are saved.
+  Session session{document, graphics.host()};
+  // The screens.
+  TitleScreen title{graphics, document, views.sprites};
+  EditScreen edit{views, document, session, playTest};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

@@ -59,7 +59,7 @@ void BM_DrawFullMap(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
   for (auto _ : state) {
-    editor->edit.drawFullMap();
+    editor->views.drawFullMap();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * MapRows);
@@ -71,7 +71,7 @@ void BM_DrawFullMapMist(benchmark::State& state) {
   auto editor = loadedEditor(keys);  // half the cells carry the mist mark
   editor->edit.mapFlags.showMist = true;
   for (auto _ : state) {
-    editor->edit.drawFullMap();
+    editor->views.drawFullMap();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * MapRows);
@@ -95,7 +95,7 @@ void BM_BuildSprites(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
   for (auto _ : state) {
-    editor->edit.buildSprites();
+    editor->views.buildSprites();
     benchmark::ClobberMemory();
   }
 }

@@ -19,8 +19,8 @@ void presentFrames(benchmark::State& state, Change change) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   NoKeys keys;
   auto editor = loadedEditor(keys);
-  editor->edit.drawFullMap();
-  editor->edit.drawInfoFrames();
+  editor->views.drawFullMap();
+  editor->views.drawInfoFrames();
   WindowKeys window;
   if (!window.open("mapedit")) {
     state.SkipWithError("no window under the dummy video driver");

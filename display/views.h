@@ -64,7 +64,6 @@ class Views {
   const SpriteSet& sprites = renderer.sprites();
   Image panelImage;
 
- protected:
   // One cell of the small map at (x, y), by the cell rule.
   void drawMapCell(std::uint8_t cell, int x, int y) {
     renderer.drawSmallCell(graphics, cell, mapFlags, x, y);

@@ -45,14 +45,14 @@ void EditScreen::changeTerrain(std::uint8_t terrainCode) {
 }
 
 void EditScreen::toggleTunnel() {
-  if (!mapFlags.showTunnels) flipShowTunnels();
+  if (!mapFlags.showTunnels) views.flipShowTunnels();
   const Change change = document.flipMark(cursorCell(), TunnelMark);
   showChange(change);
   if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleMist() {
-  if (!mapFlags.showMist) flipShowMist();
+  if (!mapFlags.showMist) views.flipShowMist();
   showChange(document.flipMark(cursorCell(), MistMark));
 }
 

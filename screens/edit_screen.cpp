@@ -15,7 +15,7 @@ constexpr int StartRow = 95;
 
 void EditScreen::editScreen() {
   if (!document.loaded()) {
-    drawInfoFrames();
+    views.drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
     inFront = ScreenInFront::NoData;
@@ -25,8 +25,8 @@ void EditScreen::editScreen() {
     return;
   }
   graphics.setBackColour(Black);
-  drawFullMap();
-  drawInfoFrames();
+  views.drawFullMap();
+  views.drawInfoFrames();
   cursor = {StartColumn, StartRow};
   // The brush and the clipboard stay from the last visit; what was on the screen does not.
   tools.drag.reset();
@@ -74,11 +74,11 @@ bool EditScreen::editKey(std::uint8_t key) {
   int moveY = 0;
   if (row) switch (row->command) {
       case Command::ShowTunnels:
-        flipShowTunnels();
+        views.flipShowTunnels();
         marksCovered = true;
         break;
       case Command::ShowMist:
-        flipShowMist();
+        views.flipShowMist();
         marksCovered = true;
         break;
       case Command::ToggleTunnel:
@@ -157,8 +157,8 @@ bool EditScreen::editKey(std::uint8_t key) {
 void EditScreen::showAnswer(const Session::Answer& answer) {
   if (answer.loaded) {
     graphics.clearScreen();
-    drawFullMap();
-    drawInfoFrames();
+    views.drawFullMap();
+    views.drawInfoFrames();
     showToolMarks();
   }
   if (!answer.message.empty()) showMessage(answer.message);
@@ -172,8 +172,8 @@ void EditScreen::moveCursorTo(const CellPosition& cell) {
 
 std::optional<CellPosition> EditScreen::zoomIn(bool pickCells) {
   const std::optional<CellPosition> picked = zoomView.run(pickCells);
-  drawFullMap();
-  drawInfoFrames();
+  views.drawFullMap();
+  views.drawInfoFrames();
   return picked;
 }
 
@@ -192,7 +192,7 @@ void EditScreen::clampCursor() {
 void EditScreen::showReadout() {
   ReadoutKey key = readoutKey();
   showReadoutOf(cursorCell());
-  if (!zoomView.state.active) drawCursor(cursor);
+  if (!zoomView.state.active) views.drawCursor(cursor);
   // Drawn again, it would take the colour it leaves.
   key.drawCount = graphics.screen().drawCount();
   readoutShown_.reset();

@@ -20,10 +20,23 @@
 
 namespace mapedit {
 
-// The editing half of the editor: the edit screen, its readout and the edit commands.
-class EditScreen : public Views {
+// The edit screen: the cursor, its readout, the painting tools and the edit commands, drawn
+// through the views over the document the editor owns.
+class EditScreen {
  public:
-  explicit EditScreen(KeySource& keys) : Views(keys, document.block) {}
+  EditScreen(Views& views, Document& document, Session& session, PlayTest& playTest)
+      : views(views), document(document), playTest(playTest), session(session) {}
+  EditScreen(const EditScreen&) = delete;
+  EditScreen& operator=(const EditScreen&) = delete;
+
+  // The display and the small shared parts it holds, named here as the screen's code reads them.
+  Views& views;
+  Graphics& graphics = views.graphics;
+  MapFlags& mapFlags = views.mapFlags;
+  ScreenInFront& inFront = views.inFront;
+  EraseImages& erase = views.erase;
+  MapRenderer& renderer = views.renderer;
+  const SpriteSet& sprites = views.sprites;
 
   void editScreen();
   void clampCursor();
@@ -129,7 +142,7 @@ class EditScreen : public Views {
   // The cursor cell; the readout reads it out, the edit keys change it.
   CellPosition cursor{};
   // The block, its rules and its history: every edit of the map goes through here.
-  Document document;
+  Document& document;
   // The info frames' readout of the cursor's cell, or of the one under the pointer.
   Readout readout{graphics, erase, document};
   // The brush, the drag, the selection and the clipboard.
@@ -139,9 +152,9 @@ class EditScreen : public Views {
   // The band view of the map, which "Z" opens here and in the main menu.
   ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
   // The emulators started on private copies of the block.
-  PlayTest playTest;
+  PlayTest& playTest;
   // Which file is open, and whether its edits are saved.
-  Session session{document, graphics.host()};
+  Session& session;
 };
 
 }  // namespace mapedit

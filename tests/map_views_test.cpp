@@ -38,7 +38,7 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       t->mapFlags.showMist = FlagCombinations[f].mist;
       const int icon = std::abs(c.pictures[f]);
       const bool mist = c.pictures[f] < 0;
-      t->drawFullMap();
+      t->views.drawFullMap();
       EXPECT_TRUE(t.showsSmall(7, 60, (mist ? t->sprites.smallMist : t->sprites.small)[icon]));
       t->zoomView.state.band = 3;  // rows 49..96: row 60 is screen row 12
       t->zoomView.showBand();
@@ -102,7 +102,7 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         drawn->graphics.useRowPath(path);
         drawn->graphics.screen().takeChanged();
         if (view == 0)
-          drawn->drawFullMap();
+          drawn->views.drawFullMap();
         else
           drawn->zoomView.showBand();
         putPerCell(*expected, view != 0);
@@ -119,7 +119,7 @@ TEST(MapViews, FullMapCoversItsAreaAndNothingElse) {
   EditFixture t;
   t->graphics.setBackColour(Red);
   t->graphics.clearScreen();
-  t->drawFullMap();
+  t->views.drawFullMap();
   EXPECT_EQ(t.count(Yellow, 0, 0, 319, 479), 320 * 480);
   EXPECT_EQ(t.count(Red, 320, 0, 639, 479), 320 * 480);
 }
@@ -128,8 +128,8 @@ TEST(MapViews, CursorMarkerOnTheCornerCells) {
   for (auto [cx, cy] : {std::pair{1, 1}, {64, 96}}) {
     EditFixture t;
     t.cell(cx, cy) = 2;
-    t->drawFullMap();
-    t->drawCursor({cx, cy});
+    t->views.drawFullMap();
+    t->views.drawCursor({cx, cy});
     const int left = 5 * (cx - 1);
     const int top = 5 * (cy - 1);
     for (int dy = 0; dy < 5; ++dy)
@@ -211,8 +211,8 @@ TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
     Zoom z(keys + "\x1b");
     EXPECT_FALSE(z->zoomView.state.active);
     EXPECT_TRUE(z.showsSmall(1, 17, z->sprites.small[2]));
-    EXPECT_EQ(z.pixel(327, 255), White);          // info frame
-    EXPECT_TRUE(z.shows(327, 0, z->panelImage));  // legend and help
+    EXPECT_EQ(z.pixel(327, 255), White);                // info frame
+    EXPECT_TRUE(z.shows(327, 0, z->views.panelImage));  // legend and help
     EXPECT_EQ(z.count(Black, 328, 256, 637, 269), 310 * 14) << "frames come up empty";
     EXPECT_EQ(z.count(Black, 320, 321, 639, 479), 320 * 159);
   }

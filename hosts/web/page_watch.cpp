@@ -70,7 +70,7 @@ void PageWatch::waiting() {
   taken_ = saved_ = false;
   tellHeld();
   showChoicesAnswered(input.c_str());
-  if (told_ != editor_.edit.inFront) tellScreen();
+  if (told_ != editor_.views.inFront) tellScreen();
   if (!loadedName_.empty() &&
       (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
                                            editor_.document.block.bytes.data(), GameBlockSize))))
@@ -133,7 +133,7 @@ void PageWatch::tellHeld() {
 }
 
 void PageWatch::tellScreen() {
-  told_ = editor_.edit.inFront;
+  told_ = editor_.views.inFront;
   showScreenInFront(static_cast<int>(*told_));
   if (iconsTold_) return;
   iconsTold_ = true;
@@ -141,7 +141,7 @@ void PageWatch::tellScreen() {
   std::array<std::uint32_t, TerrainKeys.size() * IconSide * IconSide> pixels{};
   for (std::size_t i = 0; i < TerrainKeys.size(); ++i) {
     keys[i] = TerrainKeys[i].key;
-    const Image& sprite = editor_.edit.sprites.large[TerrainKeys[i].terrainCode + 1];
+    const Image& sprite = editor_.views.sprites.large[TerrainKeys[i].terrainCode + 1];
     for (int y = 0; y < IconSide; ++y)
       for (int x = 0; x < IconSide; ++x)
         pixels[(i * IconSide + y) * IconSide + x] = CanvasColours[sprite.at(x, y) & 15];
