@@ -12,14 +12,14 @@ namespace mapedit {
 
 void Editor::startUp() {
   graphics.openGraphics();
-  edit.erase.eraseInfoLine = graphics.captureImage(0, 0, 282, 8);
-  edit.erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
-  edit.erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
-  edit.erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
+  erase.eraseInfoLine = graphics.captureImage(0, 0, 282, 8);
+  erase.eraseMessage = graphics.captureImage(0, 0, 170, 8);
+  erase.eraseNumber = graphics.captureImage(0, 0, 36, 8);
+  erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   document.reset();
-  edit.mapFlags = {};
+  mapFlags = {};
   edit.zoomView.state = {};
-  edit.inFront = ScreenInFront::MainMenu;
+  inFront = ScreenInFront::MainMenu;
   views.buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -28,7 +28,7 @@ void Editor::startUp() {
 void Editor::mainMenu() {
   for (;;) {
     title.draw();
-    edit.inFront = ScreenInFront::MainMenu;
+    inFront = ScreenInFront::MainMenu;
     const InputEvent input = title.readMenuInput();
     const std::optional<Command> command =
         input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;

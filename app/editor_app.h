@@ -13,7 +13,7 @@ namespace mapedit {
 // The whole editor: start-up, the title screen with its main menu, and shutdown.
 class Editor {
  public:
-  explicit Editor(KeySource& keys) : views(keys, document.block) {}
+  explicit Editor(KeySource& keys) : graphics(keys) {}
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -28,19 +28,25 @@ class Editor {
 
   void startUp();
   void mainMenu();
-  // The display: the graphics, the renderer, the panels and the map's display flags. It draws
-  // the document's block, which is built after it, before anything is drawn.
-  Views views;
-  Graphics& graphics = views.graphics;
+  Graphics graphics;
+  MapRenderer renderer;
+  // What the map views show, which the edit keys and the zoom view share.
+  MapFlags mapFlags;
+  // The screen that reads the input, for the hosts.
+  ScreenInFront inFront = ScreenInFront::MainMenu;
+  // Blank rectangles captured at start-up, put back to clear a line of text.
+  EraseImages erase;
   // The block, its rules and its history.
   Document document;
+  // The small map, the panels and the sprites.
+  Views views{graphics, renderer, mapFlags, document.block};
   // The emulators started on private copies of the block.
   PlayTest playTest;
   // Which file is open, and whether its edits are saved.
   Session session{document, graphics.host()};
   // The screens.
   TitleScreen title{graphics, document, views.sprites};
-  EditScreen edit{views, document, session, playTest};
+  EditScreen edit{views, erase, inFront, document, session, playTest};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

@@ -24,8 +24,14 @@ namespace mapedit {
 // through the views over the document the editor owns.
 class EditScreen {
  public:
-  EditScreen(Views& views, Document& document, Session& session, PlayTest& playTest)
-      : views(views), document(document), playTest(playTest), session(session) {}
+  EditScreen(Views& views, EraseImages& erase, ScreenInFront& inFront, Document& document,
+             Session& session, PlayTest& playTest)
+      : views(views),
+        inFront(inFront),
+        erase(erase),
+        document(document),
+        playTest(playTest),
+        session(session) {}
   EditScreen(const EditScreen&) = delete;
   EditScreen& operator=(const EditScreen&) = delete;
 
@@ -33,8 +39,8 @@ class EditScreen {
   Views& views;
   Graphics& graphics = views.graphics;
   MapFlags& mapFlags = views.mapFlags;
-  ScreenInFront& inFront = views.inFront;
-  EraseImages& erase = views.erase;
+  ScreenInFront& inFront;
+  EraseImages& erase;
   MapRenderer& renderer = views.renderer;
   const SpriteSet& sprites = views.sprites;
 

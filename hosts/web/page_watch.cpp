@@ -70,7 +70,7 @@ void PageWatch::waiting() {
   taken_ = saved_ = false;
   tellHeld();
   showChoicesAnswered(input.c_str());
-  if (told_ != editor_.views.inFront) tellScreen();
+  if (told_ != editor_.inFront) tellScreen();
   if (!loadedName_.empty() &&
       (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
                                            editor_.document.block.bytes.data(), GameBlockSize))))
@@ -133,7 +133,7 @@ void PageWatch::tellHeld() {
 }
 
 void PageWatch::tellScreen() {
-  told_ = editor_.views.inFront;
+  told_ = editor_.inFront;
   showScreenInFront(static_cast<int>(*told_));
   if (iconsTold_) return;
   iconsTold_ = true;
