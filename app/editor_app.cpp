@@ -18,7 +18,7 @@ void Editor::startUp() {
   erase.eraseSquare = graphics.captureImage(0, 0, 5, 5);
   document.reset();
   mapFlags = {};
-  edit.zoomView.state = {};
+  zoomView.state = {};
   inFront = ScreenInFront::MainMenu;
   views.buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };

@@ -46,7 +46,11 @@ class Editor {
   Session session{document, graphics.host()};
   // The screens.
   TitleScreen title{graphics, document, views.sprites};
-  EditScreen edit{views, erase, inFront, document, session, playTest};
+  // The info frames' readout of a cell, and the band view of the map, which "Z" opens from the
+  // menu and from the edit screen.
+  Readout readout{graphics, erase, document};
+  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
+  EditScreen edit{views, erase, inFront, document, readout, zoomView, session, playTest};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

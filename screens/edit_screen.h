@@ -25,11 +25,13 @@ namespace mapedit {
 class EditScreen {
  public:
   EditScreen(Views& views, EraseImages& erase, ScreenInFront& inFront, Document& document,
-             Session& session, PlayTest& playTest)
+             Readout& readout, ZoomView& zoomView, Session& session, PlayTest& playTest)
       : views(views),
         inFront(inFront),
         erase(erase),
         document(document),
+        readout(readout),
+        zoomView(zoomView),
         playTest(playTest),
         session(session) {}
   EditScreen(const EditScreen&) = delete;
@@ -150,13 +152,13 @@ class EditScreen {
   // The block, its rules and its history: every edit of the map goes through here.
   Document& document;
   // The info frames' readout of the cursor's cell, or of the one under the pointer.
-  Readout readout{graphics, erase, document};
+  Readout& readout;
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
   // The zoom view over the small map: when it ends, the small map and the frames come back.
   std::optional<CellPosition> zoomIn(bool pickCells = false);
   // The band view of the map, which "Z" opens here and in the main menu.
-  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
+  ZoomView& zoomView;
   // The emulators started on private copies of the block.
   PlayTest& playTest;
   // Which file is open, and whether its edits are saved.
