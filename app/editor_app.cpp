@@ -27,18 +27,7 @@ void Editor::startUp() {
 
 void Editor::mainMenu() {
   for (;;) {
-    title.draw();
-    inFront = ScreenInFront::MainMenu;
-    const InputEvent input = title.readMenuInput();
-    const std::optional<Command> command =
-        input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
-    graphics.clearScreen();
-    if (const auto answer = session.answer(input)) {
-      if (!answer->message.empty()) title.showMessage(answer->message);
-      continue;
-    }
-    if (!command) continue;
-    switch (*command) {
+    switch (title.nextCommand()) {
       case Command::Quit:
         return;
       case Command::Zoom:

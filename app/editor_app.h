@@ -45,7 +45,7 @@ class Editor {
   // Which file is open, and whether its edits are saved.
   Session session{document, graphics.host()};
   // The screens.
-  TitleScreen title{graphics, document, views.sprites};
+  TitleScreen title{graphics, document, views.sprites, session, inFront};
   // The info frames' readout of a cell, and the band view of the map, which "Z" opens from the
   // menu and from the edit screen.
   Readout readout{graphics, erase, document};

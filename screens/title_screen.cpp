@@ -97,6 +97,22 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 }  // namespace
 
+Command TitleScreen::nextCommand() {
+  for (;;) {
+    draw();
+    inFront_ = ScreenInFront::MainMenu;
+    const InputEvent input = readMenuInput();
+    const std::optional<Command> command =
+        input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
+    graphics_.clearScreen();
+    if (const auto answer = session_.answer(input)) {
+      if (!answer->message.empty()) showMessage(answer->message);
+      continue;
+    }
+    if (command) return *command;
+  }
+}
+
 std::uint8_t TitleScreen::readMenuKey() {
   for (;;) {
     const InputEvent input = readMenuInput();
