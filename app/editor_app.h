@@ -10,7 +10,9 @@
 
 namespace mapedit {
 
-// The whole editor: start-up, the title screen with its main menu, and shutdown.
+// The whole editor: start-up, the main menu's commands, and shutdown. It owns the display, the
+// document, the session, the play-test and every screen; the screens hold references to the
+// parts they use, and none of them shares state through a base class.
 class Editor {
  public:
   explicit Editor(KeySource& keys) : graphics(keys) {}

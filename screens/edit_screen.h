@@ -43,7 +43,6 @@ class EditScreen {
   MapFlags& mapFlags = views.mapFlags;
   ScreenInFront& inFront;
   EraseImages& erase;
-  MapRenderer& renderer = views.renderer;
   const SpriteSet& sprites = views.sprites;
 
   void editScreen();
