@@ -20,40 +20,32 @@ void Editor::startUp() {
   mapFlags = {};
   zoomView.state = {};
   inFront = ScreenInFront::MainMenu;
-  buildSprites();
+  views.buildSprites();
   playTest.configuredEmulator = [] { return Config::read().value("emulator"); };
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 void Editor::mainMenu() {
   for (;;) {
-    drawTitleScreen();
-    inFront = ScreenInFront::MainMenu;
-    const InputEvent input = readMenuInput();
-    const std::uint8_t key = input.isKey() ? Graphics::toUpper(input.byte) : 0;
-    graphics.clearScreen();
-    if (const auto answer = session.answer(input)) {
-      if (!answer->message.empty()) showMenuMessage(answer->message);
-      continue;
-    }
-    switch (key) {
-      case 'Q':
+    switch (title.nextCommand()) {
+      case Command::Quit:
         return;
-      case 'Z':
-        if (document.loaded()) zoomIn();
+      case Command::Zoom:
+        if (document.loaded()) edit.zoomIn();
         break;
-      case 'L':
+      case Command::Load:
         if (const std::string_view message = session.load(); !message.empty())
-          showMenuMessage(message);
+          title.showMessage(message);
         break;
-      case 'E':
-        editScreen();
+      case Command::Edit:
+        edit.editScreen();
         break;
-      case 'S':
+      case Command::Save:
         if (document.loaded()) saveOrReport();
         break;
-      case PlayTestKey:
-        if (document.loaded()) showMenuMessage(playTest.start(document.block, document.snapshots));
+      case Command::PlayTest:
+        if (document.loaded())
+          title.showMessage(playTest.start(document.block, document.snapshots));
         break;
       default:
         break;

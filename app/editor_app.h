@@ -6,13 +6,18 @@
 
 #include "app/program_report.h"
 #include "screens/edit_screen.h"
+#include "screens/title_screen.h"
 
 namespace mapedit {
 
-// The whole editor: start-up, the title screen with its main menu, and shutdown.
-class Editor : public EditScreen {
+// The whole editor: start-up, the main menu's commands, and shutdown. It owns the display, the
+// document, the session, the play-test and every screen; the screens hold references to the
+// parts they use, and none of them shares state through a base class.
+class Editor {
  public:
-  using EditScreen::EditScreen;
+  explicit Editor(KeySource& keys) : graphics(keys) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
 
   // Runs the program from start-up to its end and returns its exit code; a file error's
   // report, a refused snapshot's reason and the save's warnings go to `errors`. After "Q" or
@@ -25,13 +30,29 @@ class Editor : public EditScreen {
 
   void startUp();
   void mainMenu();
-  void drawTitleScreen();
-  // The next key byte of the main menu; a click on a menu line gives its key.
-  std::uint8_t readMenuKey();
-  // The same, and also a file to open or a request to close.
-  InputEvent readMenuInput();
-  // A line on the title screen under the menu until the next key, which is then read as usual.
-  void showMenuMessage(std::string_view message);
+  Graphics graphics;
+  MapRenderer renderer;
+  // What the map views show, which the edit keys and the zoom view share.
+  MapFlags mapFlags;
+  // The screen that reads the input, for the hosts.
+  ScreenInFront inFront = ScreenInFront::MainMenu;
+  // Blank rectangles captured at start-up, put back to clear a line of text.
+  EraseImages erase;
+  // The block, its rules and its history.
+  Document document;
+  // The small map, the panels and the sprites.
+  Views views{graphics, renderer, mapFlags, document.block};
+  // The emulators started on private copies of the block.
+  PlayTest playTest;
+  // Which file is open, and whether its edits are saved.
+  Session session{document, graphics.host()};
+  // The screens.
+  TitleScreen title{graphics, document, views.sprites, session, inFront};
+  // The info frames' readout of a cell, and the band view of the map, which "Z" opens from the
+  // menu and from the edit screen.
+  Readout readout{graphics, erase, document};
+  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
+  EditScreen edit{views, erase, inFront, document, readout, zoomView, session, playTest};
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.

@@ -14,7 +14,7 @@ void editPasses(benchmark::State& state, std::string_view pattern, int bytesPerI
   PassKeys keys(state, pattern, bytesPerIteration);
   auto editor = loadedEditor(keys);
   try {
-    editor->editScreen();
+    editor->edit.editScreen();
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

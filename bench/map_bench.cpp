@@ -59,7 +59,7 @@ void BM_DrawFullMap(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
   for (auto _ : state) {
-    editor->drawFullMap();
+    editor->views.drawFullMap();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * MapRows);
@@ -69,9 +69,9 @@ BENCHMARK(BM_DrawFullMap);
 void BM_DrawFullMapMist(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);  // half the cells carry the mist mark
-  editor->mapFlags.showMist = true;
+  editor->edit.mapFlags.showMist = true;
   for (auto _ : state) {
-    editor->drawFullMap();
+    editor->views.drawFullMap();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * MapRows);
@@ -81,10 +81,10 @@ BENCHMARK(BM_DrawFullMapMist);
 void BM_ShowZoomBand(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
-  editor->zoomView.state.active = true;
-  editor->zoomView.state.band = 2;
+  editor->edit.zoomView.state.active = true;
+  editor->edit.zoomView.state.band = 2;
   for (auto _ : state) {
-    editor->zoomView.showBand();
+    editor->edit.zoomView.showBand();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * MapColumns * 48);
@@ -95,7 +95,7 @@ void BM_BuildSprites(benchmark::State& state) {
   NoKeys keys;
   auto editor = loadedEditor(keys);
   for (auto _ : state) {
-    editor->buildSprites();
+    editor->views.buildSprites();
     benchmark::ClobberMemory();
   }
 }

@@ -68,7 +68,7 @@ void runEditScreen(benchmark::State& state, KeySource& keys, bool plainMap,
       for (int x = 1; x <= MapColumns; ++x) editor->document.grid.cell(x, y) = 0;
   if (before) before(*editor);
   try {
-    editor->editScreen();
+    editor->edit.editScreen();
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

@@ -19,8 +19,8 @@ void presentFrames(benchmark::State& state, Change change) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   NoKeys keys;
   auto editor = loadedEditor(keys);
-  editor->drawFullMap();
-  editor->drawInfoFrames();
+  editor->views.drawFullMap();
+  editor->views.drawInfoFrames();
   WindowKeys window;
   if (!window.open("mapedit")) {
     state.SkipWithError("no window under the dummy video driver");
@@ -47,7 +47,7 @@ BENCHMARK(BM_PresentFull);
 // One 5 x 5 map cell changed, as a key press changes one.
 void BM_PresentCell(benchmark::State& state) {
   presentFrames(state, [](Editor& editor, bool odd) {
-    editor.graphics.putImage(100, 100, editor.sprites.small[odd ? 2 : 3]);
+    editor.graphics.putImage(100, 100, editor.edit.sprites.small[odd ? 2 : 3]);
   });
 }
 BENCHMARK(BM_PresentCell);
@@ -66,7 +66,7 @@ void BM_ArrowKeyFrame(benchmark::State& state) {
                 [&](const Screen& screen) { window.present(screen); });
   auto editor = loadedEditor(keys);
   try {
-    editor->editScreen();
+    editor->edit.editScreen();
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

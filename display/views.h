@@ -22,12 +22,13 @@ struct EraseImages {
   Image eraseSquare;    // 6 x 6
 };
 
-// The display half of the editor: services, sprites, panels and the map views.
+// The small map, its panels and the sprites, drawn with the editor's graphics and renderer
+// under its display flags.
 class Views {
  public:
-  // `block` is the one the views draw; it may be constructed after them, as nothing is drawn
-  // before start-up.
-  Views(KeySource& keys, const GameBlock& block) : graphics(keys), block_(block) {}
+  // `block` is the one the views draw.
+  Views(Graphics& graphics, MapRenderer& renderer, MapFlags& mapFlags, const GameBlock& block)
+      : graphics(graphics), mapFlags(mapFlags), renderer(renderer), block_(block) {}
   Views(const Views&) = delete;
   Views& operator=(const Views&) = delete;
 
@@ -56,15 +57,12 @@ class Views {
   // A cell of the block the views draw.
   std::uint8_t mapCell(int x, int y) const { return block_.bytes[mapCellOffset(x, y)]; }
 
-  Graphics graphics;
-  MapFlags mapFlags;
-  ScreenInFront inFront = ScreenInFront::MainMenu;
-  EraseImages erase;
-  MapRenderer renderer;
+  Graphics& graphics;
+  MapFlags& mapFlags;
+  MapRenderer& renderer;
   const SpriteSet& sprites = renderer.sprites();
   Image panelImage;
 
- protected:
   // One cell of the small map at (x, y), by the cell rule.
   void drawMapCell(std::uint8_t cell, int x, int y) {
     renderer.drawSmallCell(graphics, cell, mapFlags, x, y);

@@ -377,11 +377,11 @@ class Run {
     prevMode_ = machine_.mode;
     // A selection is the editor's to say: a middle press makes one only where it lands.
     if (machine_.mode == ModeMachine::Mode::Edit)
-      machine_.selection = editor_->tools.selection || editor_->tools.selectionCorner;
+      machine_.selection = editor_->edit.tools.selection || editor_->edit.tools.selectionCorner;
     prevAction_ = machine_.feed(byte);
     prevByte_ = byte;
     prevPointer_ = machine_.pointerBytes == PointerBytes;
-    prev_ = Seen{editor_->document.block.bytes, editor_->cursor, editor_->document.loaded(),
+    prev_ = Seen{editor_->document.block.bytes, editor_->edit.cursor, editor_->document.loaded(),
                  editor_->document.hold()};
     ++keyCount_;
     return prevPointer_;
@@ -405,7 +405,7 @@ class Run {
 
   // The editor's state now against the state when the previous byte was read.
   void observe() {
-    const CellPosition& s = editor_->cursor;
+    const CellPosition& s = editor_->edit.cursor;
     const HeldCell& held = editor_->document.hold();
     const auto& block = editor_->document.block.bytes;
     using Mode = ModeMachine::Mode;
@@ -416,7 +416,7 @@ class Run {
       return fail("cursor off the map outside the edit screen");
     editedOnce_ = editedOnce_ || machine_.mode == Mode::Edit;
     if (machine_.mode != Mode::Quit &&
-        editor_->zoomView.state.active != (machine_.mode == Mode::Zoom))
+        editor_->edit.zoomView.state.active != (machine_.mode == Mode::Zoom))
       return fail("zoomActive does not match the key loop that reads");
     if (keyCount_ == 0) return;
 
@@ -457,7 +457,7 @@ class Run {
       checkPaintPass();
     else
       checkChangePass();
-    dragStep_ = prevPointer_ && (continues || block != prev_.block) && editor_->tools.drag;
+    dragStep_ = prevPointer_ && (continues || block != prev_.block) && editor_->edit.tools.drag;
     if (!failure_.empty() || block == prev_.block) return;
     if (continues) {
       history_.back() = block;

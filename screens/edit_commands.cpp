@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/edit_screen.h"
 #include "gamedata/tables.h"
+#include "screens/edit_screen.h"
 
 namespace mapedit {
 
@@ -38,24 +38,21 @@ void EditScreen::showMessage(std::string_view text) {
   graphics.setColour(White);
 }
 
-void EditScreen::changeTerrain(std::uint8_t key) {
-  for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == key) {
-      const Change change = document.setTerrain(cursorCell(), terrain.terrainCode);
-      showChange(change);
-      if (!change.allowed) showImpossible();
-    }
+void EditScreen::changeTerrain(std::uint8_t terrainCode) {
+  const Change change = document.setTerrain(cursorCell(), terrainCode);
+  showChange(change);
+  if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleTunnel() {
-  if (!mapFlags.showTunnels) flipShowTunnels();
+  if (!mapFlags.showTunnels) views.flipShowTunnels();
   const Change change = document.flipMark(cursorCell(), TunnelMark);
   showChange(change);
   if (!change.allowed) showImpossible();
 }
 
 void EditScreen::toggleMist() {
-  if (!mapFlags.showMist) flipShowMist();
+  if (!mapFlags.showMist) views.flipShowMist();
   showChange(document.flipMark(cursorCell(), MistMark));
 }
 

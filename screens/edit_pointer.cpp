@@ -75,7 +75,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
   const bool shift = input.held(InputEvent::Shift);
   const bool ctrl = input.held(InputEvent::Ctrl);
   if (input.button == Button::Left && pickFromPanels(input.x, input.y)) return;
-  const std::optional<CellPosition> cell = smallMapCellAt(input.x, input.y);
+  const std::optional<CellPosition> cell = views.smallMapCellAt(input.x, input.y);
   if (!cell) return;
   Drag drag;
   drag.button = input.button;
@@ -246,9 +246,9 @@ void EditScreen::setBrush(const Brush& brush) {
   if (tools.brush.picked()) {
     const Rect frame = brushFrame(tools.brush);
     const auto putBack = [&](int left, int top, int width, int height) {
-      const auto at = static_cast<std::size_t>(top * panelImage.width + left - PanelX);
-      graphics.putRows(left, top, width, height, &panelImage.pixels.at(at),
-                       static_cast<std::size_t>(panelImage.width));
+      const auto at = static_cast<std::size_t>(top * views.panelImage.width + left - PanelX);
+      graphics.putRows(left, top, width, height, &views.panelImage.pixels.at(at),
+                       static_cast<std::size_t>(views.panelImage.width));
     };
     putBack(frame.left, frame.top, frame.width(), 1);
     putBack(frame.left, frame.bottom - 1, frame.width(), 1);
@@ -288,8 +288,8 @@ void EditScreen::pickBrushAtCursor() {
 
 void EditScreen::showMarksOf(const Brush& brush) {
   if (brush.kind != Brush::Kind::Mark) return;
-  if (brush.value == TunnelMark && !mapFlags.showTunnels) flipShowTunnels();
-  if (brush.value == MistMark && !mapFlags.showMist) flipShowMist();
+  if (brush.value == TunnelMark && !mapFlags.showTunnels) views.flipShowTunnels();
+  if (brush.value == MistMark && !mapFlags.showMist) views.flipShowMist();
 }
 
 void EditScreen::placeCursor(CellPosition at) {
@@ -299,12 +299,13 @@ void EditScreen::placeCursor(CellPosition at) {
 }
 
 void EditScreen::redrawMapCell(CellPosition at) {
-  drawMapCell(mapCell(at.x, at.y), SmallCellSize * (at.x - 1), SmallCellSize * (at.y - 1));
+  views.drawMapCell(views.mapCell(at.x, at.y), SmallCellSize * (at.x - 1),
+                    SmallCellSize * (at.y - 1));
 }
 
 void EditScreen::showChange(const Change& change) {
   if (change.whole) {
-    drawFullMap();
+    views.drawFullMap();
     return;
   }
   // Past a row's worth of cells, the rows they lie in go in one pass, as the whole map would.
@@ -316,7 +317,7 @@ void EditScreen::showChange(const Change& change) {
       }
       int last = y;
       while (last < MapRows && change.cells.rows[last] != 0) ++last;
-      drawMapRows(y, last - y + 1);
+      views.drawMapRows(y, last - y + 1);
       y = last + 1;
     }
     return;

@@ -7,21 +7,15 @@ namespace mapedit {
 
 namespace {
 
-constexpr std::uint8_t EscKey = 27;
+constexpr std::uint8_t EscKey = keyOf(ScreenInFront::EditScreen, Command::BackToMenu);
 constexpr int StartColumn = 5;
 constexpr int StartRow = 95;
 
 }  // namespace
 
-bool isTerrainKey(std::uint8_t key) {
-  for (const TerrainKey& terrain : TerrainKeys)
-    if (terrain.key == key) return true;
-  return false;
-}
-
 void EditScreen::editScreen() {
   if (!document.loaded()) {
-    drawInfoFrames();
+    views.drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
     inFront = ScreenInFront::NoData;
@@ -31,8 +25,8 @@ void EditScreen::editScreen() {
     return;
   }
   graphics.setBackColour(Black);
-  drawFullMap();
-  drawInfoFrames();
+  views.drawFullMap();
+  views.drawInfoFrames();
   cursor = {StartColumn, StartRow};
   // The brush and the clipboard stay from the last visit; what was on the screen does not.
   tools.drag.reset();
@@ -72,57 +66,99 @@ void EditScreen::editScreen() {
 }
 
 bool EditScreen::editKey(std::uint8_t key) {
+  const KeyRow* row = rowOf(ScreenInFront::EditScreen, key);
   std::optional<CellPosition> picked;
-  if (key == 'T') flipShowTunnels();
-  if (key == 'N') flipShowMist();
-  if (key == 'W') toggleTunnel();
-  if (key == 'O') toggleMist();
-  if (key == 'G' && !document.hold().holding) takeCell();
-  if (key == 'D') dropCell();
-  if (key == 'Z') picked = zoomIn(true);
-  if (isTerrainKey(key)) changeTerrain(key);
-  if (key == UndoKey) undoEdit();
-  if (key == RedoKey) redoEdit();
-  if (key == PlayTestKey) playTestKey();
-  if (key == PickBrushKey) pickBrushAtCursor();
-  if (key == DropBrushKey) setBrush({});
-  if (key == SelectKey) markSelectionCorner();
-  if (key == CopyKey && tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
-  if (key == PasteKey) pasteClipboard();
+  // What redraws the map or the panels draws over the brush's frame and the selection.
+  bool marksCovered = false;
+  int moveX = 0;
+  int moveY = 0;
+  if (row) switch (row->command) {
+      case Command::ShowTunnels:
+        views.flipShowTunnels();
+        marksCovered = true;
+        break;
+      case Command::ShowMist:
+        views.flipShowMist();
+        marksCovered = true;
+        break;
+      case Command::ToggleTunnel:
+        toggleTunnel();
+        marksCovered = true;
+        break;
+      case Command::ToggleMist:
+        toggleMist();
+        marksCovered = true;
+        break;
+      case Command::Take:
+        if (!document.hold().holding) takeCell();
+        break;
+      case Command::Drop:
+        dropCell();
+        break;
+      case Command::Zoom:
+        picked = zoomIn(true);
+        marksCovered = true;
+        break;
+      case Command::Terrain:
+        changeTerrain(row->terrainCode);
+        break;
+      case Command::Undo:
+        undoEdit();
+        break;
+      case Command::Redo:
+        redoEdit();
+        break;
+      case Command::PlayTest:
+        playTestKey();
+        break;
+      case Command::PickBrush:
+        pickBrushAtCursor();
+        break;
+      case Command::DropBrush:
+        setBrush({});
+        break;
+      case Command::Select:
+        markSelectionCorner();
+        break;
+      case Command::Copy:
+        if (tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
+        break;
+      case Command::Paste:
+        pasteClipboard();
+        break;
+      case Command::Up:
+        moveY = -1;
+        break;
+      case Command::Down:
+        moveY = 1;
+        break;
+      case Command::Left:
+        moveX = -1;
+        break;
+      case Command::Right:
+        moveX = 1;
+        break;
+      default:
+        break;
+    }
   document.endStep();
   redrawCursorCell();
-  // What redraws the map or the panels draws over the brush's frame and the selection.
-  if (key == 'Z' || key == 'T' || key == 'N' || key == 'W' || key == 'O') showToolMarks();
-  switch (key) {
-    case 'H':
-      --cursor.y;
-      clampCursor();
-      break;
-    case 'P':
-      ++cursor.y;
-      clampCursor();
-      break;
-    case 'K':
-      --cursor.x;
-      clampCursor();
-      break;
-    case 'M':
-      ++cursor.x;
-      clampCursor();
-      break;
-    default:
-      break;
+  if (marksCovered) showToolMarks();
+  if (moveX != 0 || moveY != 0) {
+    cursor.x += moveX;
+    cursor.y += moveY;
+    clampCursor();
   }
   if (picked) cursor = *picked;
   showReadout();
-  return key != EscKey;
+  return !row || row->command != Command::BackToMenu;
 }
 
 void EditScreen::showAnswer(const Session::Answer& answer) {
   if (answer.loaded) {
     graphics.clearScreen();
-    drawFullMap();
-    drawInfoFrames();
+    views.drawFullMap();
+    views.drawInfoFrames();
     showToolMarks();
   }
   if (!answer.message.empty()) showMessage(answer.message);
@@ -136,8 +172,8 @@ void EditScreen::moveCursorTo(const CellPosition& cell) {
 
 std::optional<CellPosition> EditScreen::zoomIn(bool pickCells) {
   const std::optional<CellPosition> picked = zoomView.run(pickCells);
-  drawFullMap();
-  drawInfoFrames();
+  views.drawFullMap();
+  views.drawInfoFrames();
   return picked;
 }
 
@@ -156,7 +192,7 @@ void EditScreen::clampCursor() {
 void EditScreen::showReadout() {
   ReadoutKey key = readoutKey();
   showReadoutOf(cursorCell());
-  if (!zoomView.state.active) drawCursor(cursor);
+  if (!zoomView.state.active) views.drawCursor(cursor);
   // Drawn again, it would take the colour it leaves.
   key.drawCount = graphics.screen().drawCount();
   readoutShown_.reset();

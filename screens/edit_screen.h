@@ -20,12 +20,30 @@
 
 namespace mapedit {
 
-bool isTerrainKey(std::uint8_t key);
-
-// The editing half of the editor: the edit screen, its readout and the edit commands.
-class EditScreen : public Views {
+// The edit screen: the cursor, its readout, the painting tools and the edit commands, drawn
+// through the views over the document the editor owns.
+class EditScreen {
  public:
-  explicit EditScreen(KeySource& keys) : Views(keys, document.block) {}
+  EditScreen(Views& views, EraseImages& erase, ScreenInFront& inFront, Document& document,
+             Readout& readout, ZoomView& zoomView, Session& session, PlayTest& playTest)
+      : views(views),
+        inFront(inFront),
+        erase(erase),
+        document(document),
+        readout(readout),
+        zoomView(zoomView),
+        playTest(playTest),
+        session(session) {}
+  EditScreen(const EditScreen&) = delete;
+  EditScreen& operator=(const EditScreen&) = delete;
+
+  // The display and the small shared parts it holds, named here as the screen's code reads them.
+  Views& views;
+  Graphics& graphics = views.graphics;
+  MapFlags& mapFlags = views.mapFlags;
+  ScreenInFront& inFront;
+  EraseImages& erase;
+  const SpriteSet& sprites = views.sprites;
 
   void editScreen();
   void clampCursor();
@@ -52,7 +70,7 @@ class EditScreen : public Views {
   void showImpossible();
   // A line in the message area under the info frames, until the next input.
   void showMessage(std::string_view text);
-  void changeTerrain(std::uint8_t key);
+  void changeTerrain(std::uint8_t terrainCode);
   void toggleTunnel();
   void toggleMist();
 
@@ -131,19 +149,19 @@ class EditScreen : public Views {
   // The cursor cell; the readout reads it out, the edit keys change it.
   CellPosition cursor{};
   // The block, its rules and its history: every edit of the map goes through here.
-  Document document;
+  Document& document;
   // The info frames' readout of the cursor's cell, or of the one under the pointer.
-  Readout readout{graphics, erase, document};
+  Readout& readout;
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
   // The zoom view over the small map: when it ends, the small map and the frames come back.
   std::optional<CellPosition> zoomIn(bool pickCells = false);
   // The band view of the map, which "Z" opens here and in the main menu.
-  ZoomView zoomView{graphics, renderer, document.block, mapFlags, inFront};
+  ZoomView& zoomView;
   // The emulators started on private copies of the block.
-  PlayTest playTest;
+  PlayTest& playTest;
   // Which file is open, and whether its edits are saved.
-  Session session{document, graphics.host()};
+  Session& session;
 };
 
 }  // namespace mapedit

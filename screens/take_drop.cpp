@@ -18,8 +18,8 @@ void EditScreen::takeCell() {
     showImpossible();
     return;
   }
-  if (mapFlags.showTunnels) flipShowTunnels();
-  if (mapFlags.showMist) flipShowMist();
+  if (mapFlags.showTunnels) views.flipShowTunnels();
+  if (mapFlags.showMist) views.flipShowMist();
   graphics.putImage(TakenEraseX, PlaceLineY, erase.eraseInfoLine);
   graphics.drawText(LineX, PlaceLineY, readout.takenLine());
 }

@@ -3,15 +3,17 @@
 
 #include <array>
 
+#include "editor/keymap.h"
+
 namespace mapedit {
 
 namespace {
 
 constexpr int LargeCell = LargeCellSize;
 constexpr int ZoomRows = 48;
-constexpr int UpKey = 72;
-constexpr int DownKey = 80;
-constexpr int EscKey = 27;
+constexpr std::uint8_t UpKey = keyOf(ScreenInFront::ZoomView, Command::BandUp);
+constexpr std::uint8_t DownKey = keyOf(ScreenInFront::ZoomView, Command::BandDown);
+constexpr std::uint8_t EscKey = keyOf(ScreenInFront::ZoomView, Command::BackToMenu);
 constexpr std::array<std::uint8_t, 3> ZoomFirstRows = {1, 33, 49};
 
 static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == ScreenHeight,
@@ -50,18 +52,18 @@ std::optional<CellPosition> ZoomView::run(bool pickCells) {
   state.active = true;
   state.band = 1;
   state.key = UpKey;
-  for (;;) {
-    if (state.key == UpKey) {
+  for (std::optional<Command> command = Command::BandUp; command != Command::BackToMenu;) {
+    if (command == Command::BandUp) {
       state.band = state.band == 1 ? 3 : state.band - 1;
       showBand();
     }
-    if (state.key == DownKey) {
+    if (command == Command::BandDown) {
       state.band = state.band == 3 ? 1 : state.band + 1;
       showBand();
     }
     inFront_ = ScreenInFront::ZoomView;
     state.key = readKey(pickCells, picked);
-    if (state.key == EscKey) break;
+    command = commandOf(ScreenInFront::ZoomView, state.key);
   }
   graphics_.clearScreen();
   state.active = false;

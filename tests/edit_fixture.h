@@ -37,7 +37,7 @@ struct EditFixture : TestEditor {
   void edit(std::string_view moreKeys) {
     keys.add(moreKeys);
     try {
-      editor->editScreen();
+      editor->edit.editScreen();
     } catch (const ProgramEnd&) {
     }
   }

@@ -35,7 +35,7 @@ TEST(EditScreen, StartsOnColumn5Row95WithTheWholeScreenBuilt) {
   t.cell(64, 1) = 8;
   t.edit("");
   EXPECT_TRUE(t.showsSmall(64, 1, t->sprites.small[9]));
-  EXPECT_TRUE(t.shows(327, 0, t->panelImage));
+  EXPECT_TRUE(t.shows(327, 0, t->views.panelImage));
   EXPECT_TRUE(testing::showsText(t, 335, 285, 135, "COORDINATES  X ="));
   EXPECT_TRUE(testing::showsPlaceLine(t, "Plains"));
   EXPECT_EQ(t.pixel(20, 470), LightMagenta);  // marker on (5, 95)
@@ -49,7 +49,7 @@ TEST(EditScreen, WithoutDataOnlyTheMessageAndOneByte) {
   t->editScreen();
   EXPECT_EQ(t.keys.remaining(), 1u) << "the scan code is left for the menu";
   EXPECT_TRUE(testing::showsText(t, 100, 150, 80, " NO DATA !"));
-  EXPECT_TRUE(t.shows(327, 0, t->panelImage));
+  EXPECT_TRUE(t.shows(327, 0, t->views.panelImage));
   EXPECT_EQ(t.pixel(0, 0), Black) << "no map";
 }
 

@@ -55,10 +55,10 @@ TEST(FuzzSeeds, ChecksReportWhatAFaultyEditorWouldDo) {
       {1, [](Editor& e, auto&) { e.document.block.bytes[9000] ^= 1; },
        "the load left another block"},
       {3, [](Editor& e, auto&) { e.document.block.bytes[1000] ^= 1; }, "changed block offset 1000"},
-      {3, [](Editor& e, auto&) { e.cursor.x = 65; }, "cursor off the map"},
+      {3, [](Editor& e, auto&) { e.edit.cursor.x = 65; }, "cursor off the map"},
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = FortressCode; }, "stronghold"},
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = 0x30; }, "more than one part"},
-      {5, [](Editor& e, auto&) { e.zoomView.state.active = true; }, "zoomActive"},
+      {5, [](Editor& e, auto&) { e.edit.zoomView.state.active = true; }, "zoomActive"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},
   };

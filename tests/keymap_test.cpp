@@ -93,13 +93,8 @@ Outcome runOn(const std::function<void(EditFixture&)>& screen, std::string_view 
     screen(t);
   } catch (const ProgramEnd&) {
   }
-  Outcome outcome{{},
-                  t->document.block,
-                  t->cursor,
-                  t->document.hold().holding,
-                  t->mapFlags,
-                  t->zoomView.state.band,
-                  t->inFront};
+  Outcome outcome{{},          t->document.block,      t->cursor, t->document.hold().holding,
+                  t->mapFlags, t->zoomView.state.band, t->inFront};
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) outcome.pixels.push_back(t.pixel(x, y));
   return outcome;
@@ -116,7 +111,7 @@ TEST(Keymap, NamesEveryByteTheScreensActOn) {
   // A change to undo, a selection copied, and the cursor moved on.
   const std::string edits = "UV" + std::string(testing::Right) + "V\x03";
   const std::vector<Run> runs = {
-      {Screen::MainMenu, [](EditFixture& t) { t->mainMenu(); }, ""},
+      {Screen::MainMenu, [](EditFixture& t) { (*t).mainMenu(); }, ""},
       {Screen::EditScreen, [](EditFixture& t) { t->editScreen(); }, edits},
       {Screen::ZoomView, [](EditFixture& t) { t->zoomView.run(true); }, ""},
   };

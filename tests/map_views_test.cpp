@@ -38,7 +38,7 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
       t->mapFlags.showMist = FlagCombinations[f].mist;
       const int icon = std::abs(c.pictures[f]);
       const bool mist = c.pictures[f] < 0;
-      t->drawFullMap();
+      t->views.drawFullMap();
       EXPECT_TRUE(t.showsSmall(7, 60, (mist ? t->sprites.smallMist : t->sprites.small)[icon]));
       t->zoomView.state.band = 3;  // rows 49..96: row 60 is screen row 12
       t->zoomView.showBand();
@@ -51,16 +51,16 @@ TEST(MapViews, OneDrawingRuleForBothViews) {
 // leave on the page.
 void putPerCell(Editor& e, bool zoom) {
   const int size = zoom ? 10 : 5;
-  const int first = zoom ? e.zoomView.state.firstRow : 1;
+  const int first = zoom ? e.edit.zoomView.state.firstRow : 1;
   if (zoom) e.graphics.clearScreen();
   for (int k = 0; k < (zoom ? 48 : MapRows); ++k)
     for (int x = 1; x <= MapColumns; ++x) {
       const std::uint8_t cell = e.document.grid.cell(x, first + k);
       int icon = (cell & 15) + 1;
-      if (e.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
-      const bool mist = e.mapFlags.showMist && (cell & 0x40);
-      const auto& plain = zoom ? e.sprites.large : e.sprites.small;
-      const auto& misty = zoom ? e.sprites.largeMist : e.sprites.smallMist;
+      if (e.edit.mapFlags.showTunnels && (cell & 0x80) && (icon < 5 || icon > 8)) icon = 17;
+      const bool mist = e.edit.mapFlags.showMist && (cell & 0x40);
+      const auto& plain = zoom ? e.edit.sprites.large : e.edit.sprites.small;
+      const auto& misty = zoom ? e.edit.sprites.largeMist : e.edit.sprites.smallMist;
       e.graphics.putImage(size * (x - 1), size * k, plain[icon]);
       if (mist) e.graphics.putImage(size * (x - 1), size * k, misty[icon]);
     }
@@ -102,7 +102,7 @@ TEST(MapViews, WholeRowsLeaveThePageAPutPerCellLeaves) {
         drawn->graphics.useRowPath(path);
         drawn->graphics.screen().takeChanged();
         if (view == 0)
-          drawn->drawFullMap();
+          drawn->views.drawFullMap();
         else
           drawn->zoomView.showBand();
         putPerCell(*expected, view != 0);
@@ -119,7 +119,7 @@ TEST(MapViews, FullMapCoversItsAreaAndNothingElse) {
   EditFixture t;
   t->graphics.setBackColour(Red);
   t->graphics.clearScreen();
-  t->drawFullMap();
+  t->views.drawFullMap();
   EXPECT_EQ(t.count(Yellow, 0, 0, 319, 479), 320 * 480);
   EXPECT_EQ(t.count(Red, 320, 0, 639, 479), 320 * 480);
 }
@@ -128,8 +128,8 @@ TEST(MapViews, CursorMarkerOnTheCornerCells) {
   for (auto [cx, cy] : {std::pair{1, 1}, {64, 96}}) {
     EditFixture t;
     t.cell(cx, cy) = 2;
-    t->drawFullMap();
-    t->drawCursor({cx, cy});
+    t->views.drawFullMap();
+    t->views.drawCursor({cx, cy});
     const int left = 5 * (cx - 1);
     const int top = 5 * (cy - 1);
     for (int dy = 0; dy < 5; ++dy)
@@ -151,13 +151,14 @@ struct Zoom : EditFixture {
     for (int r = 1; r <= MapRows; ++r) cell(1, r) = static_cast<std::uint8_t>(r % 16);
     keys.add(zoomKeys);
     try {
-      editor->zoomIn();
+      editor->edit.zoomIn();
     } catch (const ProgramEnd&) {
     }
   }
   bool showsRows(int first) const {
     for (int k = 1; k <= 48; ++k)
-      if (!shows(0, 10 * (k - 1), editor->sprites.large[(first + k - 1) % 16 + 1])) return false;
+      if (!shows(0, 10 * (k - 1), editor->edit.sprites.large[(first + k - 1) % 16 + 1]))
+        return false;
     return true;
   }
 };
@@ -195,14 +196,14 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   editor.startUp();
   editor.document.setLoaded(true);
   try {
-    editor.zoomIn();
+    editor.edit.zoomIn();
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);
   EXPECT_EQ(framed.drawn[0], std::vector<Rect>{WholeScreen});
   for (std::size_t i = 1; i < framed.drawn.size(); ++i)
     EXPECT_TRUE(framed.drawn[i].empty()) << "after key " << i;
-  EXPECT_EQ(editor.zoomView.state.firstRow, 49);
+  EXPECT_EQ(editor.edit.zoomView.state.firstRow, 49);
 }
 
 TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
@@ -210,8 +211,8 @@ TEST(ZoomView, EscapeFromAnyBandRedrawsTheSmallMapAndTheFrames) {
     Zoom z(keys + "\x1b");
     EXPECT_FALSE(z->zoomView.state.active);
     EXPECT_TRUE(z.showsSmall(1, 17, z->sprites.small[2]));
-    EXPECT_EQ(z.pixel(327, 255), White);          // info frame
-    EXPECT_TRUE(z.shows(327, 0, z->panelImage));  // legend and help
+    EXPECT_EQ(z.pixel(327, 255), White);                // info frame
+    EXPECT_TRUE(z.shows(327, 0, z->views.panelImage));  // legend and help
     EXPECT_EQ(z.count(Black, 328, 256, 637, 269), 310 * 14) << "frames come up empty";
     EXPECT_EQ(z.count(Black, 320, 321, 639, 479), 320 * 159);
   }

@@ -259,8 +259,8 @@ TEST(Paint, UndoAndRedoDrawTheMapAsAFreshDrawWould) {
       PaintFixture fresh;
       fresh->document.block = t->document.block;
       fresh->mapFlags = t->mapFlags;
-      fresh->drawFullMap();
-      fresh->drawCursor(t->cursor);
+      fresh->views.drawFullMap();
+      fresh->views.drawCursor(t->cursor);
       int differ = 0;
       for (int y = 0; y < SmallCellSize * MapRows; ++y)
         for (int x = 0; x < SmallCellSize * MapColumns; ++x)

@@ -408,7 +408,7 @@ TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
   testing::EditFixture menu;
   menu.keys.add("X");
   try {
-    menu->mainMenu();
+    (*menu).mainMenu();
   } catch (const ProgramEnd&) {
   }
   EXPECT_GT(menu.count(LightRed, 0, 278, 639, 296), 0);

@@ -166,7 +166,7 @@ TEST(PresentTest, AKeyPressCostsWhatItChanged) {
     editor.document.characters.posY(c) = testing::OffMap;
   }
   try {
-    editor.editScreen();
+    editor.edit.editScreen();
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.frames.size(), 7u);
@@ -272,7 +272,7 @@ TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
     for (int x = 1; x <= MapColumns; ++x)
       editor.document.grid.cell(x, y) = static_cast<std::uint8_t>(random());
   try {
-    for (;;) editor.editScreen();
+    for (;;) editor.edit.editScreen();
   } catch (const ProgramEnd&) {
   }
   EXPECT_GT(window.frames, 1000);

@@ -63,20 +63,20 @@ TEST_F(SpritesTest, RenderersPaintOnlyLetters) {
   Graphics& g = t->graphics;
   g.setColour(Red);
   for (int y = 0; y < 30; ++y) g.drawRectangle(330, y, 350, y);
-  t->drawLargeIcon(18, 68, 3);
+  t->views.drawLargeIcon(18, 68, 3);
   int changed = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 330; x <= 350; ++x) changed += t.pixel(x, y) != Red;
   EXPECT_EQ(changed, 20);
   EXPECT_EQ(t.pixel(344, 11), White) << "letter in column 5 of row 1 lands at x 344..345";
   EXPECT_EQ(t.pixel(336, 11), Red);
-  t->drawLargeIcon(1, 68, 3);
+  t->views.drawLargeIcon(1, 68, 3);
   for (int y = 0; y < 30; ++y)
     for (int x = 330; x <= 350; ++x) {
       const bool inside = x >= 336 && x <= 345 && y >= 11 && y <= 20;
       ASSERT_EQ(t.pixel(x, y), inside ? Yellow : Red) << x << "," << y;
     }
-  t->drawSmallIcon(18, 2, 2);
+  t->views.drawSmallIcon(18, 2, 2);
   int white = 0;
   for (int y = 5; y < 12; ++y)
     for (int x = 5; x < 12; ++x) white += t.pixel(x, y) == White;
@@ -84,7 +84,7 @@ TEST_F(SpritesTest, RenderersPaintOnlyLetters) {
 }
 
 TEST_F(SpritesTest, PanelImageHoldsLegendAndHelp) {
-  const Image& panel = t->panelImage;
+  const Image& panel = t->views.panelImage;
   ASSERT_EQ(panel.width, 313);
   ASSERT_EQ(panel.height, 251);
   // Legend entry i = 1: icon at x 336..345 (x 345 is the yellow frame), white frame at 334.

@@ -255,7 +255,7 @@ TEST(TakeAndDrop, HoldingSurvivesLeavingTheScreenAndTheZoomView) {
       "eGZ\x1b" +
       std::string(testing::Down) + "D\x1b");
   try {
-    t->mainMenu();
+    (*t).mainMenu();
   } catch (const ProgramEnd&) {
   }
   EXPECT_EQ(t.keys.remaining(), 0u);

@@ -38,7 +38,7 @@ TEST(TitleScreen, FirstPatternFollowsTheGeneratorAndTheNextOneDiffers) {
   TestEditor t;
   t.keys.add(" ");
   std::ostringstream errors;
-  EXPECT_EQ(t->run(errors), 0);  // keys run out at the second title screen
+  EXPECT_EQ((*t).run(errors), 0);  // keys run out at the second title screen
   // The second screen is on display now; check it against the sequence's second 338 draws.
   std::uint32_t seed = 0;
   const auto first = expectedSmallPattern(seed);
@@ -47,13 +47,13 @@ TEST(TitleScreen, FirstPatternFollowsTheGeneratorAndTheNextOneDiffers) {
   expectSmallPattern(t, second);
 
   TestEditor fresh;
-  fresh->run(errors);
+  (*fresh).run(errors);
   expectSmallPattern(fresh, first);
 }
 
 TEST(TitleScreen, StatusLineAndLargeIcons) {
   TestEditor t;
-  t->run(std::cerr);
+  (*t).run(std::cerr);
   // "I HAVEN`T SEEN D1.SNA !" in light red from x 295.
   int red = 0;
   for (int y = 92; y < 100; ++y)
@@ -81,10 +81,10 @@ TEST(MainMenu, QuitKeys) {
                             MenuCase{"Z and S without data", "zs", false}}) {
     TestEditor t;
     t.keys.add(c.keys);
-    t->startUp();
+    (*t).startUp();
     bool returned = true;
     try {
-      t->mainMenu();
+      (*t).mainMenu();
     } catch (const ProgramEnd&) {
       returned = false;
     }
@@ -96,7 +96,7 @@ TEST(MainMenu, QuitKeys) {
 TEST(MainMenu, EditWithoutDataShowsNoDataAndOneByteReturns) {
   TestEditor t;
   t.keys.add("e");
-  t->run(std::cerr);
+  (*t).run(std::cerr);
   // " NO DATA !" at (100, 150) in white beside the panels; stopped waiting for its one byte.
   int white = 0;
   for (int y = 150; y < 158; ++y)
@@ -107,7 +107,7 @@ TEST(MainMenu, EditWithoutDataShowsNoDataAndOneByteReturns) {
   // The 0 of an arrow is the one byte; its scan code then reaches the menu as "H".
   TestEditor arrow;
   arrow.keys.add(std::string("e\0Hq", 4));
-  EXPECT_EQ(arrow->run(std::cerr), 0);
+  EXPECT_EQ((*arrow).run(std::cerr), 0);
   EXPECT_EQ(arrow.keys.remaining(), 0u);
   EXPECT_FALSE(arrow->graphics.isOpen());
 }
@@ -123,7 +123,7 @@ TEST(Headless, QuitRunWritesTheScreenshot) {
   ASSERT_EQ(h, 480);
   TestEditor t;
   t.keys.add(" ");
-  t->run(std::cerr);
+  (*t).run(std::cerr);
   const std::uint8_t* page = t->graphics.screen().page(0);
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), page));
 

@@ -141,7 +141,7 @@ void PageWatch::tellScreen() {
   std::array<std::uint32_t, TerrainKeys.size() * IconSide * IconSide> pixels{};
   for (std::size_t i = 0; i < TerrainKeys.size(); ++i) {
     keys[i] = TerrainKeys[i].key;
-    const Image& sprite = editor_.sprites.large[TerrainKeys[i].terrainCode + 1];
+    const Image& sprite = editor_.views.sprites.large[TerrainKeys[i].terrainCode + 1];
     for (int y = 0; y < IconSide; ++y)
       for (int x = 0; x < IconSide; ++x)
         pixels[(i * IconSide + y) * IconSide + x] = CanvasColours[sprite.at(x, y) & 15];

@@ -33,7 +33,8 @@ struct TestEditor {
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(keys);
   Document& document = editor->document;
 
-  Editor* operator->() { return editor.get(); }
+  // The edit screen, which most tests drive; `editor` for the menu and the whole run.
+  EditScreen* operator->() { return &editor->edit; }
   Editor& operator*() { return *editor; }
   // Start-up without the menu: screen open, erase images, a fresh document, sprites and panels.
   void startUp() { editor->startUp(); }

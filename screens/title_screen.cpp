@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/title_screen.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "app/editor_app.h"
+#include "editor/keymap.h"
 #include "program_support/version.h"
 
 namespace mapedit {
@@ -55,11 +57,11 @@ struct MenuLine {
   int y;
 };
 constexpr std::array<MenuLine, 5> MenuLines = {{
-    {'Z', 130},
-    {'E', 150},
-    {'L', 170},
-    {'S', 190},
-    {'Q', 210},
+    {keyOf(ScreenInFront::MainMenu, Command::Zoom), 130},
+    {keyOf(ScreenInFront::MainMenu, Command::Edit), 150},
+    {keyOf(ScreenInFront::MainMenu, Command::Load), 170},
+    {keyOf(ScreenInFront::MainMenu, Command::Save), 190},
+    {keyOf(ScreenInFront::MainMenu, Command::Quit), 210},
 }};
 constexpr int MenuLineLeft = 153;
 constexpr int MenuLineRight = 478;
@@ -95,16 +97,32 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 }  // namespace
 
-std::uint8_t Editor::readMenuKey() {
+Command TitleScreen::nextCommand() {
+  for (;;) {
+    draw();
+    inFront_ = ScreenInFront::MainMenu;
+    const InputEvent input = readMenuInput();
+    const std::optional<Command> command =
+        input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
+    graphics_.clearScreen();
+    if (const auto answer = session_.answer(input)) {
+      if (!answer->message.empty()) showMessage(answer->message);
+      continue;
+    }
+    if (command) return *command;
+  }
+}
+
+std::uint8_t TitleScreen::readMenuKey() {
   for (;;) {
     const InputEvent input = readMenuInput();
     if (input.isKey()) return input.byte;
   }
 }
 
-InputEvent Editor::readMenuInput() {
+InputEvent TitleScreen::readMenuInput() {
   for (;;) {
-    const InputEvent input = graphics.readInput();
+    const InputEvent input = graphics_.readInput();
     if (input.isKey() || input.isRequest()) return input;
     if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
@@ -114,23 +132,23 @@ InputEvent Editor::readMenuInput() {
   }
 }
 
-void Editor::showMenuMessage(std::string_view message) {
-  drawTitleScreen();
-  graphics.setColour(LightRed);
+void TitleScreen::showMessage(std::string_view message) {
+  draw();
+  graphics_.setColour(LightRed);
   for (const int y : MenuMessageRows) {
     // A line break of the message starts the next row.
     const std::string_view line =
         message.substr(0, std::min({message.find('\n'), message.size(), MenuMessageWidth}));
     message.remove_prefix(line.size());
     if (message.starts_with('\n')) message.remove_prefix(1);
-    graphics.drawText((graphics.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
+    graphics_.drawText((graphics_.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
   }
-  graphics.setColour(White);
-  graphics.waitForKey();
+  graphics_.setColour(White);
+  graphics_.waitForKey();
 }
 
-void Editor::drawTitleScreen() {
-  Graphics& g = graphics;
+void TitleScreen::draw() {
+  Graphics& g = graphics_;
   g.setFullViewport();
   g.clearScreen();
   g.setBackColour(Black);
@@ -153,7 +171,7 @@ void Editor::drawTitleScreen() {
   g.setColour(Yellow);
   g.drawText(155, 92, "THE EDITOR SAYS :");
   g.setColour(LightRed);
-  g.drawText(295, 92, document.loaded() ? LoadedStatus : NotLoadedStatus);
+  g.drawText(295, 92, document_.loaded() ? LoadedStatus : NotLoadedStatus);
   for (const TitleText& t : TitleTexts) {
     g.setColour(t.colour);
     g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);
@@ -162,8 +180,8 @@ void Editor::drawTitleScreen() {
 
   for (int i = 1; i <= 13; ++i)
     for (int j = 1; j <= 13; ++j) {
-      g.putImage(5 * i + 4, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
-      g.putImage(5 * i + 561, 5 * j + 5, sprites.small[g.randomBelow(3) + 1]);
+      g.putImage(5 * i + 4, 5 * j + 5, sprites_.small[g.randomBelow(3) + 1]);
+      g.putImage(5 * i + 561, 5 * j + 5, sprites_.small[g.randomBelow(3) + 1]);
     }
 
   // The right block runs two indices ahead of the left; where that passes the last sprite
@@ -172,8 +190,8 @@ void Editor::drawTitleScreen() {
   for (int i = 1; i <= 5; ++i)
     for (int j = 1; j <= 5; ++j) {
       if (++k > IconCount) k = 1;
-      g.putImage(10 * i + 43, 10 * j + 122, sprites.large[k]);
-      if (k + 2 <= IconCount) g.putImage(10 * i + 524, 10 * j + 122, sprites.large[k + 2]);
+      g.putImage(10 * i + 43, 10 * j + 122, sprites_.large[k]);
+      if (k + 2 <= IconCount) g.putImage(10 * i + 524, 10 * j + 122, sprites_.large[k + 2]);
     }
 }
 
