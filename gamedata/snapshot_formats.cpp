@@ -122,6 +122,8 @@ void release(void* block) {
   if (block) std::free(headOf(block));
 }
 
+constexpr std::size_t CartridgeRomSize = 0x4000;
+
 std::size_t blockSize(const std::uint8_t* block) {
   return headOf(const_cast<std::uint8_t*>(block))->size;
 }
@@ -218,6 +220,12 @@ int firstShortPage(libspectrum_snap* snap, libspectrum_snap* check) {
   return -1;
 }
 
+bool shortCartridge(libspectrum_snap* snap) {
+  if (!libspectrum_snap_interface2_active(snap)) return false;
+  const std::uint8_t* rom = libspectrum_snap_interface2_rom(snap, 0);
+  return rom && blockSize(rom) < CartridgeRomSize;
+}
+
 }  // namespace
 
 struct LibrarySnapshot::Snap {
@@ -300,6 +308,10 @@ LibrarySnapshot::LibrarySnapshot(const std::vector<std::uint8_t>& bytes, const s
                                         label +
                                         "snapshot holds fewer than 16,384 bytes (damaged or "
                                         "cut short).");
+  // Its writer copies a whole cartridge ROM from whatever the reader inflated, however short.
+  if (shortCartridge(snap_->snap))
+    refuse(DamagedSnapshotExitCode, cannot + "its Interface 2 cartridge ROM holds fewer than " +
+                                        "16,384 bytes (damaged or cut short).");
   blockPage_ = blockPage(snap_->snap);
   block_ = libspectrum_snap_pages(snap_->snap, blockPage_) + BlockPageOffset;
 }

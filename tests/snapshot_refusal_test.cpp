@@ -139,9 +139,9 @@ Bytes withCartridge(Bytes szx, const Bytes& packed) {
   return szx;
 }
 
-// libspectrum fills the rest of a cartridge ROM that inflates short with whatever its memory
-// held; a save would write those bytes out as if the file had given them.
-TEST_F(SnapshotRefusal, SaveRefusesBytesTheFileNeverGave) {
+// libspectrum keeps a cartridge ROM that inflates short as it came, and its writer would copy a
+// whole ROM from it: such a file is refused as it loads.
+TEST_F(SnapshotRefusal, ShortCartridgeRomIsRefusedAtLoad) {
   ASSERT_EQ(testing::runHeadless(folder, "LSQ", "", {"demo.sna", "demo.szx"}).exitCode, 0);
   const Bytes szx = readFile(folder + "/demo.szx");
   struct Case {
@@ -161,8 +161,8 @@ TEST_F(SnapshotRefusal, SaveRefusesBytesTheFileNeverGave) {
       {"short.szx",
        {120, 156, 19, 20, 164, 61, 0, 0, 79, 205, 6, 165},
        201,
-       "Cannot save out.szx: short.szx is damaged: libspectrum would write bytes that it never "
-       "read from it.\n"},
+       "Cannot load short.szx: its Interface 2 cartridge ROM holds fewer than 16,384 bytes "
+       "(damaged or cut short).\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
