@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/document.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -57,19 +59,33 @@ void Document::reset() {
 template <class Write>
 Change Document::change(const CellMask& asked, Write write) {
   // The rows asked of as they were, to tell the cells written from those left alone.
-  std::vector<std::pair<int, std::array<std::uint8_t, MapColumns>>> before;
+  std::array<std::array<std::uint8_t, MapColumns>, MapRows> before;
   for (int y = 1; y <= MapRows; ++y)
-    if (asked.rows[y - 1] != 0) {
-      before.emplace_back(y, std::array<std::uint8_t, MapColumns>{});
-      const std::uint8_t* row = grid.row(y);
-      std::copy(row, row + MapColumns, before.back().second.begin());
-    }
+    if (asked.rows[y - 1] != 0)
+      std::copy(grid.row(y), grid.row(y) + MapColumns,
+                before[static_cast<std::size_t>(y - 1)].begin());
   Change result;
   result.allowed = write();
-  for (const auto& [y, was] : before) {
+  for (int y = 1; y <= MapRows; ++y) {
+    if (asked.rows[y - 1] == 0) continue;
+    const auto& was = before[static_cast<std::size_t>(y - 1)];
+    // Eight cells a word: a byte that differs becomes one bit of the row's mask.
     const std::uint8_t* row = grid.row(y);
-    for (int x = 1; x <= MapColumns; ++x)
-      if (row[x - 1] != was[static_cast<std::size_t>(x - 1)]) result.cells.add({x, y});
+    std::uint64_t written = 0;
+    for (std::size_t x = 0; x < MapColumns; x += 8) {
+      std::uint64_t now = 0;
+      std::uint64_t then = 0;
+      std::memcpy(&now, row + x, 8);
+      std::memcpy(&then, was.data() + x, 8);
+      std::uint64_t differs = now ^ then;
+      differs |= differs >> 4;
+      differs |= differs >> 2;
+      differs |= differs >> 1;
+      differs &= 0x0101010101010101;
+      if constexpr (std::endian::native == std::endian::big) differs = __builtin_bswap64(differs);
+      written |= ((differs * 0x0102040810204080) >> 56) << x;
+    }
+    result.cells.rows[static_cast<std::size_t>(y - 1)] |= written;
   }
   return told(std::move(result));
 }
