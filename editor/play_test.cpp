@@ -143,8 +143,10 @@ class PlayTest::Folders {
   int create(std::string& folder) {
     // Once a run, before its first copy: reading a crowded temporary folder cost a run that
     // never plays more than the rest of its start.
-    static const bool swept = (PlayTest::removeStaleCopies(), true);
-    (void)swept;
+    if (!swept_) {
+      PlayTest::removeStaleCopies();
+      swept_ = true;
+    }
     std::string name = baseFolder() + "/" + std::string(FolderPrefix) + "XXXXXX";
     if (!::mkdtemp(name.data())) {
       folder = baseFolder() + "/mapedit-playtest";
@@ -172,6 +174,7 @@ class PlayTest::Folders {
 
  private:
   std::map<std::string, SignalRemovedFolder> folders_;
+  bool swept_ = false;
 };
 
 FuseRoms installedFuseRoms() {

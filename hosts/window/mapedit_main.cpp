@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   mapedit::ChildProcesses emulators;
-  mapedit::PlayTest::removeStaleCopies();
   auto editor = std::make_unique<mapedit::Editor>(keys);
   editor->playTest.launcher = &emulators;
   editor->document.snapshots.names = mapedit::snapshotNames(line);
