@@ -88,7 +88,9 @@ play_test() {
   printf '%s' "$typed" >&4
 
   window=
-  for _ in $(seq 200); do
+  # Up to a minute: with the rest of the suite running beside it, Fuse can take many seconds to
+  # map its window.
+  for _ in $(seq 1200); do
     window=$(xdotool search --name '^Fuse' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     grep -q "error initialising" editor.log && break
