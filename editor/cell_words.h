@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mapedit {
 
 // Eight map cells in one word, the first cell in the lowest byte, so that a row of cells is
@@ -43,6 +47,25 @@ inline std::uint64_t spreadBits(std::uint8_t bits) {
   const std::uint64_t one = (bits * EachByte) & 0x8040201008040201;
   const std::uint64_t top = (one + 0x7F * EachByte) & (0x80 * EachByte);
   return (top >> 7) * 0xFF;
+}
+
+// Bit x set for each of the 64 bytes of a map row that differs between a and b.
+inline std::uint64_t differingCells(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+  std::uint64_t same = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+    same |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))}
+            << (16 * k);
+  }
+  return ~same;
+#else
+  std::uint64_t same = 0;
+  for (int k = 0; k < 8; ++k)
+    same |= std::uint64_t{sameBytes(loadCells(a + 8 * k), loadCells(b + 8 * k))} << (8 * k);
+  return ~same;
+#endif
 }
 
 }  // namespace mapedit

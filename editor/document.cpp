@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/document.h"
 
-#include <bit>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,12 +10,6 @@
 namespace mapedit {
 
 namespace {
-
-CellMask single(CellPosition at) {
-  CellMask mask;
-  mask.add(at);
-  return mask;
-}
 
 Change refused() {
   Change change;
@@ -57,36 +49,9 @@ void Document::reset() {
 }
 
 template <class Write>
-Change Document::change(const CellMask& asked, Write write) {
-  // The rows asked of as they were, to tell the cells written from those left alone.
-  std::array<std::array<std::uint8_t, MapColumns>, MapRows> before;
-  for (int y = 1; y <= MapRows; ++y)
-    if (asked.rows[y - 1] != 0)
-      std::copy(grid.row(y), grid.row(y) + MapColumns,
-                before[static_cast<std::size_t>(y - 1)].begin());
+Change Document::change(Write write) {
   Change result;
-  result.allowed = write();
-  for (int y = 1; y <= MapRows; ++y) {
-    if (asked.rows[y - 1] == 0) continue;
-    const auto& was = before[static_cast<std::size_t>(y - 1)];
-    // Eight cells a word: a byte that differs becomes one bit of the row's mask.
-    const std::uint8_t* row = grid.row(y);
-    std::uint64_t written = 0;
-    for (std::size_t x = 0; x < MapColumns; x += 8) {
-      std::uint64_t now = 0;
-      std::uint64_t then = 0;
-      std::memcpy(&now, row + x, 8);
-      std::memcpy(&then, was.data() + x, 8);
-      std::uint64_t differs = now ^ then;
-      differs |= differs >> 4;
-      differs |= differs >> 2;
-      differs |= differs >> 1;
-      differs &= 0x0101010101010101;
-      if constexpr (std::endian::native == std::endian::big) differs = __builtin_bswap64(differs);
-      written |= ((differs * 0x0102040810204080) >> 56) << x;
-    }
-    result.cells.rows[static_cast<std::size_t>(y - 1)] |= written;
-  }
+  result.allowed = edits_.noting(result.cells, write);
   return told(std::move(result));
 }
 
@@ -96,19 +61,19 @@ Change Document::told(Change change) {
 }
 
 Change Document::setTerrain(CellPosition at, std::uint8_t terrain) {
-  return change(single(at), [&] { return edits_.setTerrain(at, terrain); });
+  return change([&] { return edits_.setTerrain(at, terrain); });
 }
 
 Change Document::flipMark(CellPosition at, std::uint8_t mark) {
-  return change(single(at), [&] { return edits_.flipMark(at, mark); });
+  return change([&] { return edits_.flipMark(at, mark); });
 }
 
 Change Document::paint(CellPosition at, const Brush& brush, bool clear) {
-  return change(single(at), [&] { return mapedit::paint(edits_, at, brush, clear); });
+  return change([&] { return mapedit::paint(edits_, at, brush, clear); });
 }
 
 Change Document::paint(const CellMask& cells, const Brush& brush, bool clear) {
-  return change(cells, [&] { return mapedit::paint(edits_, cells, brush, clear); });
+  return change([&] { return mapedit::paint(edits_, cells, brush, clear); });
 }
 
 Change Document::flood(CellPosition seed, const Brush& brush, bool clear) {
@@ -120,7 +85,7 @@ Change Document::replace(CellPosition seed, const Brush& brush, bool clear) {
 }
 
 Change Document::paste(const Clipboard& clipboard, CellPosition at) {
-  return change(clipboard.pasteArea(at).mask(), [&] { return clipboard.paste(edits_, at); });
+  return change([&] { return clipboard.paste(edits_, at); });
 }
 
 bool Document::take(CellPosition at) {

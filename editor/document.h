@@ -107,9 +107,9 @@ class Document {
   void save() { snapshots.save(block); }
 
  private:
-  // Runs `write` and returns the cells of `asked` it changed.
+  // Runs `write` and returns the cells it changed.
   template <class Write>
-  Change change(const CellMask& asked, Write write);
+  Change change(Write write);
   Change told(Change change);
   bool mayTakeStep(const UndoStep& step) const;
 

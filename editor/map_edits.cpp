@@ -77,6 +77,12 @@ int CellMask::count() const {
   return n;
 }
 
+bool CellMask::moreThan(int n) const {
+  for (std::uint64_t row : rows)
+    if ((n -= std::popcount(row)) < 0) return true;
+  return false;
+}
+
 MapEdits::MapEdits(GameBlock& block) : block_(block) {
   slot_.fill(-1);
 }
@@ -340,7 +346,9 @@ bool MapEdits::inKeptRow(std::size_t offset) const {
 
 void MapEdits::writeRow(std::size_t y, const std::uint8_t* cells) {
   std::uint8_t* row = &block_.bytes[MapBlockOffset + y * MapColumns];
-  if (std::memcmp(row, cells, MapColumns) == 0) return;
+  const std::uint64_t differs = differingCells(row, cells);
+  if (differs == 0) return;
+  if (cellsWritten_) cellsWritten_->rows[y] |= differs;
   if (!rowKept_[y]) {
     std::memcpy(&rowsBefore_[y * MapColumns], row, MapColumns);
     rowKept_[y] = true;
@@ -352,6 +360,10 @@ void MapEdits::writeRow(std::size_t y, const std::uint8_t* cells) {
 void MapEdits::write(std::size_t offset, std::uint8_t value) {
   std::uint8_t& byte = block_.bytes[offset];
   if (byte == value) return;
+  if (cellsWritten_ && offset >= MapBlockOffset && offset < MapBlockOffset + MapRows * MapColumns) {
+    const std::size_t cell = offset - MapBlockOffset;
+    cellsWritten_->rows[cell / MapColumns] |= std::uint64_t{1} << (cell % MapColumns);
+  }
   if (inKeptRow(offset)) {
     byte = value;
     return;

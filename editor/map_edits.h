@@ -62,7 +62,13 @@ struct CellMask {
   bool has(CellPosition at) const { return (rows[at.y - 1] >> (at.x - 1)) & 1; }
   void add(CellPosition at) { rows[at.y - 1] |= std::uint64_t{1} << (at.x - 1); }
   int count() const;
-  bool empty() const { return count() == 0; }
+  // Whether it holds more than n cells, counting only as far as it takes to know.
+  bool moreThan(int n) const;
+  bool empty() const {
+    for (std::uint64_t row : rows)
+      if (row != 0) return false;
+    return true;
+  }
 };
 
 // Why the rules refuse an edit; None when they allow it.
@@ -157,6 +163,16 @@ class MapEdits {
   EditStep takeStep();
   // The same, one entry per byte, with what it held before and holds now.
   ByteChanges takeWritten();
+  // Runs `write`, adding to `cells` every map cell its writes changed.
+  template <class Write>
+  bool noting(CellMask& cells, Write write) {
+    cellsWritten_ = &cells;
+    struct Done {
+      CellMask*& sink;
+      ~Done() { sink = nullptr; }
+    } done{cellsWritten_};
+    return write();
+  }
   // Makes room for that many more bytes written.
   void expectWrites(std::size_t count) { written_.reserve(written_.size() + count); }
 
@@ -177,6 +193,8 @@ class MapEdits {
   std::array<std::uint8_t, MapRows * MapColumns> rowsBefore_;
   std::array<bool, MapRows> rowKept_{};
   bool rowsKept_ = false;
+  // Where the cells written are noted, while a caller asks.
+  CellMask* cellsWritten_ = nullptr;
 };
 
 }  // namespace mapedit

@@ -309,7 +309,7 @@ void EditScreen::showChange(const Change& change) {
     return;
   }
   // Past a row's worth of cells, the rows they lie in go in one pass, as the whole map would.
-  if (change.cells.count() > MapColumns) {
+  if (change.cells.moreThan(MapColumns)) {
     for (int y = 1; y <= MapRows;) {
       if (change.cells.rows[y - 1] == 0) {
         ++y;
