@@ -36,7 +36,7 @@
 
   // The side panel's width beside the picture, and the least room it needs under it.
   const SideWidth = 240;
-  const SideHeightBelow = 120;
+  const SideHeightBelow = 240;
   // A whole factor of device pixels is taken when it gives at least this much of the largest
   // picture that fits; below it (a phone, a small window at 125 %) the picture takes all the
   // room, its pixels drawn nearest-neighbour.
@@ -299,6 +299,10 @@
       this.goingOn = null;
       this.unsaved = false;
       this.press = null;
+      // The fingers on the picture, by pointer id, where they are.
+      this.fingers = new Map();
+      // The tool panel beside the picture (mapedit-panel.js), once the keymap has come.
+      this.panel = null;
       // The mouse buttons pressed on the picture and not yet let go, a bit for each.
       this.buttonsDown = 0;
       // For the tests: what the last key gave, and the rectangles painted last.
@@ -457,6 +461,7 @@
     screenInFront(screen) {
       this.screen = screen;
       this.doc.body.dataset.screen = String(screen);
+      if (this.panel) this.panel.screenChanged();
     }
 
     // The legend's icons for the touch bar's palette: for each terrain key, side x side pixels
@@ -668,6 +673,10 @@
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.module._mapeditKeymap();
       this.makeKeys();
+      if (window.MapeditPanel) {
+        this.panel = new window.MapeditPanel(this, this.doc);
+        this.panel.build();
+      }
       this.snapshotSizeCap = this.module._mapeditSnapshotSizeCap() >>> 0;
       this.blockSize = this.module._mapeditBlockSize() >>> 0;
       this.listen();
@@ -681,6 +690,8 @@
         return;
       }
       this.start();
+      // A first visit has nothing to edit: the demo is offered until a snapshot is chosen.
+      if (this.panel) this.panel.offerDemo(this.inputPath === '');
       this.store = await this.opening;
       await this.offerToGoOn();
     }
@@ -816,6 +827,7 @@
       this.files.put(path, bytes);
       this.inputPath = path;
       this.inputName = name;
+      if (this.panel) this.panel.offerDemo(false);
       this.doc.title = shortName(name) + ' — mapedit';
       if (!this.running) {
         this.runInput = path;
@@ -878,6 +890,7 @@
       this.doc.getElementById('resume-text').textContent = 'Go on with ' +
         shortName(kept.snapshot.name) + ', ' + plural(cells, 'cell', 'cells') + ' changed';
       this.doc.getElementById('resume').hidden = false;
+      if (this.panel) this.panel.offerDemo(false);
     }
 
     withdrawOffer() {
@@ -922,13 +935,15 @@
       const body = this.doc.body;
       const width = window.innerWidth;
       const height = window.innerHeight;
-      const stacked = width < SideWidth + height * ScreenWidth / ScreenHeight &&
-        height > SideHeightBelow + ScreenHeight / 4;
+      const beside = { width: width - SideWidth, height };
+      const under = { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) };
+      // Under the picture only where that gives the larger picture: the panel beside it keeps
+      // its controls and help in view (at 1024 x 768 and larger).
+      const largest = (room) => Math.min(room.width / ScreenWidth, room.height / ScreenHeight);
+      const stacked = largest(under) > largest(beside);
       body.classList.toggle('stacked', stacked);
       const ratio = window.devicePixelRatio || 1;
-      const room = stacked
-        ? { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) }
-        : { width: width - SideWidth, height };
+      const room = stacked ? under : beside;
       const size = pictureSize(room.width, room.height, ratio);
       this.canvas.style.width = size.width + 'px';
       this.canvas.style.height = size.height + 'px';
@@ -936,6 +951,7 @@
       else this.stage.style.height = '';
       this.scale = size.scale;
       this.wholeScale = size.whole;
+      if (this.panel) this.panel.showZoom();
     }
 
     onKey(event) {
@@ -944,6 +960,11 @@
         this.lastBytes = [];
         this.lastPrevented = true;
         if (!event.repeat) this.toggleFullScreen();
+        return;
+      }
+      if (this.panel && this.panel.takesKey(event)) {
+        this.lastBytes = null;
+        this.lastPrevented = event.defaultPrevented;
         return;
       }
       const bytes = keyBytes(event, this.controlBytes);
@@ -964,37 +985,68 @@
       return button | (event.shiftKey ? 4 : 0) | (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0);
     }
 
+    // What a plain left press gives with the tool chosen on the panel: its button and the
+    // modifier bits it stands for (none chosen: the left button alone, as before).
+    toolPress(point) {
+      return this.panel ? this.panel.toolPress(point) : { button: LeftButton, modifiers: 0 };
+    }
+
     onButton(event, press) {
       const button = Buttons[event.button];
       if (button === undefined) return;
       if (press) event.preventDefault();
       // A release off the picture still ends a drag, at the nearest pixel; one whose press was
       // not on the picture (a click on the side panel) is none of the editor's.
-      const bit = 1 << button;
-      if (!press && !(this.buttonsDown & bit)) return;
-      const point = this.screenPointAt(event, !press);
-      if (!point) return;
-      if (press) this.buttonsDown |= bit;
-      else this.buttonsDown &= ~bit;
-      const kind = press ? Kind.Press : Kind.Release;
-      this.push(pack(kind, PageHost.pointerByte(event, button), point.x, point.y));
+      let byte;
+      if (press) {
+        const point = this.screenPointAt(event, false);
+        if (!point) return;
+        byte = PageHost.pointerByte(event, button);
+        if (button === LeftButton) {
+          const tool = this.toolPress(point);
+          byte = (byte & ~3) | tool.modifiers | tool.button;
+        }
+        this.buttonsDown |= 1 << event.button;
+        (this.pressedBytes ||= [])[event.button] = byte;
+        this.push(pack(Kind.Press, byte, point.x, point.y));
+        return;
+      }
+      if (!(this.buttonsDown & (1 << event.button))) return;
+      this.buttonsDown &= ~(1 << event.button);
+      // Released as pressed: the button a tool stood for, with its modifiers.
+      byte = this.pressedBytes[event.button];
+      const point = this.screenPointAt(event, true);
+      this.push(pack(Kind.Release, byte, point.x, point.y));
     }
 
     onMove(event) {
       const point = this.screenPointAt(event, false);
       if (!point) return;
-      const packed = pack(Kind.Move, PageHost.pointerByte(event, 0), point.x, point.y);
-      // Moves that pile up count as the last, so that a drag never lags behind the pointer.
+      this.pushMove(point, PageHost.pointerByte(event, 0));
+    }
+
+    pushMove(point, byte) {
+      const packed = pack(Kind.Move, byte, point.x, point.y);
+      // Moves that pile up count as the last, so that a drag never lags behind the pointer
+      // (the editor paints every cell between two moves).
       const last = this.queue.length - 1;
       if (last >= 0 && (this.queue[last] & 7) === Kind.Move) this.queue[last] = packed;
       else this.push(packed);
     }
 
-    // A finger on the picture: a tap is a left click where it lifts, a long press a right click
-    // where it went down; a press that moves away is neither.
+    // A finger on the picture: a tap is a click where it lifts and a long press a right click
+    // where it went down; one that moves further than TapSlop drags from where it went down,
+    // as the mouse does with the tool chosen. Two fingers pinch and pan the picture.
     onTouchDown(event) {
       event.preventDefault();
-      if (this.press) return;
+      this.fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (this.fingers.size === 2 && this.press && !this.press.dragging) {
+        clearTimeout(this.press.timer);
+        this.press = null;
+        if (this.panel) this.panel.startPinch(this.fingers);
+        return;
+      }
+      if (this.press || this.fingers.size > 1) return;
       const press = { id: event.pointerId, x: event.clientX, y: event.clientY, point: this.screenPointAt(event, false) };
       press.timer = setTimeout(() => {
         if (this.press !== press) return;
@@ -1005,21 +1057,45 @@
     }
 
     onTouchMove(event) {
-      const press = this.press;
-      if (!press || press.id !== event.pointerId) return;
-      if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > TapSlop) {
-        clearTimeout(press.timer);
-        press.moved = true;
+      if (!this.fingers.has(event.pointerId)) return;
+      this.fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (this.panel && this.panel.pinching()) {
+        this.panel.movePinch(this.fingers);
+        return;
       }
+      const press = this.press;
+      if (!press || press.id !== event.pointerId || press.long || !press.point) return;
+      if (!press.dragging) {
+        if (Math.hypot(event.clientX - press.x, event.clientY - press.y) <= TapSlop) return;
+        clearTimeout(press.timer);
+        press.dragging = true;
+        const tool = this.toolPress(press.point);
+        press.byte = tool.button | tool.modifiers;
+        this.push(pack(Kind.Press, press.byte, press.point.x, press.point.y));
+      }
+      this.pushMove(this.screenPointAt(event, true), press.byte & ~3);
     }
 
     onTouchUp(event, cancelled) {
+      this.fingers.delete(event.pointerId);
+      if (this.panel && this.panel.pinching()) {
+        if (this.fingers.size < 2) this.panel.endPinch();
+        return;
+      }
       const press = this.press;
       if (!press || press.id !== event.pointerId) return;
       this.press = null;
       clearTimeout(press.timer);
-      if (cancelled || press.long || press.moved || !press.point) return;
-      this.click(LeftButton, press.point);
+      // A drag ends where the finger lifts, even a cancelled one: what it painted stays.
+      if (press.dragging) {
+        const point = this.screenPointAt(event, true);
+        this.push(pack(Kind.Release, press.byte, point.x, point.y));
+        return;
+      }
+      if (cancelled || press.long || !press.point) return;
+      const tool = this.toolPress(press.point);
+      const byte = tool.button | tool.modifiers;
+      this.push(pack(Kind.Press, byte, press.point.x, press.point.y), pack(Kind.Release, byte, press.point.x, press.point.y));
     }
 
     // A press and a release of `button` at one screen pixel, as a mouse click gives.
