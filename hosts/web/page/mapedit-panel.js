@@ -36,6 +36,12 @@
   const FingerCell = 9;
   const DemoName = 'demo.sna';
 
+  // A button pressed by a finger or the mouse gives the keys back to the editor; one pressed
+  // from the keyboard (a click of detail 0) keeps the focus, for the next key.
+  function letGo(event) {
+    if (event.detail !== 0) event.currentTarget.blur();
+  }
+
   function modifierBits(names) {
     return names.split('+').reduce((bits, name) => bits | (Modifier[name] || 0), 0);
   }
@@ -71,13 +77,22 @@
         const label = doc.createElement('small');
         label.textContent = tool.name.toLowerCase();
         button.append(tool.face, label);
-        button.addEventListener('click', () => this.choose(tool));
+        button.addEventListener('click', (event) => {
+          letGo(event);
+          this.choose(tool);
+        });
         group.append(button);
         this.buttons.set(tool.id, { tool, button });
       }
       this.tool = this.buttons.has('paint') ? this.buttons.get('paint').tool : null;
-      doc.getElementById('zoom-in').addEventListener('click', () => this.zoomStep(1));
-      doc.getElementById('zoom-out').addEventListener('click', () => this.zoomStep(-1));
+      doc.getElementById('zoom-in').addEventListener('click', (event) => {
+        letGo(event);
+        this.zoomStep(1);
+      });
+      doc.getElementById('zoom-out').addEventListener('click', (event) => {
+        letGo(event);
+        this.zoomStep(-1);
+      });
       doc.getElementById('demo-go').addEventListener('click', (event) => {
         event.currentTarget.blur();
         this.tryDemo();
@@ -142,7 +157,8 @@
     async tryDemo() {
       this.offerDemo(false);
       try {
-        const response = await fetch(DemoName);
+        // The site's file; inside the single file, its bytes.
+        const response = await fetch(this.doc.getElementById('demo-go').dataset.snapshot);
         if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
         const bytes = await response.blob();
         await this.host.choose(new File([bytes], DemoName));
