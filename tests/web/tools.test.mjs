@@ -113,6 +113,32 @@ test('on a phone a first visit offers the demo; a finger paints with the legend\
   await page.close();
 });
 
+test('two fingers pinch the map larger around them, and neither paints nor clicks', async () => {
+  const page = await openPage(browser, server.url, null, Phone);
+  const session = await cdpSession(page);
+  await tap(page, '#demo-go');
+  await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
+  await type(page, 'LE');
+  const pixelAt = (point) => page.$eval('#screen', (c, p) => {
+    const box = c.getBoundingClientRect();
+    return [(p.x - box.left) * 640 / box.width, (p.y - box.top) * 480 / box.height];
+  }, point);
+  const middle = await pagePoint(page, cell(30, 50));
+  const before = await pixelAt(middle);
+  const fingers = (apart) => [{ x: middle.x - apart, y: middle.y, id: 1 }, { x: middle.x + apart, y: middle.y, id: 2 }];
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(10) });
+  for (const apart of [20, 40, 60]) await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(apart) });
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await settled(page);
+  assert.ok(await page.evaluate(() => window.mapeditHost.panel.zoom.scale) > 3, 'the pinch did not zoom');
+  const after = await pixelAt(middle);
+  assert.ok(Math.hypot(after[0] - before[0], after[1] - before[1]) < 1, `the map moved from ${before} to ${after}`);
+  const unchanged = runHeadless(demo, { events: 'text LE\n' }).screen;
+  assert.equal(screenDifference(await canvasIndices(page, unchanged.palette), unchanged.indices), '');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('held arrow buttons repeat; a tap presses once', async () => {
   const page = await openPage(browser, server.url, null, Phone);
   await tap(page, '#demo-go');
