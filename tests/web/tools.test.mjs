@@ -139,6 +139,51 @@ test('two fingers pinch the map larger around them, and neither paints nor click
   await page.close();
 });
 
+test('with the mouse, the Fill tool makes a plain click flood and Select a plain drag select, ' +
+     'which copies and pastes as headless does', async () => {
+  const downloads = path.join(folder, 'mouse');
+  mkdirSync(downloads);
+  const page = await openPage(browser, server.url, downloads, { width: 1280, height: 720 });
+  await page.click('#demo-go');
+  await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
+  await type(page, 'LE');
+  const mouse = async (action, [x, y]) => {
+    const point = await pagePoint(page, [x, y]);
+    if (action === 'move') await page.mouse.move(point.x, point.y);
+    else {
+      await page.mouse.move(point.x, point.y);
+      await page.mouse[action]();
+    }
+  };
+  await mouse('down', Forest);
+  await mouse('up', Forest);
+  await page.click('#tool-modes [aria-label="Fill"]');
+  await mouse('down', cell(30, 40));
+  await mouse('up', cell(30, 40));
+  await page.click('#tool-modes [aria-label="Select"]');
+  await mouse('down', cell(2, 2));
+  await mouse('move', cell(6, 5));
+  await mouse('up', cell(8, 6));
+  await page.click('#tool-modes [aria-label="Paint"]');
+  await mouse('down', cell(40, 60));
+  await mouse('up', cell(40, 60));
+  await type(page, '\x1b');
+  await page.keyboard.press('Control+c');
+  await type(page, '');
+  await mouse('down', cell(50, 50));
+  await mouse('up', cell(50, 50));
+  await page.keyboard.press('Control+v');
+  await type(page, '\x1bS');
+  const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
+  const events = ['text LE', `click left ${Forest.join(' ')}`, `click left ${cell(30, 40).join(' ')} ctrl`,
+    `press middle ${cell(2, 2).join(' ')}`, `move ${cell(6, 5).join(' ')}`, `release middle ${cell(8, 6).join(' ')}`,
+    `click left ${cell(40, 60).join(' ')}`, 'key esc', 'key ctrl+c', `click left ${cell(50, 50).join(' ')}`, 'key ctrl+v',
+    'key esc', 'text S'].join('\n') + '\n';
+  assert.ok(saved.equals(runHeadless(demo, { events }).output), 'the download differs from what headless saves');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('held arrow buttons repeat; a tap presses once', async () => {
   const page = await openPage(browser, server.url, null, Phone);
   await tap(page, '#demo-go');

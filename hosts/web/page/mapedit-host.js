@@ -303,8 +303,10 @@
       this.fingers = new Map();
       // The tool panel beside the picture (mapedit-panel.js), once the keymap has come.
       this.panel = null;
-      // The mouse buttons pressed on the picture and not yet let go, a bit for each.
+      // The mouse buttons pressed on the picture and not yet let go, a bit for each, and the
+      // button and modifiers each stands for.
       this.buttonsDown = 0;
+      this.pressTools = [];
       // For the tests: what the last key gave, and the rectangles painted last.
       this.lastBytes = null;
       this.lastPrevented = false;
@@ -997,26 +999,17 @@
       if (press) event.preventDefault();
       // A release off the picture still ends a drag, at the nearest pixel; one whose press was
       // not on the picture (a click on the side panel) is none of the editor's.
-      let byte;
-      if (press) {
-        const point = this.screenPointAt(event, false);
-        if (!point) return;
-        byte = PageHost.pointerByte(event, button);
-        if (button === LeftButton) {
-          const tool = this.toolPress(point);
-          byte = (byte & ~3) | tool.modifiers | tool.button;
-        }
-        this.buttonsDown |= 1 << event.button;
-        (this.pressedBytes ||= [])[event.button] = byte;
-        this.push(pack(Kind.Press, byte, point.x, point.y));
-        return;
-      }
-      if (!(this.buttonsDown & (1 << event.button))) return;
-      this.buttonsDown &= ~(1 << event.button);
-      // Released as pressed: the button a tool stood for, with its modifiers.
-      byte = this.pressedBytes[event.button];
-      const point = this.screenPointAt(event, true);
-      this.push(pack(Kind.Release, byte, point.x, point.y));
+      const bit = 1 << event.button;
+      if (!press && !(this.buttonsDown & bit)) return;
+      const point = this.screenPointAt(event, !press);
+      if (!point) return;
+      // The left button stands for the tool chosen at its press, to its release.
+      if (press) this.pressTools[event.button] = button === LeftButton ? this.toolPress(point) : { button, modifiers: 0 };
+      const tool = this.pressTools[event.button];
+      if (press) this.buttonsDown |= bit;
+      else this.buttonsDown &= ~bit;
+      const kind = press ? Kind.Press : Kind.Release;
+      this.push(pack(kind, PageHost.pointerByte(event, tool.button) | tool.modifiers, point.x, point.y));
     }
 
     onMove(event) {
@@ -1065,9 +1058,15 @@
       }
       const press = this.press;
       if (!press || press.id !== event.pointerId || press.long || !press.point) return;
+      if (press.moved) return;
       if (!press.dragging) {
         if (Math.hypot(event.clientX - press.x, event.clientY - press.y) <= TapSlop) return;
         clearTimeout(press.timer);
+        // Only the edit screen has drags: elsewhere a press that moves away is no click.
+        if (this.screen !== Screen.EditScreen) {
+          press.moved = true;
+          return;
+        }
         press.dragging = true;
         const tool = this.toolPress(press.point);
         press.byte = tool.button | tool.modifiers;
@@ -1092,7 +1091,7 @@
         this.push(pack(Kind.Release, press.byte, point.x, point.y));
         return;
       }
-      if (cancelled || press.long || !press.point) return;
+      if (cancelled || press.long || press.moved || !press.point) return;
       const tool = this.toolPress(press.point);
       const byte = tool.button | tool.modifiers;
       this.push(pack(Kind.Press, byte, press.point.x, press.point.y), pack(Kind.Release, byte, press.point.x, press.point.y));

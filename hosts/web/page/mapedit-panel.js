@@ -257,6 +257,7 @@
     }
 
     startPinch(fingers) {
+      if (this.host.screen !== Screen.EditScreen) return;
       const [a, b] = [...fingers.values()];
       this.pinch = { distance: Math.hypot(a.x - b.x, a.y - b.y) || 1, middle: { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 },
         start: { ...this.zoom } };
