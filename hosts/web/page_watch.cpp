@@ -71,6 +71,7 @@ void PageWatch::waiting() {
   tellHeld();
   showChoicesAnswered(input.c_str());
   if (told_ != editor_.inFront) tellScreen();
+  tools_.waiting(editor_);
   if (!loadedName_.empty() &&
       (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
                                            editor_.document.block.bytes.data(), GameBlockSize))))

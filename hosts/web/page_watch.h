@@ -8,6 +8,7 @@
 
 #include "display/views.h"
 #include "gamedata/game_block.h"
+#include "hosts/web/page_tools.h"
 
 namespace mapedit {
 
@@ -69,6 +70,7 @@ class PageWatch {
   // those taken since the last wait, which an undo in the same batch may already have left.
   std::vector<std::string> held_;
   std::vector<std::string> takenSince_;
+  PageTools tools_;
 };
 
 }  // namespace mapedit

@@ -73,6 +73,8 @@ test('on a phone a first visit offers the demo; a finger paints with the legend\
   // The Forest brush from the legend; one finger across row 90, over the city at (13, 90).
   await page.touchscreen.tap(...Object.values(await pagePoint(page, Forest)));
   await settled(page);
+  assert.equal(await page.$eval('#brush-name', (e) => e.textContent), 'Brush: Forest');
+  assert.equal(await page.isVisible('#brush-swatch'), true);
   await fingerDrag(page, session, cell(10, 90), cell(16, 90));
   // The rectangle tool: one drag fills from corner to corner.
   await tap(page, '#tool-modes [aria-label="Rectangle"]');
@@ -167,6 +169,9 @@ test('with the mouse, the Fill tool makes a plain click flood and Select a plain
   await page.click('#tool-modes [aria-label="Paint"]');
   await mouse('down', cell(40, 60));
   await mouse('up', cell(40, 60));
+  await type(page, 'T');
+  assert.equal(await page.$eval('#tool-state', (e) => e.textContent.replace(/\s+/g, ' ').trim()),
+    'Brush: Forest · the map shows the tunnels');
   await type(page, '\x1b');
   await page.keyboard.press('Control+c');
   await type(page, '');
@@ -177,7 +182,7 @@ test('with the mouse, the Fill tool makes a plain click flood and Select a plain
   const saved = await waitForFile(path.join(downloads, 'demo-edited.sna'));
   const events = ['text LE', `click left ${Forest.join(' ')}`, `click left ${cell(30, 40).join(' ')} ctrl`,
     `press middle ${cell(2, 2).join(' ')}`, `move ${cell(6, 5).join(' ')}`, `release middle ${cell(8, 6).join(' ')}`,
-    `click left ${cell(40, 60).join(' ')}`, 'key esc', 'key ctrl+c', `click left ${cell(50, 50).join(' ')}`, 'key ctrl+v',
+    `click left ${cell(40, 60).join(' ')}`, 'text T', 'key esc', 'key ctrl+c', `click left ${cell(50, 50).join(' ')}`, 'key ctrl+v',
     'key esc', 'text S'].join('\n') + '\n';
   assert.ok(saved.equals(runHeadless(demo, { events }).output), 'the download differs from what headless saves');
   assert.deepEqual(page.problems, []);

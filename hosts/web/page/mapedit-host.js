@@ -496,6 +496,12 @@
       this.pointerRows.push(row);
     }
 
+    // Called by the program (hosts/web/page_tools.cpp) when the brush or what the map shows
+    // has changed.
+    toolsChanged(state) {
+      if (this.panel) this.panel.showState(state);
+    }
+
     // The touch bar's keys and the help's lines of each screen, from the keymap.
     makeKeys() {
       const doc = this.doc;

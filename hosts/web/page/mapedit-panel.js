@@ -145,6 +145,23 @@
       return Boolean(control) && (event.key === 'Enter' || event.key === ' ');
     }
 
+    // The brush as a swatch with its name, and what the map shows beside the terrain.
+    showState({ brush, tunnels, mist }) {
+      const doc = this.doc;
+      const swatch = doc.getElementById('brush-swatch');
+      swatch.hidden = !(brush && brush.icon);
+      if (brush && brush.icon) {
+        swatch.width = swatch.height = brush.side;
+        const context = swatch.getContext('2d');
+        const image = context.createImageData(brush.side, brush.side);
+        image.data.set(brush.icon);
+        context.putImageData(image, 0, 0);
+      }
+      doc.getElementById('brush-name').textContent = brush ? 'Brush: ' + brush.name : 'No brush: pick one from the legend';
+      const shown = [tunnels && 'tunnels', mist && 'mist'].filter(Boolean);
+      doc.getElementById('map-shows').textContent = shown.length ? ' · the map shows the ' + shown.join(' and ') : '';
+    }
+
     screenChanged() {
       this.showZoom();
     }
