@@ -3,26 +3,24 @@
 
 #include <optional>
 
-#include "editor/tools/brush.h"
+#include "editor/tool_modes.h"
 
 namespace mapedit {
 
 class Editor;
 
-// What the page's tool panel shows of the edit screen: the brush, with its name and icon, and
-// whether the map shows the tunnels and the mist. Told when it changed, at each wait.
+// What the page's tool panel shows of the edit screen (the tool, the brush with its name and
+// icon, the file and whether it is modified, the cell under the pointer, what the map shows,
+// whether undo and redo can go), told when it changed, at each wait.
 class PageTools {
  public:
   void waiting(const Editor& editor);
 
  private:
-  struct State {
-    Brush brush;
-    bool tunnels = false;
-    bool mist = false;
-    friend bool operator==(const State&, const State&) = default;
-  };
-  std::optional<State> told_;
+  std::optional<ToolStatus> told_;
 };
+
+// Hands the page the tool table, a row each, for its panel's buttons.
+void offerTools();
 
 }  // namespace mapedit

@@ -78,6 +78,10 @@ void PageWatch::waiting() {
     tellWork();
 }
 
+void PageWatch::chooseTool(ToolMode mode) {
+  editor_.edit.chooseTool(mode);
+}
+
 void PageWatch::loaded(const std::string& path) {
   GameBlock& block = editor_.document.block;
   if (!loadedName_.empty()) earlierFiles_[loadedName_] = {fileBlock_, savedBlock_};

@@ -40,6 +40,8 @@ class PageWatch {
     takenSince_.push_back(path);
   }
   void saved() { saved_ = true; }
+  // The page's panel chose the tool that a plain press on the map uses.
+  void chooseTool(ToolMode mode);
 
  private:
   void loaded(const std::string& path);

@@ -80,7 +80,7 @@ test('on a phone a first visit offers the demo; a finger paints with the legend\
   await tap(page, '#tool-modes [aria-label="Rectangle"]');
   assert.equal(await page.$eval('#tool-modes [aria-label="Rectangle"]', (b) => b.getAttribute('aria-pressed')), 'true');
   await fingerDrag(page, session, cell(20, 80), cell(24, 84));
-  await tap(page, '#tool-modes [aria-label="Paint"]');
+  await tap(page, '#tool-modes [aria-label="Brush"]');
 
   // Zoomed in as far as the buttons go, a cell is at least 9 CSS pixels and a tap still lands
   // on the cell under it.
@@ -166,12 +166,12 @@ test('with the mouse, the Fill tool makes a plain click flood and Select a plain
   await mouse('down', cell(2, 2));
   await mouse('move', cell(6, 5));
   await mouse('up', cell(8, 6));
-  await page.click('#tool-modes [aria-label="Paint"]');
+  await page.click('#tool-modes [aria-label="Brush"]');
   await mouse('down', cell(40, 60));
   await mouse('up', cell(40, 60));
   await type(page, 'T');
   assert.equal(await page.$eval('#tool-state', (e) => e.textContent.replace(/\s+/g, ' ').trim()),
-    'Brush: Forest · the map shows the tunnels');
+    'Brush: Forest · demo.sna, modified · cell 40, 60 · the map shows the tunnels');
   await type(page, '\x1b');
   await page.keyboard.press('Control+c');
   await type(page, '');

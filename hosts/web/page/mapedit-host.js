@@ -9,7 +9,7 @@
   const ScreenHeight = 480;
 
   // The kinds of event, as hosts/web/page_events.h unpacks them.
-  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, FileChosen: 7 };
+  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, ToolChosen: 6, FileChosen: 7 };
   // The editor's buttons (none 0, left 1, middle 2, right 3) by the browser's button number.
   const Buttons = [1, 2, 3];
   const LeftButton = 1;
@@ -269,6 +269,7 @@
       // The keymap's rows, as the program hands them over.
       this.keyRows = [];
       this.pointerRows = [];
+      this.toolRows = [];
       // The snapshot chosen last: its own name, and its path in the program's files.
       this.inputName = '';
       this.inputPath = '';
@@ -303,10 +304,8 @@
       this.fingers = new Map();
       // The tool panel beside the picture (mapedit-panel.js), once the keymap has come.
       this.panel = null;
-      // The mouse buttons pressed on the picture and not yet let go, a bit for each, and the
-      // button and modifiers each stands for.
+      // The mouse buttons pressed on the picture and not yet let go, a bit for each.
       this.buttonsDown = 0;
-      this.pressTools = [];
       // For the tests: what the last key gave, and the rectangles painted last.
       this.lastBytes = null;
       this.lastPrevented = false;
@@ -496,10 +495,19 @@
       this.pointerRows.push(row);
     }
 
-    // Called by the program (hosts/web/page_tools.cpp) when the brush or what the map shows
-    // has changed.
+    // Called by the program (hosts/web/page_tools.cpp): the tool table, a row each, and what
+    // the tool panel shows, when it changed.
+    toolRow(row) {
+      this.toolRows.push(row);
+    }
+
     toolsChanged(state) {
       if (this.panel) this.panel.showState(state);
+    }
+
+    // The tool that a plain press on the map uses from now on.
+    chooseTool(mode) {
+      this.push(pack(Kind.ToolChosen, mode, 0, 0));
     }
 
     // The touch bar's keys and the help's lines of each screen, from the keymap.
@@ -680,6 +688,7 @@
       if (this.switching) this.runSwitched = this.runBySwitching();
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.module._mapeditKeymap();
+      this.module._mapeditTools();
       this.makeKeys();
       if (window.MapeditPanel) {
         this.panel = new window.MapeditPanel(this, this.doc);
@@ -993,29 +1002,20 @@
       return button | (event.shiftKey ? 4 : 0) | (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0);
     }
 
-    // What a plain left press gives with the tool chosen on the panel: its button and the
-    // modifier bits it stands for (none chosen: the left button alone, as before).
-    toolPress(point) {
-      return this.panel ? this.panel.toolPress(point) : { button: LeftButton, modifiers: 0 };
-    }
-
     onButton(event, press) {
       const button = Buttons[event.button];
       if (button === undefined) return;
       if (press) event.preventDefault();
       // A release off the picture still ends a drag, at the nearest pixel; one whose press was
       // not on the picture (a click on the side panel) is none of the editor's.
-      const bit = 1 << event.button;
+      const bit = 1 << button;
       if (!press && !(this.buttonsDown & bit)) return;
       const point = this.screenPointAt(event, !press);
       if (!point) return;
-      // The left button stands for the tool chosen at its press, to its release.
-      if (press) this.pressTools[event.button] = button === LeftButton ? this.toolPress(point) : { button, modifiers: 0 };
-      const tool = this.pressTools[event.button];
       if (press) this.buttonsDown |= bit;
       else this.buttonsDown &= ~bit;
       const kind = press ? Kind.Press : Kind.Release;
-      this.push(pack(kind, PageHost.pointerByte(event, tool.button) | tool.modifiers, point.x, point.y));
+      this.push(pack(kind, PageHost.pointerByte(event, button), point.x, point.y));
     }
 
     onMove(event) {
@@ -1074,11 +1074,9 @@
           return;
         }
         press.dragging = true;
-        const tool = this.toolPress(press.point);
-        press.byte = tool.button | tool.modifiers;
-        this.push(pack(Kind.Press, press.byte, press.point.x, press.point.y));
+        this.push(pack(Kind.Press, LeftButton, press.point.x, press.point.y));
       }
-      this.pushMove(this.screenPointAt(event, true), press.byte & ~3);
+      this.pushMove(this.screenPointAt(event, true), 0);
     }
 
     onTouchUp(event, cancelled) {
@@ -1094,13 +1092,11 @@
       // A drag ends where the finger lifts, even a cancelled one: what it painted stays.
       if (press.dragging) {
         const point = this.screenPointAt(event, true);
-        this.push(pack(Kind.Release, press.byte, point.x, point.y));
+        this.push(pack(Kind.Release, LeftButton, point.x, point.y));
         return;
       }
       if (cancelled || press.long || press.moved || !press.point) return;
-      const tool = this.toolPress(press.point);
-      const byte = tool.button | tool.modifiers;
-      this.push(pack(Kind.Press, byte, press.point.x, press.point.y), pack(Kind.Release, byte, press.point.x, press.point.y));
+      this.click(LeftButton, press.point);
     }
 
     // A press and a release of `button` at one screen pixel, as a mouse click gives.

@@ -1,31 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's tool panel: the edit screen's tools as modes that a plain drag, a click or a
-// finger uses; the zoom that makes a map cell large enough for a finger; the demo for a first
+// finger uses, and what the program says of its state; the zoom that makes a map cell large enough for a finger; the demo for a first
 // visit; and the page's own keys (Tab to its controls, Ctrl+O for the chooser).
 'use strict';
 
 (function () {
   // As mapedit-host.js numbers them.
   const Screen = { MainMenu: 0, NoData: 1, EditScreen: 2, ZoomView: 3 };
-  const LeftButton = 1;
-  const MiddleButton = 2;
-  const Modifier = { Shift: 4, Ctrl: 8, Alt: 16 };
-  // The map takes the screen's left 320 pixels (64 columns of 5); a press right of it (the
-  // legend, the help lines) picks a brush and is never a tool's.
-  const MapWidth = 320;
   const CellPixels = 5;
-
-  // The tools, each the edit screen's gesture (a row of the keymap's pointer table) that a
-  // plain press then stands for. A row the keymap does not have gives no button.
-  const Tools = [
-    { modifiers: '', gesture: 'a drag', id: 'paint', name: 'Paint', face: '✎' },
-    { modifiers: 'Shift', gesture: 'drag', id: 'rectangle', name: 'Rectangle', face: '▭' },
-    { modifiers: 'Ctrl', gesture: 'click', id: 'fill', name: 'Fill', face: '◉' },
-    { modifiers: 'Ctrl+Shift', gesture: 'click', id: 'replace', name: 'Replace all', face: '⇄' },
-    { modifiers: '', gesture: 'a middle drag', id: 'select', name: 'Select', face: '⬚', button: MiddleButton },
-  ];
-  // Held with any tool: its mark brush clears marks instead of setting them.
-  const ClearMarks = { modifiers: 'Alt', gesture: '', id: 'clear', name: 'Clear marks', face: '⌫' };
+  // The face of each tool's button, by its place in the program's tool table
+  // (editor/tool_modes.h); the table gives the names, shortcuts and help.
+  const ToolFaces = ['✎', '▭', '◉', '⇄', '⌫', '⬚', '⎘', '⎀', '✋', '⊙'];
+  const NoBrush = 'No brush: pick one from the legend';
 
   // A held arrow button repeats as a held key does.
   const RepeatDelayMs = 400;
@@ -42,16 +28,10 @@
     if (event.detail !== 0) event.currentTarget.blur();
   }
 
-  function modifierBits(names) {
-    return names.split('+').reduce((bits, name) => bits | (Modifier[name] || 0), 0);
-  }
-
   class PagePanel {
     constructor(host, doc) {
       this.host = host;
       this.doc = doc;
-      this.tool = null;
-      this.clearMarks = false;
       this.zoom = { scale: 1, x: 0, y: 0 };
       this.pinch = null;
       this.repeat = null;
@@ -59,32 +39,35 @@
       this.focus = null;
     }
 
-    // The buttons, made of the edit screen's gestures as the program handed them over.
+    // The tool buttons, made of the program's tool table; the program says which is chosen.
     build() {
       const doc = this.doc;
-      const rows = this.host.pointerRows.filter((row) => row.screen === Screen.EditScreen);
-      const offered = (tool) => rows.some((row) => row.modifiers === tool.modifiers && row.gesture === tool.gesture);
       const group = doc.getElementById('tool-modes');
-      this.buttons = new Map();
-      for (const tool of Tools.filter(offered).concat(offered(ClearMarks) ? [ClearMarks] : [])) {
+      this.buttons = [];
+      for (const tool of this.host.toolRows) {
         const button = doc.createElement('button');
         button.type = 'button';
-        button.className = 'tool';
-        button.dataset.tool = tool.id;
+        button.dataset.tool = String(tool.mode);
         button.setAttribute('aria-label', tool.name);
-        button.setAttribute('aria-pressed', String(tool.id === 'paint'));
-        button.title = tool.modifiers ? tool.name + ' (or ' + tool.modifiers + ' with the mouse)' : tool.name;
+        button.setAttribute('aria-pressed', String(tool.mode === 0));
+        button.title = tool.name + ': a drag or a tap on the map ' + tool.help + ' (as ' + tool.shortcut + ' does)';
         const label = doc.createElement('small');
         label.textContent = tool.name.toLowerCase();
-        button.append(tool.face, label);
+        button.append(ToolFaces[tool.mode] || '•', label);
         button.addEventListener('click', (event) => {
           letGo(event);
-          this.choose(tool);
+          this.host.chooseTool(tool.mode);
         });
         group.append(button);
-        this.buttons.set(tool.id, { tool, button });
+        this.buttons.push(button);
       }
-      this.tool = this.buttons.has('paint') ? this.buttons.get('paint').tool : null;
+      this.helpLines();
+      for (const [id, bytes] of [['tool-undo', [26]], ['tool-redo', [25]]]) {
+        doc.getElementById(id).addEventListener('click', (event) => {
+          letGo(event);
+          this.host.pushBytes(bytes);
+        });
+      }
       doc.getElementById('zoom-in').addEventListener('click', (event) => {
         letGo(event);
         this.zoomStep(1);
@@ -102,29 +85,6 @@
       stage.addEventListener('pointermove', (event) => { this.focus = { x: event.clientX, y: event.clientY }; });
       stage.addEventListener('pointerdown', (event) => { this.focus = { x: event.clientX, y: event.clientY }; });
       this.showZoom();
-    }
-
-    choose(tool) {
-      if (tool.id === ClearMarks.id) {
-        this.clearMarks = !this.clearMarks;
-      } else {
-        this.tool = tool;
-      }
-      for (const { tool: each, button } of this.buttons.values()) {
-        const on = each.id === ClearMarks.id ? this.clearMarks : each === this.tool;
-        button.setAttribute('aria-pressed', String(on));
-      }
-    }
-
-    // What a plain left press at a screen pixel gives: the chosen tool's button and modifiers
-    // on the edit screen's map, the left button alone anywhere else.
-    toolPress(point) {
-      const plain = { button: LeftButton, modifiers: 0 };
-      if (this.host.screen !== Screen.EditScreen || !point || point.x >= MapWidth || !this.tool) return plain;
-      return {
-        button: this.tool.button || LeftButton,
-        modifiers: modifierBits(this.tool.modifiers) | (this.clearMarks ? Modifier.Alt : 0),
-      };
     }
 
     // The keys that are the page's, not the editor's: true when the page (or the browser)
@@ -145,9 +105,30 @@
       return Boolean(control) && (event.key === 'Enter' || event.key === ' ');
     }
 
-    // The brush as a swatch with its name, and what the map shows beside the terrain.
-    showState({ brush, tunnels, mist }) {
+    // The edit screen's help names each tool, what a plain press does with it, and its
+    // shortcut: "Rectangle: a drag fills the rectangle dragged with the brush (Shift+drag)".
+    helpLines() {
       const doc = this.doc;
+      const section = doc.querySelector('#keys-help [data-screen="2"]');
+      if (!section) return;
+      const lines = doc.createElement('ul');
+      lines.className = 'tool-lines';
+      for (const tool of this.host.toolRows) {
+        const line = doc.createElement('li');
+        const name = doc.createElement('b');
+        name.textContent = tool.name;
+        line.append(name, ': a drag or a tap ' + tool.help + ' (or ' + tool.shortcut + ' with any tool)');
+        lines.append(line);
+      }
+      section.append(lines);
+    }
+
+    // What the program says of the edit screen: the tool chosen, the brush as a swatch with
+    // its name, the file, the cell under the pointer, what the map shows, undo and redo.
+    showState(state) {
+      const doc = this.doc;
+      for (const button of this.buttons) button.setAttribute('aria-pressed', String(Number(button.dataset.tool) === state.tool));
+      const { brush } = state;
       const swatch = doc.getElementById('brush-swatch');
       swatch.hidden = !(brush && brush.icon);
       if (brush && brush.icon) {
@@ -157,9 +138,15 @@
         image.data.set(brush.icon);
         context.putImageData(image, 0, 0);
       }
-      doc.getElementById('brush-name').textContent = brush ? 'Brush: ' + brush.name : 'No brush: pick one from the legend';
-      const shown = [tunnels && 'tunnels', mist && 'mist'].filter(Boolean);
-      doc.getElementById('map-shows').textContent = shown.length ? ' · the map shows the ' + shown.join(' and ') : '';
+      doc.getElementById('brush-name').textContent = brush ? 'Brush: ' + brush.name : NoBrush;
+      const parts = [];
+      if (state.loaded) parts.push(state.file + (state.modified ? ', modified' : ', saved'));
+      if (state.pointer) parts.push('cell ' + state.pointer.x + ', ' + state.pointer.y);
+      const shown = [state.tunnels && 'tunnels', state.mist && 'mist'].filter(Boolean);
+      if (shown.length) parts.push('the map shows the ' + shown.join(' and '));
+      doc.getElementById('map-shows').textContent = parts.map((part) => ' · ' + part).join('');
+      doc.getElementById('tool-undo').disabled = !state.canUndo;
+      doc.getElementById('tool-redo').disabled = !state.canRedo;
     }
 
     screenChanged() {
