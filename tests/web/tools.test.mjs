@@ -246,6 +246,35 @@ test('from the keyboard alone: Tab reaches the page\'s controls, Enter presses t
   await page.close();
 });
 
+test('browser zoom makes the picture larger where there is room, never smaller', async () => {
+  // [the screen in CSS pixels at the start, its device scale, the zoom]
+  const Zooms = [[1920, 1080, 1, 1.25], [1024, 576, 1.25, 1.2], [1920, 1080, 1, 2]];
+  for (const [width, height, scale, zoom] of Zooms) {
+    const page = await openPage(browser, server.url, null, { width, height, deviceScaleFactor: scale });
+    await page.click('#demo-go');
+    await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
+    await type(page, 'LE');
+    const seen = () => page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return { device: box.width * devicePixelRatio, inside: box.right <= innerWidth + 0.01 && box.bottom <= innerHeight + 0.01 };
+    });
+    const before = await seen();
+    // As the browser zooms: fewer CSS pixels, each of more device pixels.
+    const session = await cdpSession(page);
+    await session.send('Emulation.setDeviceMetricsOverride', {
+      width: Math.round(width / zoom), height: Math.round(height / zoom), deviceScaleFactor: scale * zoom, mobile: false,
+    });
+    await page.waitForFunction((ratio) => devicePixelRatio === ratio, scale * zoom);
+    await page.evaluate(() => new Promise((shown) => requestAnimationFrame(() => shown())));
+    const after = await seen();
+    assert.ok(after.inside, `zoomed ${zoom}, the picture leaves the viewport`);
+    assert.ok(after.device >= before.device - 1, `zoomed ${zoom}, the picture went from ${before.device} to ${after.device} device pixels`);
+    if (width === 1920) assert.ok(after.device > before.device + 100, `zoomed ${zoom}, the picture is no larger`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  }
+});
+
 // [name, CSS width, height, device scale, a phone]
 const Viewports = [
   ['390x844', 390, 844, 3, true],

@@ -121,11 +121,12 @@
   }
 
   // How the picture lies in a box of CSS pixels: the largest whole factor of device pixels
-  // that fits, unless it wastes too much of the room, else the largest size that fits.
-  function pictureSize(width, height, ratio) {
+  // that fits, unless it wastes too much of the room (or `largest` asks for all of it), else
+  // the largest size that fits.
+  function pictureSize(width, height, ratio, largest) {
     const fit = Math.min(width * ratio / ScreenWidth, height * ratio / ScreenHeight);
     const whole = Math.floor(fit);
-    const scale = whole >= 1 && whole >= fit * WholeFactorShare ? whole : fit;
+    const scale = !largest && whole >= 1 && whole >= fit * WholeFactorShare ? whole : fit;
     const deviceWidth = Math.max(1, Math.floor(ScreenWidth * scale));
     const deviceHeight = Math.max(1, Math.floor(ScreenHeight * scale));
     return { width: deviceWidth / ratio, height: deviceHeight / ratio, scale, whole: scale === whole };
@@ -300,6 +301,8 @@
       this.goingOn = null;
       this.unsaved = false;
       this.press = null;
+      // The device pixels a CSS pixel had when the page started, before any browser zoom.
+      this.startRatio = window.devicePixelRatio || 1;
       // The fingers on the picture, by pointer id, where they are.
       this.fingers = new Map();
       // The tool panel beside the picture (mapedit-panel.js), once the keymap has come.
@@ -952,16 +955,21 @@
       const body = this.doc.body;
       const width = window.innerWidth;
       const height = window.innerHeight;
-      const beside = { width: width - SideWidth, height };
+      const ratio = window.devicePixelRatio || 1;
+      // The browser zoomed in since the page started: the user asks for a larger picture, which
+      // then takes all the room it can, the panel keeping the device pixels it had.
+      const zoomed = ratio / this.startRatio;
+      const sideWidth = zoomed > 1 ? SideWidth / zoomed : SideWidth;
+      body.style.setProperty('--side-width', sideWidth + 'px');
+      const beside = { width: width - sideWidth, height };
       const under = { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) };
       // Under the picture only where that gives the larger picture: the panel beside it keeps
       // its controls and help in view (at 1024 x 768 and larger).
       const largest = (room) => Math.min(room.width / ScreenWidth, room.height / ScreenHeight);
       const stacked = largest(under) > largest(beside);
       body.classList.toggle('stacked', stacked);
-      const ratio = window.devicePixelRatio || 1;
       const room = stacked ? under : beside;
-      const size = pictureSize(room.width, room.height, ratio);
+      const size = pictureSize(room.width, room.height, ratio, zoomed > 1);
       this.canvas.style.width = size.width + 'px';
       this.canvas.style.height = size.height + 'px';
       if (stacked) this.stage.style.height = size.height + 'px';
