@@ -10,7 +10,7 @@
   const CellPixels = 5;
   // The face of each tool's button, by its place in the program's tool table
   // (editor/tool_modes.h); the table gives the names, shortcuts and help.
-  const ToolFaces = ['✎', '▭', '◉', '⇄', '⌫', '⬚', '⎘', '⎀', '✋', '⊙'];
+  const ToolFaces = ['✎', '▭', '◉', '⇄', '⌫', '⬚', '❐', '⎀', '⇅', '⊙'];
   const NoBrush = 'No brush: pick one from the legend';
 
   // A held arrow button repeats as a held key does.
