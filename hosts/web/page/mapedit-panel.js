@@ -105,8 +105,8 @@
       return Boolean(control) && (event.key === 'Enter' || event.key === ' ');
     }
 
-    // The edit screen's help names each tool, what a plain press does with it, and its
-    // shortcut: "Rectangle: a drag fills the rectangle dragged with the brush (Shift+drag)".
+    // The edit screen's help names each tool, its shortcut with any tool, and what a plain
+    // press does with it: "Rectangle (Shift+drag): a drag or a tap fills the rectangle …".
     helpLines() {
       const doc = this.doc;
       const section = doc.querySelector('#keys-help [data-screen="2"]');
@@ -117,7 +117,7 @@
         const line = doc.createElement('li');
         const name = doc.createElement('b');
         name.textContent = tool.name;
-        line.append(name, ': a drag or a tap ' + tool.help + ' (or ' + tool.shortcut + ' with any tool)');
+        line.append(name, ' (' + tool.shortcut + '): a drag or a tap ' + tool.help);
         lines.append(line);
       }
       section.append(lines);
