@@ -1163,7 +1163,8 @@
       this.touchbar.addEventListener('click', (event) => {
         const button = event.target.closest('button[data-bytes]');
         if (!button) return;
-        button.blur();
+        // A finger gives the keys back to the editor; the keyboard keeps its place (detail 0).
+        if (event.detail !== 0) button.blur();
         this.pushBytes(button.dataset.bytes.split(',').map(Number));
       });
 
