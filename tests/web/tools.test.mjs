@@ -62,7 +62,8 @@ test('on a phone a first visit offers the demo; a finger paints with the legend\
   mkdirSync(downloads);
   const page = await openPage(browser, server.url, downloads, Phone);
   const session = await cdpSession(page);
-  assert.equal(await page.isVisible('#demo-go'), true, 'no demo offered');
+  assert.equal(await page.$eval('#demo-go', (b) => b.offsetParent !== null && b.getBoundingClientRect().bottom <= innerHeight),
+    true, 'no demo offered in view');
   await tap(page, '#demo-go');
   await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
   await settled(page);
