@@ -51,6 +51,7 @@ bool onTheMap(CellPosition at) {
 }  // namespace
 
 void EditScreen::handlePointer(const InputEvent& input) {
+  pointerCell_ = views.smallMapCellAt(input.x, input.y);
   if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
     tools.hovering = false;
     showReadout();
@@ -76,37 +77,52 @@ void EditScreen::pressPointer(const InputEvent& input) {
   const bool ctrl = input.held(InputEvent::Ctrl);
   if (input.button == Button::Left && pickFromPanels(input.x, input.y)) return;
   const std::optional<CellPosition> cell = views.smallMapCellAt(input.x, input.y);
-  if (!cell) return;
+  if (!cell || input.button == Button::None) return;
+  // The modifiers say what a left press does in any mode; without them, the mode does.
+  ToolMode mode = activeTool_;
+  if (input.button == Button::Left && (ctrl || shift))
+    mode = ctrl ? (shift ? ToolMode::ReplaceAll : ToolMode::Fill) : ToolMode::Rectangle;
+  if (input.button == Button::Right) mode = ToolMode::TakeDrop;
+  if (input.button == Button::Middle) mode = ToolMode::Select;
   Drag drag;
   drag.button = input.button;
   drag.from = drag.last = *cell;
-  drag.clear = input.held(InputEvent::Alt);
-  switch (input.button) {
-    case Button::Right:
+  drag.clear = input.held(InputEvent::Alt) || mode == ToolMode::ClearMarks;
+  switch (mode) {
+    case ToolMode::TakeDrop:
       moveCursorTo(*cell);
       editKey(document.hold().holding ? 'D' : 'G');
       return;
-    case Button::Middle:
+    case ToolMode::Select:
+    case ToolMode::Copy:
       drag.kind = Drag::Kind::Select;
+      drag.copies = mode == ToolMode::Copy;
       drag.tool = std::make_unique<SelectionTool>();
       drag.tool->press(document, *cell);
       tools.selectionCorner.reset();
       tools.drag = std::move(drag);
       showSelection(CellArea::between(*cell, *cell));
       return;
-    case Button::Left:
-      break;
-    case Button::None:
+    case ToolMode::Paste:
+      moveCursorTo(*cell);
+      pasteClipboard();
+      document.endStep();
       return;
+    case ToolMode::PickBrush:
+      moveCursorTo(*cell);
+      pickBrushAtCursor();
+      return;
+    default:
+      break;
   }
-  if (!tools.brush.picked()) {
+  if (!tools.brush.picked() || (mode == ToolMode::ClearMarks && !brushIsMark())) {
     moveCursorTo(*cell);
     return;
   }
   showMarksOf(tools.brush);
-  if (ctrl) {
+  if (mode == ToolMode::Fill || mode == ToolMode::ReplaceAll) {
     std::unique_ptr<Tool> tool;
-    if (shift)
+    if (mode == ToolMode::ReplaceAll)
       tool = std::make_unique<ReplaceTool>(tools.brush, drag.clear);
     else
       tool = std::make_unique<FloodTool>(tools.brush, drag.clear);
@@ -117,7 +133,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
     finishEdit(change.allowed);
     return;
   }
-  if (shift) {
+  if (mode == ToolMode::Rectangle) {
     drag.kind = Drag::Kind::Rectangle;
     drag.tool = std::make_unique<RectangleTool>(tools.brush, drag.clear);
     drag.tool->press(document, *cell);
@@ -178,6 +194,7 @@ void EditScreen::releasePointer(const InputEvent& input) {
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
       drag.tool->release(document, drag.last);
       showSelection(drag.area());
+      if (drag.copies) copySelection();
       return;
     case Drag::Kind::Rectangle: {
       eraseOutline(drag.area());

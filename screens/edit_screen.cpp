@@ -121,7 +121,7 @@ bool EditScreen::editKey(std::uint8_t key) {
         markSelectionCorner();
         break;
       case Command::Copy:
-        if (tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
+        copySelection();
         break;
       case Command::Paste:
         pasteClipboard();

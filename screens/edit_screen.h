@@ -12,6 +12,7 @@
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
 #include "editor/session.h"
+#include "editor/tool_modes.h"
 #include "editor/tools/paint_tools.h"
 #include "editor/undo_log.h"
 #include "gamedata/tables.h"
@@ -78,6 +79,12 @@ class EditScreen {
   void takeCell();
   void dropCell();
 
+  // The tool a plain left press on the map uses, as a panel chose it.
+  ToolMode activeTool() const { return activeTool_; }
+  void chooseTool(ToolMode mode);
+  // What a panel beside the screen shows now.
+  ToolStatus toolStatus() const;
+
   // The play-test: the block in an emulator, its outcome in the message area until a key.
   static constexpr std::uint8_t PlayTestKey = keyOf(ScreenInFront::EditScreen, Command::PlayTest);
   void playTestKey();
@@ -113,6 +120,8 @@ class EditScreen {
   void eraseOutline(const CellArea& area);
   void showSelection(const std::optional<CellArea>& selection);
   void markSelectionCorner();
+  void copySelection();
+  bool brushIsMark() const { return tools.brush.kind == Brush::Kind::Mark; }
   void pasteClipboard();
   // A key ends a drag where the pointer last was: a stroke is kept as one step, a rectangle
   // not yet let go is dropped, so that the key's own edit is a step of its own.
@@ -144,6 +153,9 @@ class EditScreen {
 
   // The key of the readout on the screen, if it is known to stand as drawn.
   std::optional<ReadoutKey> readoutShown_;
+  ToolMode activeTool_ = ToolMode::Stroke;
+  // The map cell the pointer was last over, for the panel.
+  std::optional<CellPosition> pointerCell_;
 
  public:
   // The cursor cell; the readout reads it out, the edit keys change it.

@@ -23,6 +23,7 @@ struct Drag {
   CellPosition last{1, 1};
   bool clear = false;    // Alt at the press: a mark brush clears its mark
   bool refused = false;  // the rules refused a cell of it
+  bool copies = false;   // a selection copied at its release
   // The tool the press picked, which makes the edits.
   std::unique_ptr<Tool> tool;
   CellArea area() const { return CellArea::between(from, last); }

@@ -3,10 +3,11 @@
 
 inline_page.py --style-only INDEX_HTML OUTPUT: only the style sheet goes inside (the site's page).
 
-inline_page.py INDEX_HTML SCRIPT_DIR FAVICON LICENSE NOTICES OUTPUT: the page's own files come
+inline_page.py INDEX_HTML SCRIPT_DIR FAVICON LICENSE NOTICES DEMO OUTPUT: the page's own files come
 from INDEX_HTML's folder, mapedit.js (built with the WebAssembly inside) from SCRIPT_DIR. Opened
 from disk, the page is not installed, has no service worker and fetches no program, so the links
-for those go; the licence and the notices come inside, where the links to them then lead.
+for those go; the licence and the notices come inside, where the links to them then lead, and
+so does the demo snapshot.
 """
 import base64
 import html as markup
@@ -35,7 +36,7 @@ def with_licences_inside(html, licence, notices):
     return html
 
 
-def main(index, script_dir, favicon, licence, notices, output):
+def main(index, script_dir, favicon, licence, notices, demo, output):
     page_dir = index.parent
 
     def source(name):
@@ -60,6 +61,9 @@ def main(index, script_dir, favicon, licence, notices, output):
     assert count == 1, "index.html has no program to put in"
     icon = "data:image/png;base64," + base64.b64encode(favicon.read_bytes()).decode()
     html = re.sub(r'(<link rel="icon"[^>]* href=")[^"]+', lambda m: m.group(1) + icon, html)
+    snapshot = "data:application/octet-stream;base64," + base64.b64encode(demo.read_bytes()).decode()
+    html, count = re.subn(r'data-snapshot="[^"]+"', lambda m: 'data-snapshot="' + snapshot + '"', html)
+    assert count == 1, "index.html has no demo to put in"
     output.write_text(html, encoding="utf-8")
 
 
@@ -69,4 +73,4 @@ if __name__ == "__main__":
         output.write_text(with_style_inside(index.read_text(encoding="utf-8"), index.parent),
                           encoding="utf-8")
     else:
-        main(*(pathlib.Path(argument) for argument in sys.argv[1:7]))
+        main(*(pathlib.Path(argument) for argument in sys.argv[1:8]))

@@ -19,7 +19,12 @@ constexpr InputEvent::Button Buttons[] = {InputEvent::Button::None, InputEvent::
 std::optional<PageEvent> unpackPageEvent(int packed) {
   if (packed < 0) return std::nullopt;
   const int kind = packed & 7;
-  if (kind == FileChosenKind) return PageEvent{true, {}};
+  if (kind == FileChosenKind) return PageEvent{true, {}, {}};
+  if (kind == ToolChosenKind) {
+    const int tool = (packed >> 3) & 0xFF;
+    if (tool >= static_cast<int>(ToolModes.size())) return std::nullopt;
+    return PageEvent{false, static_cast<ToolMode>(tool), {}};
+  }
   if (kind >= static_cast<int>(std::size(InputKinds))) return std::nullopt;
   InputEvent input;
   input.kind = InputKinds[kind];
@@ -30,7 +35,7 @@ std::optional<PageEvent> unpackPageEvent(int packed) {
   if (!input.isKey() && (input.x >= ScreenWidth || input.y >= ScreenHeight)) return std::nullopt;
   if (input.isKey()) {
     input.x = input.y = 0;
-    return PageEvent{false, input};
+    return PageEvent{false, {}, input};
   }
   // A pointer event's byte: the button in bits 0..1, the modifier bits above.
   input.button = Buttons[input.byte & 3];
@@ -39,7 +44,7 @@ std::optional<PageEvent> unpackPageEvent(int packed) {
   const bool pressOrRelease =
       input.kind == InputEvent::Kind::Press || input.kind == InputEvent::Kind::Release;
   if (pressOrRelease == (input.button == InputEvent::Button::None)) return std::nullopt;
-  return PageEvent{false, input};
+  return PageEvent{false, {}, input};
 }
 
 }  // namespace mapedit

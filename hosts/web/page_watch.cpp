@@ -71,10 +71,15 @@ void PageWatch::waiting() {
   tellHeld();
   showChoicesAnswered(input.c_str());
   if (told_ != editor_.inFront) tellScreen();
+  tools_.waiting(editor_);
   if (!loadedName_.empty() &&
       (justSaved || (changed && !sameBytes(toldBlock_.bytes.data(),
                                            editor_.document.block.bytes.data(), GameBlockSize))))
     tellWork();
+}
+
+void PageWatch::chooseTool(ToolMode mode) {
+  editor_.edit.chooseTool(mode);
 }
 
 void PageWatch::loaded(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "display/views.h"
 #include "gamedata/game_block.h"
+#include "hosts/web/page_tools.h"
 
 namespace mapedit {
 
@@ -39,6 +40,8 @@ class PageWatch {
     takenSince_.push_back(path);
   }
   void saved() { saved_ = true; }
+  // The page's panel chose the tool that a plain press on the map uses.
+  void chooseTool(ToolMode mode);
 
  private:
   void loaded(const std::string& path);
@@ -69,6 +72,7 @@ class PageWatch {
   // those taken since the last wait, which an undo in the same batch may already have left.
   std::vector<std::string> held_;
   std::vector<std::string> takenSince_;
+  PageTools tools_;
 };
 
 }  // namespace mapedit

@@ -73,6 +73,10 @@ InputEvent WebKeys::takeInput() {
 void WebKeys::handle(int packed) {
   const auto event = unpackPageEvent(packed);
   if (!event) return;
+  if (event->tool) {
+    if (watch) watch->chooseTool(*event->tool);
+    return;
+  }
   if (!event->fileChosen) {
     queue_.push_back(event->input);
     return;

@@ -24,7 +24,8 @@ const KeyTable = [
   ['Enter', 'Enter', 'Enter', 0, [13]],
   ['keypad Enter', 'Enter', 'NumpadEnter', 0, [13]],
   ['Backspace', 'Backspace', 'Backspace', 0, [8]],
-  ['Tab', 'Tab', 'Tab', 0, [9]],
+  // With nothing to edit (the program has ended here) Tab moves between the page's controls.
+  ['Tab', 'Tab', 'Tab', 0, null],
   ['Up', 'ArrowUp', 'ArrowUp', 0, [0, 72]],
   ['Down', 'ArrowDown', 'ArrowDown', 0, [0, 80]],
   ['Left', 'ArrowLeft', 'ArrowLeft', 0, [0, 75]],

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page on every screen: the picture fits whole, at a whole factor of device pixels or
-// nearest-neighbour, the page never scrolls, and the panel goes under the picture where the
-// two do not fit side by side. MAPEDIT_WEB_SCREENSHOTS=DIR keeps a screenshot of each.
+// nearest-neighbour, the page never scrolls, and the panel goes under the picture where that
+// gives the larger picture. MAPEDIT_WEB_SCREENSHOTS=DIR keeps a screenshot of each.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -14,7 +14,7 @@ const Viewports = [
   ['1920x1080@2x', 1920, 1080, 2, false, false],
   // A 1280 x 720 screen at 125 %.
   ['1280x720@125', 1024, 576, 1.25, false, false],
-  ['800x600', 800, 600, 1, false, true],
+  ['800x600', 800, 600, 1, false, false],
   ['phone-390x844', 390, 844, 3, true, true],
   ['phone-844x390', 844, 390, 3, true, false],
 ];
@@ -66,7 +66,7 @@ for (const [name, width, height, ratio, phone, stacked] of Viewports) {
     if (seen.whole) assert.ok(Math.abs(box.width * ratio - Math.round(across) * 640) < 0.5, `factor ${across}`);
     else assert.equal(seen.rendering, 'pixelated');
     // Never much smaller than the room allows.
-    const room = stacked ? { width, height: height - 120 } : { width: width - 240, height };
+    const room = stacked ? { width, height: height - 240 } : { width: width - 240, height };
     const largest = Math.min(room.width / 640, room.height / 480);
     assert.ok(box.width / 640 >= 0.75 * largest - 1e-6, `the picture is ${box.width} wide`);
     assert.equal(seen.side.top >= box.bottom - 0.5, stacked, 'where the panel lies');

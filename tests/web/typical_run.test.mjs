@@ -30,13 +30,19 @@ after(async () => {
 
 // The build the page runs: the one for the browser's stack switching, or the one that unwinds
 // its stack (ASYNCIFY) where the browser cannot suspend WebAssembly and in the single file.
-async function typicalRun(url, name, { build, prepare } = {}) {
+// With `fromDemo`, the snapshot is the one "Try the demo" gives.
+async function typicalRun(url, name, { build, prepare, fromDemo } = {}) {
   const downloads = path.join(folder, name);
   mkdirSync(downloads);
   const page = await openPage(browser, url, downloads, undefined, prepare);
   assert.equal(await page.evaluate(() => (window.mapeditHost.switching ? 'switching' : 'asyncify')),
     build);
-  await choose(page, demo);
+  if (fromDemo) {
+    await page.click('#demo-go');
+    await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
+  } else {
+    await choose(page, demo);
+  }
   assert.match(await page.$eval('#input', (p) => p.textContent),
     /^"L" reads demo\.sna \(49,179 bytes\), "S" offers demo-edited\.sna\.$/);
   await type(page, TypicalKeys);
@@ -74,8 +80,8 @@ test('a server that sends the program as application/octet-stream still gives th
   });
 });
 
-test('the single HTML file opened from disk runs the typical run too', async () => {
-  await typicalRun(pathToFileURL(singleFile).href, 'single', { build: 'asyncify' });
+test('the single HTML file opened from disk runs the typical run too, on the demo it holds', async () => {
+  await typicalRun(pathToFileURL(singleFile).href, 'single', { build: 'asyncify', fromDemo: true });
 });
 
 test('the canvas shows what mapedit-headless shows, repainting only what changed', async () => {

@@ -9,7 +9,7 @@
   const ScreenHeight = 480;
 
   // The kinds of event, as hosts/web/page_events.h unpacks them.
-  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, FileChosen: 7 };
+  const Kind = { Key: 0, Press: 1, Move: 2, Release: 3, WheelUp: 4, WheelDown: 5, ToolChosen: 6, FileChosen: 7 };
   // The editor's buttons (none 0, left 1, middle 2, right 3) by the browser's button number.
   const Buttons = [1, 2, 3];
   const LeftButton = 1;
@@ -36,7 +36,7 @@
 
   // The side panel's width beside the picture, and the least room it needs under it.
   const SideWidth = 240;
-  const SideHeightBelow = 120;
+  const SideHeightBelow = 240;
   // A whole factor of device pixels is taken when it gives at least this much of the largest
   // picture that fits; below it (a phone, a small window at 125 %) the picture takes all the
   // room, its pixels drawn nearest-neighbour.
@@ -121,11 +121,12 @@
   }
 
   // How the picture lies in a box of CSS pixels: the largest whole factor of device pixels
-  // that fits, unless it wastes too much of the room, else the largest size that fits.
-  function pictureSize(width, height, ratio) {
+  // that fits, unless it wastes too much of the room (or `largest` asks for all of it), else
+  // the largest size that fits.
+  function pictureSize(width, height, ratio, largest) {
     const fit = Math.min(width * ratio / ScreenWidth, height * ratio / ScreenHeight);
     const whole = Math.floor(fit);
-    const scale = whole >= 1 && whole >= fit * WholeFactorShare ? whole : fit;
+    const scale = !largest && whole >= 1 && whole >= fit * WholeFactorShare ? whole : fit;
     const deviceWidth = Math.max(1, Math.floor(ScreenWidth * scale));
     const deviceHeight = Math.max(1, Math.floor(ScreenHeight * scale));
     return { width: deviceWidth / ratio, height: deviceHeight / ratio, scale, whole: scale === whole };
@@ -269,6 +270,7 @@
       // The keymap's rows, as the program hands them over.
       this.keyRows = [];
       this.pointerRows = [];
+      this.toolRows = [];
       // The snapshot chosen last: its own name, and its path in the program's files.
       this.inputName = '';
       this.inputPath = '';
@@ -299,6 +301,12 @@
       this.goingOn = null;
       this.unsaved = false;
       this.press = null;
+      // The device pixels a CSS pixel had when the page started, before any browser zoom.
+      this.startRatio = window.devicePixelRatio || 1;
+      // The fingers on the picture, by pointer id, where they are.
+      this.fingers = new Map();
+      // The tool panel beside the picture (mapedit-panel.js), once the keymap has come.
+      this.panel = null;
       // The mouse buttons pressed on the picture and not yet let go, a bit for each.
       this.buttonsDown = 0;
       // For the tests: what the last key gave, and the rectangles painted last.
@@ -457,6 +465,7 @@
     screenInFront(screen) {
       this.screen = screen;
       this.doc.body.dataset.screen = String(screen);
+      if (this.panel) this.panel.screenChanged();
     }
 
     // The legend's icons for the touch bar's palette: for each terrain key, side x side pixels
@@ -487,6 +496,21 @@
 
     pointerRow(row) {
       this.pointerRows.push(row);
+    }
+
+    // Called by the program (hosts/web/page_tools.cpp): the tool table, a row each, and what
+    // the tool panel shows, when it changed.
+    toolRow(row) {
+      this.toolRows.push(row);
+    }
+
+    toolsChanged(state) {
+      if (this.panel) this.panel.showState(state);
+    }
+
+    // The tool that a plain press on the map uses from now on.
+    chooseTool(mode) {
+      this.push(pack(Kind.ToolChosen, mode, 0, 0));
     }
 
     // The touch bar's keys and the help's lines of each screen, from the keymap.
@@ -667,7 +691,12 @@
       if (this.switching) this.runSwitched = this.runBySwitching();
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.module._mapeditKeymap();
+      this.module._mapeditTools();
       this.makeKeys();
+      if (window.MapeditPanel) {
+        this.panel = new window.MapeditPanel(this, this.doc);
+        this.panel.build();
+      }
       this.snapshotSizeCap = this.module._mapeditSnapshotSizeCap() >>> 0;
       this.blockSize = this.module._mapeditBlockSize() >>> 0;
       this.listen();
@@ -681,6 +710,8 @@
         return;
       }
       this.start();
+      // A first visit has nothing to edit: the demo is offered until a snapshot is chosen.
+      if (this.panel) this.panel.offerDemo(this.inputPath === '');
       this.store = await this.opening;
       await this.offerToGoOn();
     }
@@ -816,6 +847,7 @@
       this.files.put(path, bytes);
       this.inputPath = path;
       this.inputName = name;
+      if (this.panel) this.panel.offerDemo(false);
       this.doc.title = shortName(name) + ' — mapedit';
       if (!this.running) {
         this.runInput = path;
@@ -878,6 +910,7 @@
       this.doc.getElementById('resume-text').textContent = 'Go on with ' +
         shortName(kept.snapshot.name) + ', ' + plural(cells, 'cell', 'cells') + ' changed';
       this.doc.getElementById('resume').hidden = false;
+      if (this.panel) this.panel.offerDemo(false);
     }
 
     withdrawOffer() {
@@ -922,20 +955,28 @@
       const body = this.doc.body;
       const width = window.innerWidth;
       const height = window.innerHeight;
-      const stacked = width < SideWidth + height * ScreenWidth / ScreenHeight &&
-        height > SideHeightBelow + ScreenHeight / 4;
-      body.classList.toggle('stacked', stacked);
       const ratio = window.devicePixelRatio || 1;
-      const room = stacked
-        ? { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) }
-        : { width: width - SideWidth, height };
-      const size = pictureSize(room.width, room.height, ratio);
+      // The browser zoomed in since the page started: the user asks for a larger picture, which
+      // then takes all the room it can, the panel keeping the device pixels it had.
+      const zoomed = ratio / this.startRatio;
+      const sideWidth = zoomed > 1 ? SideWidth / zoomed : SideWidth;
+      body.style.setProperty('--side-width', sideWidth + 'px');
+      const beside = { width: width - sideWidth, height };
+      const under = { width, height: Math.min(height - SideHeightBelow, width * ScreenHeight / ScreenWidth) };
+      // Under the picture only where that gives the larger picture: the panel beside it keeps
+      // its controls and help in view (at 1024 x 768 and larger).
+      const largest = (room) => Math.min(room.width / ScreenWidth, room.height / ScreenHeight);
+      const stacked = largest(under) > largest(beside);
+      body.classList.toggle('stacked', stacked);
+      const room = stacked ? under : beside;
+      const size = pictureSize(room.width, room.height, ratio, zoomed > 1);
       this.canvas.style.width = size.width + 'px';
       this.canvas.style.height = size.height + 'px';
       if (stacked) this.stage.style.height = size.height + 'px';
       else this.stage.style.height = '';
       this.scale = size.scale;
       this.wholeScale = size.whole;
+      if (this.panel) this.panel.showZoom();
     }
 
     onKey(event) {
@@ -944,6 +985,11 @@
         this.lastBytes = [];
         this.lastPrevented = true;
         if (!event.repeat) this.toggleFullScreen();
+        return;
+      }
+      if (this.panel && this.panel.takesKey(event)) {
+        this.lastBytes = null;
+        this.lastPrevented = event.defaultPrevented;
         return;
       }
       const bytes = keyBytes(event, this.controlBytes);
@@ -983,18 +1029,31 @@
     onMove(event) {
       const point = this.screenPointAt(event, false);
       if (!point) return;
-      const packed = pack(Kind.Move, PageHost.pointerByte(event, 0), point.x, point.y);
-      // Moves that pile up count as the last, so that a drag never lags behind the pointer.
+      this.pushMove(point, PageHost.pointerByte(event, 0));
+    }
+
+    pushMove(point, byte) {
+      const packed = pack(Kind.Move, byte, point.x, point.y);
+      // Moves that pile up count as the last, so that a drag never lags behind the pointer
+      // (the editor paints every cell between two moves).
       const last = this.queue.length - 1;
       if (last >= 0 && (this.queue[last] & 7) === Kind.Move) this.queue[last] = packed;
       else this.push(packed);
     }
 
-    // A finger on the picture: a tap is a left click where it lifts, a long press a right click
-    // where it went down; a press that moves away is neither.
+    // A finger on the picture: a tap is a click where it lifts and a long press a right click
+    // where it went down; one that moves further than TapSlop drags from where it went down,
+    // as the mouse does with the tool chosen. Two fingers pinch and pan the picture.
     onTouchDown(event) {
       event.preventDefault();
-      if (this.press) return;
+      this.fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (this.fingers.size === 2 && this.press && !this.press.dragging) {
+        clearTimeout(this.press.timer);
+        this.press = null;
+        if (this.panel) this.panel.startPinch(this.fingers);
+        return;
+      }
+      if (this.press || this.fingers.size > 1) return;
       const press = { id: event.pointerId, x: event.clientX, y: event.clientY, point: this.screenPointAt(event, false) };
       press.timer = setTimeout(() => {
         if (this.press !== press) return;
@@ -1005,19 +1064,45 @@
     }
 
     onTouchMove(event) {
-      const press = this.press;
-      if (!press || press.id !== event.pointerId) return;
-      if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > TapSlop) {
-        clearTimeout(press.timer);
-        press.moved = true;
+      if (!this.fingers.has(event.pointerId)) return;
+      this.fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (this.panel && this.panel.pinching()) {
+        this.panel.movePinch(this.fingers);
+        return;
       }
+      const press = this.press;
+      if (!press || press.id !== event.pointerId || press.long || !press.point) return;
+      if (press.moved) return;
+      if (!press.dragging) {
+        if (Math.hypot(event.clientX - press.x, event.clientY - press.y) <= TapSlop) return;
+        clearTimeout(press.timer);
+        // Only the edit screen has drags: elsewhere a press that moves away is no click.
+        if (this.screen !== Screen.EditScreen) {
+          press.moved = true;
+          return;
+        }
+        press.dragging = true;
+        this.push(pack(Kind.Press, LeftButton, press.point.x, press.point.y));
+      }
+      this.pushMove(this.screenPointAt(event, true), 0);
     }
 
     onTouchUp(event, cancelled) {
+      this.fingers.delete(event.pointerId);
+      if (this.panel && this.panel.pinching()) {
+        if (this.fingers.size < 2) this.panel.endPinch();
+        return;
+      }
       const press = this.press;
       if (!press || press.id !== event.pointerId) return;
       this.press = null;
       clearTimeout(press.timer);
+      // A drag ends where the finger lifts, even a cancelled one: what it painted stays.
+      if (press.dragging) {
+        const point = this.screenPointAt(event, true);
+        this.push(pack(Kind.Release, LeftButton, point.x, point.y));
+        return;
+      }
       if (cancelled || press.long || press.moved || !press.point) return;
       this.click(LeftButton, press.point);
     }
@@ -1078,7 +1163,8 @@
       this.touchbar.addEventListener('click', (event) => {
         const button = event.target.closest('button[data-bytes]');
         if (!button) return;
-        button.blur();
+        // A finger gives the keys back to the editor; the keyboard keeps its place (detail 0).
+        if (event.detail !== 0) button.blur();
         this.pushBytes(button.dataset.bytes.split(',').map(Number));
       });
 

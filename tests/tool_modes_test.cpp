@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <functional>
+#include <vector>
+
+#include "tests/edit_fixture.h"
+
+namespace mapedit {
+namespace {
+
+using Button = InputEvent::Button;
+using Kind = InputEvent::Kind;
+
+constexpr std::uint8_t Forest = 2;
+constexpr std::uint8_t Hills = 3;
+
+InputEvent pressAt(CellPosition c, std::uint8_t modifiers = 0, Button b = Button::Left) {
+  return InputEvent::press(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2, modifiers);
+}
+InputEvent moveTo(CellPosition c) {
+  return InputEvent::pointer(Kind::Move, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+InputEvent releaseAt(CellPosition c, Button b = Button::Left) {
+  return InputEvent::release(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+std::vector<InputEvent> drag(CellPosition from, CellPosition to, std::uint8_t modifiers = 0,
+                             Button b = Button::Left) {
+  return {pressAt(from, modifiers, b), moveTo(to), releaseAt(to, b)};
+}
+std::vector<InputEvent> click(CellPosition at, std::uint8_t modifiers = 0,
+                              Button b = Button::Left) {
+  return {pressAt(at, modifiers, b), releaseAt(at, b)};
+}
+// A click on the legend line of a terrain, or on the help line of "W" (the tunnel mark).
+std::vector<InputEvent> pickTerrain(std::uint8_t code) {
+  const int y = 15 * code + 15;
+  return {InputEvent::press(Button::Left, 400, y), InputEvent::release(Button::Left, 400, y)};
+}
+const std::vector<InputEvent> PickTunnelMark = {InputEvent::press(Button::Left, 500, 32),
+                                                InputEvent::release(Button::Left, 500, 32)};
+
+// Plains with a band of Forest holding tunnels, and a Hills cell to pick from.
+struct ModeFixture : testing::EditFixture {
+  ModeFixture() {
+    for (int x = 1; x <= MapColumns; ++x) cell(x, 50) = 0x80 | Forest;
+    cell(30, 30) = Hills;
+    editor->document.history().clear();
+  }
+  void add(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) keys.add(e);
+  }
+  const auto& bytes() const { return editor->document.block.bytes; }
+};
+
+struct ModeCase {
+  const char* name;
+  ToolMode mode;
+  std::vector<InputEvent> setUp;
+  // The same edit by a plain gesture in the mode, and by its shortcut in the first mode.
+  std::vector<InputEvent> plain;
+  std::vector<InputEvent> shortcut;
+};
+
+TEST(ToolModes, APlainGestureInAModeDoesWhatItsShortcutDoes) {
+  const std::vector<ModeCase> cases = {
+      {"rectangle", ToolMode::Rectangle, pickTerrain(Hills), drag({3, 40}, {9, 52}),
+       drag({3, 40}, {9, 52}, InputEvent::Shift)},
+      {"fill", ToolMode::Fill, pickTerrain(Hills), click({3, 40}),
+       click({3, 40}, InputEvent::Ctrl)},
+      {"replace all", ToolMode::ReplaceAll, pickTerrain(Hills), click({3, 50}),
+       click({3, 50}, InputEvent::Ctrl | InputEvent::Shift)},
+      {"clear marks", ToolMode::ClearMarks, PickTunnelMark, drag({3, 50}, {20, 50}),
+       drag({3, 50}, {20, 50}, InputEvent::Alt)},
+      {"take and drop",
+       ToolMode::TakeDrop,
+       {},
+       [] {
+         auto e = click({3, 50});
+         for (const auto& d : click({8, 60})) e.push_back(d);
+         return e;
+       }(),
+       [] {
+         auto e = click({3, 50}, 0, Button::Right);
+         for (const auto& d : click({8, 60}, 0, Button::Right)) e.push_back(d);
+         return e;
+       }()},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModeFixture inMode;
+    inMode->chooseTool(c.mode);
+    inMode.add(c.setUp);
+    inMode.add(c.plain);
+    inMode.edit("");
+    ModeFixture byShortcut;
+    byShortcut.add(c.setUp);
+    byShortcut.add(c.shortcut);
+    byShortcut.edit("");
+    EXPECT_EQ(inMode.bytes(), byShortcut.bytes());
+    EXPECT_NE(inMode.bytes(), ModeFixture().bytes()) << "the gesture edited nothing";
+  }
+}
+
+TEST(ToolModes, CopyPasteAndPickBrushNeedNoKeys) {
+  ModeFixture t;
+  t->chooseTool(ToolMode::Copy);
+  t.add(drag({1, 49}, {4, 51}));
+  t.edit("");
+  t->chooseTool(ToolMode::Paste);
+  t.add(click({40, 10}));
+  t.edit("");
+  EXPECT_EQ(t.cell(41, 11), 0x80 | Forest) << "the copied band lands with its top-left there";
+  EXPECT_EQ(t.cell(45, 11), 0);
+  EXPECT_TRUE(t->toolStatus().canUndo);
+
+  t->chooseTool(ToolMode::PickBrush);
+  t.add(click({30, 30}));
+  t.edit("");
+  EXPECT_EQ(t->toolStatus().brush, Brush::terrain(Hills));
+  t->chooseTool(ToolMode::Stroke);
+  t.add(drag({2, 2}, {5, 2}));
+  t.edit("");
+  EXPECT_EQ(t.cell(5, 2), Hills);
+  EXPECT_EQ(t->toolStatus().pointerCell, (CellPosition{5, 2}));
+}
+
+}  // namespace
+}  // namespace mapedit
