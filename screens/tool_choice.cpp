@@ -18,10 +18,6 @@ void EditScreen::chooseTool(ToolMode mode) {
   activeTool_ = mode;
 }
 
-void EditScreen::copySelection() {
-  if (tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
-}
-
 ToolStatus EditScreen::toolStatus() const {
   ToolStatus status;
   status.tool = activeTool_;
