@@ -53,6 +53,10 @@ bool onTheMap(CellPosition at) {
 
 void EditScreen::handlePointer(const InputEvent& input) {
   pointerCell_ = views.smallMapCellAt(input.x, input.y);
+  if (input.x >= ScreenWidth && !tools.drag) {
+    pointAtPanel(input);
+    return;
+  }
   if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
     tools.hovering = false;
     showReadout();

@@ -99,6 +99,8 @@ class EditScreen {
   // arrow keys would take it.
   void moveCursorTo(const CellPosition& cell);
   void handlePointer(const InputEvent& input);
+  // A press on the tool panel beside the screen chooses a tool; a drag goes on as off the map.
+  void pointAtPanel(const InputEvent& input);
   void pressPointer(const InputEvent& input);
   void movePointer(const InputEvent& input);
   void releasePointer(const InputEvent& input);
