@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +197,75 @@ TEST(FileUri, OnlyLocalFilesArePaths) {
       {"file:///a%2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(pathOfFileUri(c.uri), c.path) << c.uri;
+}
+
+}  // namespace
+}  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+// Wide enough, the window shows the panel beside the picture, and a press on it arrives beyond
+// x 640; narrower, F1 lays it over the picture's right-hand part, and goes on to the editor.
+TEST(WindowPanel, BesideWhereThereIsRoomOverThePictureOnF1) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowKeys keys;
+  if (!keys.open("panel - mapedit")) GTEST_SKIP() << "SDL has no offscreen driver";
+  keys.drawPanel = [](PanelPicture& panel) { panel.pixels.assign(panel.pixels.size(), Yellow); };
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  const auto click = [&](int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    while (!keys.inputWaiting()) {
+    }
+    return keys.takeInput();
+  };
+  const auto pixel = [&](int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::uint32_t value = 0;
+    std::memcpy(&value,
+                static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                    x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    std::uint8_t r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return r << 16 | g << 8 | b;
+  };
+  const int yellow = Palette[Yellow].r << 16 | Palette[Yellow].g << 8 | Palette[Yellow].b;
+  ScriptKeys none;
+  Graphics graphics(none);
+  graphics.openGraphics();
+
+  SDL_SetWindowSize(window, 1280, 720);
+  SDL_PumpEvents();
+  keys.present(graphics.screen());
+  keys.present(graphics.screen());
+  EXPECT_EQ(pixel(200 + 640 + 10, 130), yellow);
+  EXPECT_EQ(click(200 + 640 + 10, 130), InputEvent::press(InputEvent::Button::Left, 650, 10));
+  EXPECT_EQ(click(210, 130), InputEvent::press(InputEvent::Button::Left, 10, 10));
+
+  SDL_SetWindowSize(window, 640, 480);
+  SDL_PumpEvents();
+  EXPECT_EQ(click(630, 10), InputEvent::press(InputEvent::Button::Left, 630, 10));
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.sym = SDLK_F1;
+  SDL_PushEvent(&f1);
+  std::vector<InputEvent> keyed;
+  while (keyed.size() < 2) {
+    while (!keys.inputWaiting()) {
+    }
+    keyed.push_back(keys.takeInput());
+  }
+  EXPECT_EQ(keyed, (std::vector{InputEvent::key(0), InputEvent::key(59)}));
+  keys.present(graphics.screen());
+  EXPECT_EQ(pixel(630, 10), yellow);
+  EXPECT_EQ(click(630, 10), InputEvent::press(InputEvent::Button::Left, 640 + 230, 10));
 }
 
 }  // namespace
