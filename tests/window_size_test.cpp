@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,37 @@ TEST(WindowSize, AWindowWithoutRoomShowsThePlainScreenAndPanelClicksAreRefused) 
   EXPECT_EQ(runProgram(shots.folder, "bin/mapedit-headless", {"--events", "e.txt"}).exitCode,
             UsageExitCode)
       << "without a window size, the screen's own bounds";
+}
+
+// Standing in for the window, the title names the file given on the command line; a script
+// without a window size keeps the original's lines.
+TEST(WindowSize, TheTitleNamesTheFilesGiven) {
+  Shots shots;
+  std::filesystem::rename(shots.folder + "/d1.sna", shots.folder + "/my map.sna");
+  testing::writeFile(shots.folder + "/l.txt", {'t', 'e', 'x', 't', ' ', 'L', '\n'});
+  const auto statusOf = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--events", "l.txt", "--screenshot", "t.png", "my map.sna"});
+    EXPECT_EQ(runProgram(shots.folder, "bin/mapedit-headless", args).exitCode, 0);
+    int w = 0, h = 0;
+    const auto shot = readPngIndices(shots.folder + "/t.png", w, h);
+    std::vector<std::uint8_t> line;
+    for (int y = 92; y < 100; ++y)
+      for (int x = 295; x < 295 + 22 * 8; ++x) line.push_back(shot[std::size_t(y) * w + x]);
+    return line;
+  };
+  const auto expected = [](std::string_view text) {
+    ScriptKeys none;
+    Graphics graphics(none);
+    graphics.openGraphics();
+    graphics.setColour(LightRed);
+    graphics.drawText(295, 92, text);
+    std::vector<std::uint8_t> line;
+    for (int y = 92; y < 100; ++y)
+      for (int x = 295; x < 295 + 22 * 8; ++x) line.push_back(graphics.screen().pixel(0, x, y));
+    return line;
+  };
+  EXPECT_EQ(statusOf({"--window-size", "880x480"}), expected("MY MAP.SNA IS INSIDE !"));
+  EXPECT_EQ(statusOf({}), expected("THE D1.SNA IS INSIDE !"));
 }
 
 }  // namespace

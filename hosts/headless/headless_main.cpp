@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
   editor->document.snapshots.names = names;
+  // Standing in for the window, the title names the files as the window's does.
+  editor->title.namesFiles = line.windowWidth > 0;
   // Only when asked, so that a script's runs stay alike.
   if (!line.keepWork.empty()) editor->session.keepWorkIn(line.keepWork);
   const int code = editor->run(std::cerr);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   editor->playTest.launcher = &emulators;
   editor->document.snapshots.names = mapedit::snapshotNames(line);
   keys.startWith(editor->document.snapshots.names.input);
+  editor->title.namesFiles = true;
   keys.drawPanel = [&editor = *editor](mapedit::PanelPicture& panel) {
     mapedit::drawToolPanel(panel, mapedit::toolPanelContent(editor));
   };

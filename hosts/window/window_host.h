@@ -47,6 +47,7 @@ class WindowKeys : public KeySource {
   // The desktop's file chooser, in INPUT's folder; the window keeps its picture meanwhile, and
   // keys typed at it are dropped, since they were meant for the chooser.
   Choice chooseFile(std::string& path) override;
+  bool asksForMissingInput() const override { return true; }
 
   // The window's title as the desktop shows it.
   std::string title() const;

@@ -89,6 +89,29 @@ TEST_F(WindowHostTest, ADroppedSnapshotIsLoadedAndNamesTheWindow) {
   EXPECT_EQ(keys.title(), "second.sna - mapedit");
 }
 
+// Started where there is no d1.sna (from a desktop menu, in the home folder), "L" offers the
+// chooser, or with none says how to open a file, and the run goes on to its "Q".
+TEST_F(WindowHostTest, LWithNoInputThereAsksInsteadOfEnding) {
+  const std::string savedPath = std::getenv("PATH");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("PATH", folder.c_str(), 1);
+  Editor editor(keys);
+  editor.document.snapshots.names = {folder + "/d1.sna", folder + "/d2.sna"};
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  for (const char* key : {"L", "x", "Q"}) {
+    std::strcpy(event.text.text, key);
+    SDL_PushEvent(&event);
+  }
+  std::ostringstream errors;
+  const int code = editor.run(errors);
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_FALSE(editor.document.loaded());
+}
+
 // The chooser programs: the first on the PATH is asked, and what it prints is the file; one
 // that fails or prints nothing is a cancelled choice; with none there is no chooser.
 TEST_F(WindowHostTest, ChooserProgramsAnswerWithAPath) {
