@@ -150,6 +150,18 @@ TEST(ToolModes, ARefusalSaysWhyAndWhere) {
   }
 }
 
+TEST(ToolModes, VShowsItsRectangleFromTheFirstCornerAndCtrlCSaysWhatItCopied) {
+  const CellPosition start{testing::StartX, testing::StartY};
+  const std::string moves =
+      "V" + testing::repeat(testing::Right, 3) + testing::repeat(testing::Up, 2);
+  ModeFixture t;
+  t.edit(moves);
+  EXPECT_EQ(t->tools.selection, CellArea::between(start, {start.x + 3, start.y - 2}));
+  ModeFixture copied;
+  copied.edit(moves + "V\x03");
+  EXPECT_TRUE(testing::showsReason(copied, "COPIED 4 X 3 CELLS - CTRL+V PASTES", ""));
+}
+
 TEST(ToolModes, ARefusedPasteLeavesTheCursorAndReadoutRight) {
   const auto pasted = [](std::string_view more) {
     auto t = std::make_unique<ModeFixture>();
