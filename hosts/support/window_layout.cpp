@@ -7,20 +7,18 @@ namespace mapedit {
 
 WindowLayout windowLayout(int width, int height, bool overlayShown) {
   WindowLayout layout;
-  const int wide = ScreenWidth + ToolPanelWidth;
-  const int scale = std::min(width / wide, height / ScreenHeight);
-  if (scale >= 1) {
-    const int left = (width - wide * scale) / 2;
-    const int top = (height - ScreenHeight * scale) / 2;
-    layout.picture = {scale, left, top};
-    layout.panel = {left + ScreenWidth * scale, top, left + wide * scale,
-                    top + ScreenHeight * scale};
+  layout.picture = placementIn(width, height);
+  Placement& at = layout.picture;
+  // The picture keeps the scale it has without the panel; the panel goes beside at that scale.
+  const int wide = (ScreenWidth + ToolPanelWidth) * at.scale;
+  if (wide <= width) {
+    at.left = (width - wide) / 2;
+    layout.panel = {at.left + ScreenWidth * at.scale, at.top, at.left + wide,
+                    at.top + ScreenHeight * at.scale};
     layout.beside = true;
     return layout;
   }
-  layout.picture = placementIn(width, height);
   if (overlayShown) {
-    const Placement& at = layout.picture;
     const int right = at.left + ScreenWidth * at.scale;
     layout.panel = {right - ToolPanelWidth * at.scale, at.top, right,
                     at.top + ScreenHeight * at.scale};

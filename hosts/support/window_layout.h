@@ -10,9 +10,10 @@
 
 namespace mapedit {
 
-// Where a window of a size shows the picture and the tool panel. With room for both at a whole
-// scale the panel stands beside the picture, at its scale; without, the picture is placed as
-// ever and the panel, when toggled on, lies over the picture's right-hand part.
+// Where a window of a size shows the picture and the tool panel. The picture takes the largest
+// whole scale that fits, as ever; with room for the panel beside it at that scale, the two stand
+// side by side in the middle, and without, the panel, when toggled on, lies over the picture's
+// right-hand part.
 struct WindowLayout {
   Placement picture{1, 0, 0};
   // The panel's window pixels; empty when it is not shown.
