@@ -20,6 +20,12 @@ void Session::keepWorkIn(std::string folder) {
 
 std::string_view Session::load() {
   if (document_.snapshots.names.input.empty()) return ChooseFirstText;
+  if (host_.asksForMissingInput()) {
+    FileStatus status;
+    if (document_.snapshots.files->status(document_.snapshots.names.input, status) == 0 &&
+        !status.exists)
+      return choose().message;
+  }
   LoadedDocument before = document();
   const bool hadData = document_.loaded();
   // Into a copy, so that a failure that ends the run leaves the edits whole to be kept.

@@ -92,6 +92,9 @@ class KeySource {
   // Asks the user for a file to open, blocking until the answer.
   enum class Choice { NoChooser, Cancelled, Chosen };
   virtual Choice chooseFile(std::string& /*path*/) { return Choice::NoChooser; }
+  // Whether "L" with no INPUT there asks for a file instead of ending the run as it always did:
+  // a desktop user started from a menu has no folder of snapshots, a script wants the ending.
+  virtual bool asksForMissingInput() const { return false; }
 };
 
 }  // namespace mapedit

@@ -18,7 +18,7 @@ namespace mapedit {
 namespace {
 
 constexpr const char* HeadlessOptions =
-    "[--keys FILE | --events FILE] [--screenshot FILE] [--keep-work DIR] ";
+    "[--keys FILE | --events FILE] [--screenshot FILE] [--keep-work DIR] [--window-size WxH] ";
 
 const char* programName(bool headless) {
   return headless ? "mapedit-headless" : "mapedit";
@@ -144,10 +144,35 @@ std::string invalidValue(std::string_view option, std::string_view value) {
   return "invalid argument '" + std::string(value) + "' for '--" + std::string(option) + "'";
 }
 
+namespace {
+
+// "1280x720": a window no smaller than the screen and no larger than any display.
+bool windowSizeIn(std::string_view text, int& width, int& height) {
+  constexpr int Largest = 8192;
+  const std::size_t by = text.find('x');
+  if (by == std::string_view::npos) return false;
+  const auto number = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 5) return false;
+    value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return true;
+  };
+  return number(text.substr(0, by), width) && number(text.substr(by + 1), height) && width >= 640 &&
+         height >= 480 && width <= Largest && height <= Largest;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
-  enum : int { Keys, Events, Screenshot, KeepWork };
-  constexpr OptionSpec HeadlessTable[] = {
-      {"keys", 0, true}, {"events", 0, true}, {"screenshot", 0, true}, {"keep-work", 0, true}};
+  enum : int { Keys, Events, Screenshot, KeepWork, WindowSize };
+  constexpr OptionSpec HeadlessTable[] = {{"keys", 0, true},
+                                          {"events", 0, true},
+                                          {"screenshot", 0, true},
+                                          {"keep-work", 0, true},
+                                          {"window-size", 0, true}};
   const ScannedCommandLine scanned = scanCommandLine(
       argc, argv, headless ? std::span(HeadlessTable) : std::span<const OptionSpec>());
   CommandLine line = lineFrom<CommandLine>(scanned);
@@ -170,6 +195,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, bool headless) {
         break;
       case KeepWork:
         line.keepWork = text;
+        break;
+      case WindowSize:
+        if (!windowSizeIn(text, line.windowWidth, line.windowHeight))
+          return refusedLine(line, invalidValue(name, text) +
+                                       " (WIDTHxHEIGHT, at least 640x480, at most 8192x8192)");
         break;
       default:
         if (line.files.size() == 2) return refusedLine(line, "");
@@ -202,7 +232,10 @@ std::string helpText(bool headless) {
         "                     press/move/release/click BUTTON X Y [shift ctrl alt], wheel\n"
         "  --screenshot FILE  write the screen at the end as a PNG\n"
         "  --keep-work DIR    keep unsaved edits in DIR at the end, and offer them again when\n"
-        "                     the same file is loaded with the same bytes\n";
+        "                     the same file is loaded with the same bytes\n"
+        "  --window-size WxH  the screenshot as a window of that size shows it, with the tool\n"
+        "                     panel beside the screen where there is room (its events may\n"
+        "                     then lie on the panel, at x 640 to 879)\n";
   text +=
       "  -h, --help         show this text\n"
       "  -V, --version      show the version\n";

@@ -31,6 +31,9 @@ struct CommandLine {
   std::string screenshot;          // --screenshot FILE (headless only)
   std::string keepWork;            // --keep-work DIR (headless only)
   std::vector<std::string> files;  // INPUT [OUTPUT]
+  // --window-size WxH (headless only): the screenshot as a window of that size shows it.
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 // One option of a program besides --help (-h) and --version (-V), which every program takes.

@@ -2,6 +2,7 @@
 #include <bit>
 #include <utility>
 
+#include "editor/refusal_report.h"
 #include "editor/tools/flood.h"
 #include "editor/tools/rectangle.h"
 #include "editor/tools/replace.h"
@@ -52,6 +53,10 @@ bool onTheMap(CellPosition at) {
 
 void EditScreen::handlePointer(const InputEvent& input) {
   pointerCell_ = views.smallMapCellAt(input.x, input.y);
+  if (input.x >= ScreenWidth && !tools.drag) {
+    pointAtPanel(input);
+    return;
+  }
   if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
     tools.hovering = false;
     showReadout();
@@ -122,15 +127,18 @@ void EditScreen::pressPointer(const InputEvent& input) {
   showMarksOf(tools.brush);
   if (mode == ToolMode::Fill || mode == ToolMode::ReplaceAll) {
     std::unique_ptr<Tool> tool;
-    if (mode == ToolMode::ReplaceAll)
+    if (mode == ToolMode::ReplaceAll) {
+      drag.asked = cellsOfTerrain(document.block, document.cell(*cell) & TerrainMask);
       tool = std::make_unique<ReplaceTool>(tools.brush, drag.clear);
-    else
+    } else {
+      drag.asked = floodRegion(document.block, *cell);
       tool = std::make_unique<FloodTool>(tools.brush, drag.clear);
+    }
     const Change change = tool->press(document, *cell);
     showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
-    finishEdit(change.allowed);
+    finishEdit(change.allowed, drag.asked);
     return;
   }
   if (mode == ToolMode::Rectangle) {
@@ -143,6 +151,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
   }
   drag.kind = Drag::Kind::Stroke;
   drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
+  drag.asked.add(*cell);
   const Change change = drag.tool->press(document, *cell);
   drag.refused = !change.allowed;
   showChange(change);
@@ -188,7 +197,7 @@ void EditScreen::releasePointer(const InputEvent& input) {
   switch (drag.kind) {
     case Drag::Kind::Stroke:
       paintAlong(drag, cellAtPixel(input.x, input.y));
-      finishEdit(!drag.refused);
+      finishEdit(!drag.refused, drag.asked);
       return;
     case Drag::Kind::Select:
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
@@ -202,7 +211,10 @@ void EditScreen::releasePointer(const InputEvent& input) {
       const Change change = drag.tool->release(document, drag.last);
       showChange(change);
       showSelection(tools.selection);
-      finishEdit(change.allowed);
+      const CellArea area = drag.area();
+      for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x) drag.asked.add({x, y});
+      finishEdit(change.allowed, drag.asked);
       return;
     }
   }
@@ -221,6 +233,8 @@ void EditScreen::endDrag() {
 
 void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (to == drag.last) return;
+  for (const CellPosition cell : cellsAlong(drag.last, to))
+    if (onTheMap(cell)) drag.asked.add(cell);
   const Change change = drag.tool->move(document, to);
   if (!change.allowed) drag.refused = true;
   showChange(change);
@@ -228,9 +242,9 @@ void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (onTheMap(to)) placeCursor(to);
 }
 
-void EditScreen::finishEdit(bool allowed) {
+void EditScreen::finishEdit(bool allowed, const CellMask& asked) {
   document.endStep();
-  if (!allowed) showImpossible();
+  if (!allowed) showRefusal(refusalsOf(document.rules(), asked, tools.brush));
 }
 
 bool EditScreen::pickFromPanels(int x, int y) {
@@ -239,7 +253,7 @@ bool EditScreen::pickFromPanels(int x, int y) {
     if (code < TerrainCodes && (y - LegendTop) % LegendPitch < LegendLineHeight) {
       const auto terrain = static_cast<std::uint8_t>(code);
       if (!MapEdits::mayPaintWith(terrain)) {
-        showImpossible();
+        showRefusal(refusalOfBrush(terrain, std::nullopt));
         return true;
       }
       const Brush picked = Brush::terrain(terrain);
@@ -297,7 +311,7 @@ void EditScreen::showToolMarks() {
 void EditScreen::pickBrushAtCursor() {
   const std::uint8_t terrain = document.cell(cursorCell()) & TerrainMask;
   if (!MapEdits::mayPaintWith(terrain)) {
-    showImpossible();
+    showRefusal(refusalOfBrush(terrain, cursorCell()));
     return;
   }
   setBrush(Brush::terrain(terrain));
@@ -384,7 +398,10 @@ void EditScreen::pasteClipboard() {
   const Change change = document.paste(tools.clipboard, cursorCell());
   showChange(change);
   showSelection(tools.selection);
-  if (!change.allowed) showImpossible();
+  if (change.allowed) return;
+  // The cursor and its readout as the paste left them, under the reason.
+  showReadout();
+  showRefusal(refusalsOf(document.rules(), tools.clipboard, cursorCell()));
 }
 
 }  // namespace mapedit

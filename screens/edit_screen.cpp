@@ -150,6 +150,8 @@ bool EditScreen::editKey(std::uint8_t key) {
     clampCursor();
   }
   if (picked) cursor = *picked;
+  // Between the two presses of the selection key, the rectangle follows the cursor.
+  if (tools.selectionCorner) showSelection(CellArea::between(*tools.selectionCorner, cursor));
   showReadout();
   return !row || row->command != Command::BackToMenu;
 }

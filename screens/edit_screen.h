@@ -11,6 +11,7 @@
 #include "editor/keymap.h"
 #include "editor/map_edits.h"
 #include "editor/play_test.h"
+#include "editor/refusal_report.h"
 #include "editor/session.h"
 #include "editor/tool_modes.h"
 #include "editor/tools/paint_tools.h"
@@ -98,6 +99,8 @@ class EditScreen {
   // arrow keys would take it.
   void moveCursorTo(const CellPosition& cell);
   void handlePointer(const InputEvent& input);
+  // A press on the tool panel beside the screen chooses a tool; a drag goes on as off the map.
+  void pointAtPanel(const InputEvent& input);
   void pressPointer(const InputEvent& input);
   void movePointer(const InputEvent& input);
   void releasePointer(const InputEvent& input);
@@ -126,8 +129,10 @@ class EditScreen {
   // A key ends a drag where the pointer last was: a stroke is kept as one step, a rectangle
   // not yet let go is dropped, so that the key's own edit is a step of its own.
   void endDrag();
-  // Ends an edit of many cells: one undo step, and the refusal shown once.
-  void finishEdit(bool allowed);
+  // Ends an edit of many cells: one undo step, and the refusal of the cells asked shown once.
+  void finishEdit(bool allowed, const CellMask& asked);
+  // Why the rules refused a tool's edit, and where, in the message area until the next input.
+  void showRefusal(const RefusalReport& report);
   // Shows the marks a mark brush paints, as "W" and "O" do.
   void showMarksOf(const Brush& brush);
   // Redraws what an edit, an undo or a redo changed on the map.

@@ -7,6 +7,7 @@
 
 #include "editor/keymap.h"
 #include "program_support/version.h"
+#include "screens/title_names.h"
 
 namespace mapedit {
 
@@ -49,6 +50,14 @@ constexpr std::array<TitleText, 21> TitleTexts = {{
     {White, 15, -30, "                 CONTACT: THE MAPEDIT TEAM, EXAMPLE.ORG", 59},
     {White, 15, -20, "                              ME@EXAMPLE.ORG", 44},
 }};
+
+// The lines that name the files.
+constexpr std::size_t LoadLine = 3;
+constexpr std::size_t SaveLine = 4;
+constexpr std::size_t NameNote = 16;
+static_assert(TitleTexts[LoadLine].text.find("D1.SNA") != std::string_view::npos &&
+              TitleTexts[SaveLine].text.find("D2.SNA") != std::string_view::npos &&
+              TitleTexts[NameNote].text.find("D1.SNA") != std::string_view::npos);
 
 // The menu's lines, as TitleTexts draws them: a click anywhere across a line, inside the menu's
 // frame and up to halfway to the next line, acts as its key.
@@ -171,10 +180,21 @@ void TitleScreen::draw() {
   g.setColour(Yellow);
   g.drawText(155, 92, "THE EDITOR SAYS :");
   g.setColour(LightRed);
-  g.drawText(295, 92, document_.loaded() ? LoadedStatus : NotLoadedStatus);
-  for (const TitleText& t : TitleTexts) {
+  // Files named on the command line or chosen are named here instead of the default ones.
+  const std::optional<NamedTitleLines> named =
+      namesFiles ? namedTitleLines(document_.snapshots.names) : std::nullopt;
+  if (named)
+    g.drawText(295, 92, document_.loaded() ? named->loaded : named->notLoaded);
+  else
+    g.drawText(295, 92, document_.loaded() ? LoadedStatus : NotLoadedStatus);
+  for (std::size_t i = 0; i < TitleTexts.size(); ++i) {
+    const TitleText& t = TitleTexts[i];
+    std::string_view text = t.text;
+    if (named && i == LoadLine) text = named->loadLine;
+    if (named && i == SaveLine) text = named->saveLine;
+    if (named && i == NameNote) text = named->note;
     g.setColour(t.colour);
-    g.drawText(t.x, t.y < 0 ? my + t.y : t.y, t.text);
+    g.drawText(t.x, t.y < 0 ? my + t.y : t.y, text);
   }
   g.setColour(White);
 

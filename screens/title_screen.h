@@ -35,6 +35,10 @@ class TitleScreen {
   // A line on the title screen under the menu until the next key, which is then read as usual.
   void showMessage(std::string_view message);
 
+  // The title names the files given (on the command line, by a chooser) instead of D1.SNA and
+  // D2.SNA: the window's choice; scripts keep the original's lines.
+  bool namesFiles = false;
+
  private:
   Graphics& graphics_;
   const Document& document_;

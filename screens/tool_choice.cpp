@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string_view>
+#include <utility>
 
+#include "display/tool_panel.h"
 #include "screens/edit_screen.h"
 
 namespace mapedit {
@@ -14,12 +16,15 @@ std::string_view lastPart(std::string_view path) {
 
 }  // namespace
 
-void EditScreen::chooseTool(ToolMode mode) {
-  activeTool_ = mode;
+void EditScreen::pointAtPanel(const InputEvent& input) {
+  if (std::exchange(tools.hovering, false)) showReadout();
+  if (input.kind != InputEvent::Kind::Press || input.button != InputEvent::Button::Left) return;
+  if (const auto button = toolButtonAt(input.x - ScreenWidth, input.y, ToolModes.size()))
+    chooseTool(ToolModes[*button].mode);
 }
 
-void EditScreen::copySelection() {
-  if (tools.selection) tools.clipboard.copy(document.rules(), *tools.selection);
+void EditScreen::chooseTool(ToolMode mode) {
+  activeTool_ = mode;
 }
 
 ToolStatus EditScreen::toolStatus() const {

@@ -102,6 +102,23 @@ inline bool showsImpossible(const TestEditor& t) {
       if (t.pixel(x, y) != expected.screen().pixel(0, x, y)) return false;
   return true;
 }
+// The message area under the info frames shows `why` and, under it, `where`, in light magenta
+// on black, nothing else.
+inline ::testing::AssertionResult showsReason(const TestEditor& t, std::string_view why,
+                                              std::string_view where) {
+  ScriptKeys none;
+  Graphics expected(none);
+  expected.openGraphics();
+  expected.setColour(LightMagenta);
+  expected.drawText(335, 330, why);
+  expected.drawText(335, 342, where);
+  for (int y = 330; y <= 350; ++y)
+    for (int x = 335; x <= 637; ++x)
+      if (t.pixel(x, y) != expected.screen().pixel(0, x, y))
+        return ::testing::AssertionFailure()
+               << "not \"" << why << "\" / \"" << where << "\" at (" << x << ", " << y << ")";
+  return ::testing::AssertionSuccess();
+}
 inline bool messageAreaBlank(const TestEditor& t) {
   for (int y = 240; y <= 248; ++y)
     for (int x = 463; x <= 633; ++x)

@@ -13,7 +13,6 @@ namespace {
 
 using testing::EditFixture;
 using testing::moveFromStart;
-using testing::showsImpossible;
 using Button = InputEvent::Button;
 using Kind = InputEvent::Kind;
 
@@ -65,7 +64,9 @@ TEST(Paint, AStrokeLeavesWhatTheTerrainKeyLeavesOnEachCellItPasses) {
   stroke.add(
       {pressAt(path.front()), moveTo({13, 92}), moveTo(path.back()), releaseAt(path.back())});
   stroke.run();
-  EXPECT_TRUE(showsImpossible(stroke)) << "the refusals are shown once, at the end";
+  EXPECT_TRUE(
+      testing::showsReason(stroke, "THE FIXED PLACE KEEPS ITS TERRAIN", "AT (5,91) AND 2 MORE"))
+      << "the refusals are shown once, at the end, the first in row order";
   EXPECT_EQ(stroke->cursor.x, path.back().x) << "the cursor follows the pointer";
 
   PaintFixture keyed;
@@ -345,7 +346,7 @@ TEST(Paint, TheLegendPicksAndDropsTheBrush) {
   PaintFixture t, untouched;
   t.add(pickTerrain(FortressCode));
   t.run();
-  EXPECT_TRUE(showsImpossible(t)) << "no terrain key gives a stronghold";
+  EXPECT_TRUE(testing::showsReason(t, "NO BRUSH MAY PAINT A STRONGHOLD", ""));
   EXPECT_FALSE(t->tools.brush.picked());
 
   PaintFixture u;

@@ -123,5 +123,61 @@ TEST(ToolModes, CopyPasteAndPickBrushNeedNoKeys) {
   EXPECT_EQ(t->toolStatus().pointerCell, (CellPosition{5, 2}));
 }
 
+// A City at (13, 41) in the way of each tool, (12, 40) as the readout numbers it.
+TEST(ToolModes, ARefusalSaysWhyAndWhere) {
+  struct ReasonCase {
+    const char* name;
+    std::vector<InputEvent> gesture;
+    const char* why;
+    const char* where;
+  };
+  const std::vector<ReasonCase> cases = {
+      {"stroke", drag({11, 41}, {15, 41}), "A CITY MAY NOT BE PAINTED OVER", "AT (12,40)"},
+      {"rectangle", drag({10, 38}, {14, 44}, InputEvent::Shift), "A CITY MAY NOT BE PAINTED OVER",
+       "AT (12,40) AND 1 MORE"},
+      // The flood's region holds no stronghold, but the fixed place.
+      {"fill", click({3, 60}, InputEvent::Ctrl), "THE FIXED PLACE KEEPS ITS TERRAIN", "AT (5,91)"},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModeFixture t;
+    t.cell(13, 41) = CityCode;
+    t.cell(12, 42) = FortressCode;
+    t.add(pickTerrain(Hills));
+    t.add(c.gesture);
+    t.edit("");
+    EXPECT_TRUE(testing::showsReason(t, c.why, c.where));
+  }
+}
+
+TEST(ToolModes, VShowsItsRectangleFromTheFirstCornerAndCtrlCSaysWhatItCopied) {
+  const CellPosition start{testing::StartX, testing::StartY};
+  const std::string moves =
+      "V" + testing::repeat(testing::Right, 3) + testing::repeat(testing::Up, 2);
+  ModeFixture t;
+  t.edit(moves);
+  EXPECT_EQ(t->tools.selection, CellArea::between(start, {start.x + 3, start.y - 2}));
+  ModeFixture copied;
+  copied.edit(moves + "V\x03");
+  EXPECT_TRUE(testing::showsReason(copied, "COPIED 4 X 3 CELLS - CTRL+V PASTES", ""));
+}
+
+TEST(ToolModes, ARefusedPasteLeavesTheCursorAndReadoutRight) {
+  const auto pasted = [](std::string_view more) {
+    auto t = std::make_unique<ModeFixture>();
+    t->cell(13, 41) = CityCode;
+    t->add(drag({1, 49}, {3, 51}, 0, Button::Middle));
+    t->edit(std::string("\x03") + "~" + testing::moveFromStart(12, 40) + "\x16" +
+            std::string(more));
+    return t;
+  };
+  const auto waiting = pasted("");
+  EXPECT_TRUE(testing::showsReason(*waiting, "A CITY MAY NOT BE PAINTED OVER", "AT (12,40)"));
+  const auto dismissed = pasted("~");
+  for (int y = 0; y < 330; ++y)
+    for (int x = 0; x < ScreenWidth; ++x)
+      ASSERT_EQ(waiting->pixel(x, y), dismissed->pixel(x, y)) << "at " << x << "," << y;
+}
+
 }  // namespace
 }  // namespace mapedit

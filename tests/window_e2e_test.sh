@@ -245,8 +245,8 @@ sys.exit(values != [64, 64] + argb)' "$icon"; then
   edit='le\x00M\x00Mg\x00H\x00Hd'
   window_matches_headless edit-screen "$edit"
   # Resized, the picture stays whole at the largest whole scale that fits, in the middle.
-  xdotool windowsize "$window" 1000 700
-  convert -size 1000x700 xc:black "$tmp/edit-screen-headless.png" -geometry +180+110 \
+  xdotool windowsize "$window" 800 700
+  convert -size 800x700 xc:black "$tmp/edit-screen-headless.png" -geometry +80+110 \
     -composite "$tmp/letterboxed.png"
   window_shows resized "$tmp/letterboxed.png" as_is
   # Hidden and shown again (its pixels gone meanwhile), the window draws its picture anew.
@@ -322,19 +322,19 @@ if start_window "$folder"; then
   (cd "$reference" && "$headless" --events "$tmp/mouse-edit.events" \
     --screenshot "$tmp/mouse-edit.png") || fail "mouse: mapedit-headless --events failed"
   window_shows mouse-edit-screen "$tmp/mouse-edit.png"
-  xdotool windowsize "$window" 1000 700
+  xdotool windowsize "$window" 800 700
   sleep 0.3
   keys z
-  click 5 320 240 1 180 110
-  click 1 105 203 1 180 110
+  click 5 320 240 1 80 110
+  click 1 105 203 1 80 110
   (cd "$reference" && "$headless" --events "$tmp/mouse-zoom.events" \
     --screenshot "$tmp/mouse-zoom.png") || fail "mouse: mapedit-headless --events failed"
-  convert -size 1000x700 xc:black "$tmp/mouse-zoom.png" -geometry +180+110 -composite \
+  convert -size 800x700 xc:black "$tmp/mouse-zoom.png" -geometry +80+110 -composite \
     "$tmp/mouse-zoom-letterboxed.png"
   window_shows mouse-zoom-click "$tmp/mouse-zoom-letterboxed.png" as_is
   keys Escape
-  click 1 200 192 1 180 110
-  click 1 200 212 1 180 110
+  click 1 200 192 1 80 110
+  click 1 200 212 1 80 110
   wait_window
   [ $exit_code -eq 0 ] && pass "mouse: exit code 0" || fail "mouse: exit code $exit_code"
   (cd "$reference" && "$headless" --events "$tmp/mouse.events") ||
@@ -441,23 +441,33 @@ if start_window "$folder"; then
 fi
 
 # --- Reports on the screen. --------------------------------------------------------------------
-# With no d1.sna, "L" ends the program with its report, which the window shows until a key.
+# With no d1.sna, "L" in the window asks for a file instead of ending the run: with no chooser, the
+# menu says how to open one, as Ctrl+O does, and the window goes on. The headless twin keeps the
+# original's ending.
 folder=$(new_folder missing-input) && rm "$folder/d1.sna"
 reference=$(new_folder missing-input-headless) && rm "$reference/d1.sna"
-printf 'l' >"$tmp/l.keys"
-(cd "$reference" && "$headless" --keys "$tmp/l.keys" --screenshot "$tmp/missing.png" 2>/dev/null)
+printf 'key ctrl+o\n' >"$tmp/missing.events"
+(cd "$reference" && "$headless" --events "$tmp/missing.events" --screenshot "$tmp/missing.png" \
+  2>/dev/null)
+mkdir -p "$tmp/no-choosers"
+window_env=(-u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$tmp/no-choosers")
 if start_window "$folder"; then
   keys l
   window_shows missing-input "$tmp/missing.png"
   sleep 0.3
   kill -0 "$window_pid" 2>/dev/null && pass "missing input: the window stays open" ||
-    fail "missing input: the window closed before a key"
-  keys space
+    fail "missing input: the window closed"
+  keys space q
   wait_window
-  [ $exit_code -eq 2 ] && pass "missing input: exit code 2" || fail "missing input: exit code $exit_code"
-  grep -qx 'Runtime error 2 at open d1.sna.' "$folder.stderr" ||
-    fail "missing input: standard error: $(cat "$folder.stderr")"
+  [ $exit_code -eq 0 ] && pass "missing input: exit code 0" || fail "missing input: exit code $exit_code"
+  [ -s "$folder.stderr" ] && fail "missing input: standard error: $(cat "$folder.stderr")"
 fi
+window_env=()
+printf 'l' >"$tmp/l.keys"
+(cd "$reference" && "$headless" --keys "$tmp/l.keys" 2>"$tmp/missing.stderr")
+[ $? -eq 2 ] && grep -qx 'Runtime error 2 at open d1.sna.' "$tmp/missing.stderr" &&
+  pass "missing input: the headless twin ends as the original did" ||
+  fail "missing input: the headless twin said $(cat "$tmp/missing.stderr")"
 
 # A save into a folder where d2.sna should be: the report, then the menu with the edit kept; with
 # the folder gone, "S" saves the edit.
@@ -509,9 +519,9 @@ if start_window "$folder"; then
     fail "Ctrl+O: the chooser was given $(tr '\n' ' ' <"$tmp/chooser.args" 2>/dev/null)"
   xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window"
   window_shows chooser-exposed "$tmp/chooser-menu.png"
-  # At 1000 x 700 the picture is shown at scale 1, in the middle.
-  xdotool windowsize "$window" 1000 700
-  convert -size 1000x700 xc:black "$tmp/chooser-menu.png" -geometry +180+110 -composite \
+  # At 800 x 700, too narrow for the tool panel beside it, the picture is at scale 1 in the middle.
+  xdotool windowsize "$window" 800 700
+  convert -size 800x700 xc:black "$tmp/chooser-menu.png" -geometry +80+110 -composite \
     "$tmp/chooser-menu-1000.png"
   window_shows chooser-resized "$tmp/chooser-menu-1000.png" as_is
   xdotool windowsize "$window" 1280 960

@@ -21,6 +21,12 @@ class Clipboard {
   // Pastes with the top-left cell at `at` through the rules, which keep every stronghold as it
   // is; true when they allowed every cell.
   bool paste(MapEdits& edits, CellPosition at) const;
+  // The copied cell dx, dy from the top-left; nothing for a stronghold left out.
+  std::optional<std::uint8_t> cellAt(int dx, int dy) const {
+    return cells_[static_cast<std::size_t>(dy * width_ + dx)];
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
  private:
   int width_ = 0;

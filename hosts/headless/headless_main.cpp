@@ -10,12 +10,14 @@
 #include <string>
 
 #include "app/editor_app.h"
+#include "app/tool_panel_content.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 #include "hosts/headless/file_keys.h"
 #include "hosts/headless/input_script.h"
 #include "hosts/headless/script_keys.h"
 #include "hosts/support/child_processes.h"
+#include "hosts/support/window_layout.h"
 #include "program_support/command_line.h"
 #include "program_support/png_writer.h"
 
@@ -50,6 +52,22 @@ int refuse(const std::string& line) {
 
 int cannotRead(const std::string& name, int error) {
   return refuse("cannot read " + name + ": " + std::strerror(error));
+}
+
+// Page 0, or with a window size the whole window as the window would show it, panel and all.
+bool writeScreenshot(const mapedit::Editor& editor, const mapedit::CommandLine& line,
+                     std::string& error) {
+  const mapedit::Screen& screen = editor.graphics.screen();
+  if (line.windowWidth == 0) return mapedit::writePagePng(screen, 0, line.screenshot, error);
+  mapedit::PanelPicture panel;
+  mapedit::drawToolPanel(panel, mapedit::toolPanelContent(editor));
+  const mapedit::WindowLayout layout =
+      mapedit::windowLayout(line.windowWidth, line.windowHeight, false);
+  const std::vector<std::uint8_t> pixels =
+      mapedit::windowPicture(screen, panel, layout, line.windowWidth, line.windowHeight);
+  return mapedit::writeIndexedPng(pixels.data(), line.windowWidth, line.windowHeight,
+                                  static_cast<std::size_t>(line.windowWidth),
+                                  mapedit::FastestPngCompression, line.screenshot, error);
 }
 
 }  // namespace
@@ -93,7 +111,11 @@ int main(int argc, char** argv) {
                         : cannotRead(line.keys, readError);
       std::vector<mapedit::InputEvent> events;
       std::string error;
-      if (!mapedit::parseInputScript(bytes, events, error)) return refuse(line.keys + ": " + error);
+      // With a window size, the panel beside the screen takes clicks too.
+      const int width = line.windowWidth > 0 ? mapedit::ScreenWidth + mapedit::ToolPanelWidth
+                                             : mapedit::ScreenWidth;
+      if (!mapedit::parseInputScript(bytes, events, error, width))
+        return refuse(line.keys + ": " + error);
       auto script = std::make_unique<mapedit::ScriptKeys>();
       for (const mapedit::InputEvent& event : events) script->add(event);
       keys = std::move(script);
@@ -109,12 +131,14 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<mapedit::Editor>(*keys);
   editor->playTest.launcher = &emulators;
   editor->document.snapshots.names = names;
+  // Standing in for the window, the title names the files as the window's does.
+  editor->title.namesFiles = line.windowWidth > 0;
   // Only when asked, so that a script's runs stay alike.
   if (!line.keepWork.empty()) editor->session.keepWorkIn(line.keepWork);
   const int code = editor->run(std::cerr);
   if (!line.screenshot.empty()) {
     std::string error;
-    if (!mapedit::writePagePng(editor->graphics.screen(), 0, line.screenshot, error)) {
+    if (!writeScreenshot(*editor, line, error)) {
       std::cerr << "mapedit-headless: " << mapedit::escapedForLine(error) << '\n';
       return code == 0 ? 1 : code;
     }

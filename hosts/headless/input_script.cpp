@@ -103,7 +103,8 @@ bool addKeyWord(std::string_view word, std::vector<InputEvent>& events) {
 }
 
 // The reason a line is wrong, or nothing when its events were added.
-std::optional<std::string> parseLine(std::string_view line, std::vector<InputEvent>& events) {
+std::optional<std::string> parseLine(std::string_view line, std::vector<InputEvent>& events,
+                                     int width) {
   if (line.starts_with("text ")) {
     for (char c : line.substr(5)) events.push_back(InputEvent::key(static_cast<std::uint8_t>(c)));
     return std::nullopt;
@@ -148,9 +149,11 @@ std::optional<std::string> parseLine(std::string_view line, std::vector<InputEve
       ++at;
     }
     if (words.size() < at + 2) return std::string(command) + " needs a screen position x y";
-    const auto x = numberIn(words[at], ScreenWidth);
+    const auto x = numberIn(words[at], width);
     const auto y = numberIn(words[at + 1], ScreenHeight);
-    if (!x || !y) return "the position must lie on the 640 x 480 screen";
+    if (!x || !y)
+      return width == ScreenWidth ? "the position must lie on the 640 x 480 screen"
+                                  : "the position must lie on the screen or the panel beside it";
     std::uint8_t modifiers = 0;
     for (std::size_t i = at + 2; i < words.size(); ++i) {
       const auto modifier = modifierNamed(words[i]);
@@ -171,7 +174,8 @@ std::optional<std::string> parseLine(std::string_view line, std::vector<InputEve
 
 }  // namespace
 
-bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error) {
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error,
+                      int width) {
   int number = 0;
   while (!text.empty()) {
     ++number;
@@ -179,7 +183,7 @@ bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, st
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (const auto reason = parseLine(line, events)) {
+    if (const auto reason = parseLine(line, events, width)) {
       error = "line " + std::to_string(number) + ": " + *reason;
       return false;
     }

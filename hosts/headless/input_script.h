@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/graphics.h"
 #include "input/key_source.h"
 
 namespace mapedit {
@@ -29,6 +30,8 @@ namespace mapedit {
 // "press left 97 147 shift ctrl".
 // Blank lines and lines that start with "#" are passed over. False, with the line number and
 // the reason in `error`, for a line that says anything else.
-bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error);
+// Positions lie on the screen, or with `width` beyond it on the tool panel beside it too.
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& events, std::string& error,
+                      int width = ScreenWidth);
 
 }  // namespace mapedit

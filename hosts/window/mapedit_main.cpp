@@ -8,6 +8,7 @@
 
 #include "app/config.h"
 #include "app/editor_app.h"
+#include "app/tool_panel_content.h"
 #include "gamedata/printable_line.h"
 #include "hosts/support/child_processes.h"
 #include "hosts/window/window_host.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   editor->playTest.launcher = &emulators;
   editor->document.snapshots.names = mapedit::snapshotNames(line);
   keys.startWith(editor->document.snapshots.names.input);
+  editor->title.namesFiles = true;
+  keys.drawPanel = [&editor = *editor](mapedit::PanelPicture& panel) {
+    mapedit::drawToolPanel(panel, mapedit::toolPanelContent(editor));
+  };
   // Work not saved outlives the window, as in editors that remember it.
   const std::string kept =
       mapedit::Config::stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));

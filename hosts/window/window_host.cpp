@@ -189,7 +189,7 @@ bool WindowKeys::waitForInput(const Screen& screen) {
   for (;;) {
     if (closed_) return false;
     if (!queue_.empty()) return true;
-    if (repaint_ || !screen.changed().empty()) present(screen);
+    if (repaint_ || !screen.changed().empty() || panelChanged()) present(screen);
     // SDL 2.26 loses an event when waiting without one to fill.
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -361,6 +361,11 @@ void WindowKeys::handleKeyDown(const SDL_Event& event) {
     dropText_ = true;
     return;
   }
+  // F1 goes on to the editor as ever, and shows or hides the panel where there is no room.
+  if (key.sym == SDLK_F1 && event.key.repeat == 0 && drawPanel) {
+    overlay_ = !overlay_;
+    repaint_ = true;
+  }
   const KeyBytes bytes = keyBytes(key);
   for (int i = 0; i < bytes.count; ++i) queue_.push_back(InputEvent::key(bytes.bytes[i]));
   dropText_ = bytes.count > 0;
@@ -377,9 +382,9 @@ std::optional<ScreenPoint> WindowKeys::screenPointOf(int x, int y, bool nearest)
     x = static_cast<int>(static_cast<long long>(x) * surface->w / width);
     y = static_cast<int>(static_cast<long long>(y) * surface->h / height);
   }
-  const Placement at = placement(*surface);
-  if (nearest) return nearestScreenPointAt(at, x, y);
-  return screenPointAt(at, x, y);
+  const WindowLayout layout = layoutOf(*surface);
+  if (nearest) return nearestLayoutPointAt(layout, x, y);
+  return layoutPointAt(layout, x, y);
 }
 
 void WindowKeys::handleButton(const SDL_Event& event) {
@@ -492,8 +497,12 @@ void WindowKeys::present(const Screen& screen) {
     repaint(screen, surface);
     return;
   }
+  const WindowLayout layout = layoutOf(*surface);
   const std::span<const Rect> bands = shown_.update(screen, screen.takeChanged());
-  if (bands.empty()) return;
+  if (bands.empty()) {
+    if (layout.panelShown() && panelPending_) paintPanel(surface, layout);
+    return;
+  }
   // Only the first `count` are filled, and handed over.
   std::array<SDL_Rect, ChangedArea::MaxRects * ShownPage::MaxBands> rects;
   int count = 0;
@@ -503,14 +512,57 @@ void WindowKeys::present(const Screen& screen) {
     if (painted.w > 0) rects[static_cast<std::size_t>(count++)] = painted;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // Over the picture, the panel goes back on after every band.
+  if (layout.panelShown() && (panelPending_ || !layout.beside)) paintPanel(surface, layout);
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
+}
+
+WindowLayout WindowKeys::layoutOf(const SDL_Surface& surface) const {
+  if (!drawPanel) return {placement(surface), {}, false};
+  return windowLayout(surface.w, surface.h, overlay_);
+}
+
+bool WindowKeys::panelChanged() {
+  if (!drawPanel || window_ == nullptr) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || !layoutOf(*surface).panelShown()) return false;
+  PanelPicture next;
+  drawPanel(next);
+  if (next == panel_) return panelPending_;
+  panel_ = std::move(next);
+  panelPending_ = true;
+  return true;
+}
+
+void WindowKeys::paintPanel(SDL_Surface* surface, const WindowLayout& layout) {
+  panelPending_ = false;
+  const Rect shown = layout.panel.intersected({0, 0, surface->w, surface->h});
+  if (shown.empty()) return;
+  const int scale = layout.picture.scale;
+  std::vector<std::uint32_t> pixels(std::size_t(shown.width()) * std::size_t(shown.height()));
+  for (int y = shown.top; y < shown.bottom; ++y)
+    for (int x = shown.left; x < shown.right; ++x)
+      pixels[std::size_t(y - shown.top) * std::size_t(shown.width()) +
+             std::size_t(x - shown.left)] =
+          PresentColours[panel_.at((x - layout.panel.left) / scale,
+                                   (y - layout.panel.top) / scale)];
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::uint8_t* target = static_cast<std::uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(shown.top) * surface->pitch +
+                         static_cast<std::ptrdiff_t>(shown.left) * surface->format->BytesPerPixel;
+  SDL_ConvertPixels(shown.width(), shown.height(), SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                    shown.width() * 4, surface->format->format, target, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const SDL_Rect rect{shown.left, shown.top, shown.width(), shown.height()};
+  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 void WindowKeys::repaint(const Screen& screen, SDL_Surface* surface) {
   screen.takeChanged();
   shown_.showWhole(screen);
   // Black around the picture; the picture itself is painted over whatever is there.
-  const Placement at = placement(*surface);
+  const WindowLayout layout = layoutOf(*surface);
+  const Placement at = layout.picture;
   const int width = ScreenWidth * at.scale;
   const int height = ScreenHeight * at.scale;
   const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -523,11 +575,15 @@ void WindowKeys::repaint(const Screen& screen, SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   paint(screen, surface, WholeScreen);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (layout.panelShown()) {
+    panelChanged();
+    paintPanel(surface, layout);
+  }
   if (SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
 }
 
 SDL_Rect WindowKeys::paint(const Screen& screen, SDL_Surface* surface, const Rect& area) {
-  const Placement at = placement(*surface);
+  const Placement at = layoutOf(*surface).picture;
   // Only a window smaller than the picture, at scale 1, cuts it.
   const Rect part = area.intersected(
       {-at.left, -at.top, (surface->w - at.left) / at.scale, (surface->h - at.top) / at.scale});

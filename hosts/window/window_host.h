@@ -3,13 +3,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "input/key_source.h"
 #include "hosts/support/present.h"
+#include "hosts/support/window_layout.h"
+#include "input/key_source.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -45,6 +47,7 @@ class WindowKeys : public KeySource {
   // The desktop's file chooser, in INPUT's folder; the window keeps its picture meanwhile, and
   // keys typed at it are dropped, since they were meant for the chooser.
   Choice chooseFile(std::string& path) override;
+  bool asksForMissingInput() const override { return true; }
 
   // The window's title as the desktop shows it.
   std::string title() const;
@@ -55,6 +58,10 @@ class WindowKeys : public KeySource {
   // Shows what changed on page 0 since the last frame, or the whole picture anew when the
   // window needs it (at first, exposed, resized).
   void present(const Screen& screen);
+
+  // Draws the tool panel as the editor stands; with it, a window wider than the picture needs
+  // shows the panel beside it, and F1 shows it over the picture where there is no room.
+  std::function<void(PanelPicture&)> drawPanel;
 
  private:
   void handle(const SDL_Event& event);
@@ -74,6 +81,10 @@ class WindowKeys : public KeySource {
   // The screen pixel under a window position; with `nearest`, the picture's pixel nearest it.
   std::optional<ScreenPoint> screenPointOf(int x, int y, bool nearest) const;
   void toggleFullScreen();
+  WindowLayout layoutOf(const SDL_Surface& surface) const;
+  // The panel drawn anew; true when it differs from the one shown.
+  bool panelChanged();
+  void paintPanel(SDL_Surface* surface, const WindowLayout& layout);
   void repaint(const Screen& screen, SDL_Surface* surface);
   // Converts `area` of page 0 into the window's pixels; returns the part of the window painted.
   SDL_Rect paint(const Screen& screen, SDL_Surface* surface, const Rect& area);
@@ -103,6 +114,10 @@ class WindowKeys : public KeySource {
   std::uint8_t modifiers_ = 0;
   // Set when the window needs its whole picture again (exposed, resized).
   bool repaint_ = true;
+  PanelPicture panel_;
+  // panel_ differs from what the window shows.
+  bool panelPending_ = true;
+  bool overlay_ = false;
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,29 @@ TEST_F(WindowHostTest, ADroppedSnapshotIsLoadedAndNamesTheWindow) {
   EXPECT_EQ(editor.document.snapshots.names.input, second);
   EXPECT_EQ(editor.document.snapshots.names.output, folder + "/second-edited.sna");
   EXPECT_EQ(keys.title(), "second.sna - mapedit");
+}
+
+// Started where there is no d1.sna (from a desktop menu, in the home folder), "L" offers the
+// chooser, or with none says how to open a file, and the run goes on to its "Q".
+TEST_F(WindowHostTest, LWithNoInputThereAsksInsteadOfEnding) {
+  const std::string savedPath = std::getenv("PATH");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("PATH", folder.c_str(), 1);
+  Editor editor(keys);
+  editor.document.snapshots.names = {folder + "/d1.sna", folder + "/d2.sna"};
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  for (const char* key : {"L", "x", "Q"}) {
+    std::strcpy(event.text.text, key);
+    SDL_PushEvent(&event);
+  }
+  std::ostringstream errors;
+  const int code = editor.run(errors);
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_FALSE(editor.document.loaded());
 }
 
 // The chooser programs: the first on the PATH is asked, and what it prints is the file; one
@@ -196,6 +220,75 @@ TEST(FileUri, OnlyLocalFilesArePaths) {
       {"file:///a%2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(pathOfFileUri(c.uri), c.path) << c.uri;
+}
+
+}  // namespace
+}  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+// Wide enough, the window shows the panel beside the picture, and a press on it arrives beyond
+// x 640; narrower, F1 lays it over the picture's right-hand part, and goes on to the editor.
+TEST(WindowPanel, BesideWhereThereIsRoomOverThePictureOnF1) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowKeys keys;
+  if (!keys.open("panel - mapedit")) GTEST_SKIP() << "SDL has no offscreen driver";
+  keys.drawPanel = [](PanelPicture& panel) { panel.pixels.assign(panel.pixels.size(), Yellow); };
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  const auto click = [&](int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    while (!keys.inputWaiting()) {
+    }
+    return keys.takeInput();
+  };
+  const auto pixel = [&](int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::uint32_t value = 0;
+    std::memcpy(&value,
+                static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                    x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    std::uint8_t r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return r << 16 | g << 8 | b;
+  };
+  const int yellow = Palette[Yellow].r << 16 | Palette[Yellow].g << 8 | Palette[Yellow].b;
+  ScriptKeys none;
+  Graphics graphics(none);
+  graphics.openGraphics();
+
+  SDL_SetWindowSize(window, 1280, 720);
+  SDL_PumpEvents();
+  keys.present(graphics.screen());
+  keys.present(graphics.screen());
+  EXPECT_EQ(pixel(200 + 640 + 10, 130), yellow);
+  EXPECT_EQ(click(200 + 640 + 10, 130), InputEvent::press(InputEvent::Button::Left, 650, 10));
+  EXPECT_EQ(click(210, 130), InputEvent::press(InputEvent::Button::Left, 10, 10));
+
+  SDL_SetWindowSize(window, 640, 480);
+  SDL_PumpEvents();
+  EXPECT_EQ(click(630, 10), InputEvent::press(InputEvent::Button::Left, 630, 10));
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.sym = SDLK_F1;
+  SDL_PushEvent(&f1);
+  std::vector<InputEvent> keyed;
+  while (keyed.size() < 2) {
+    while (!keys.inputWaiting()) {
+    }
+    keyed.push_back(keys.takeInput());
+  }
+  EXPECT_EQ(keyed, (std::vector{InputEvent::key(0), InputEvent::key(59)}));
+  keys.present(graphics.screen());
+  EXPECT_EQ(pixel(630, 10), yellow);
+  EXPECT_EQ(click(630, 10), InputEvent::press(InputEvent::Button::Left, 640 + 230, 10));
 }
 
 }  // namespace
