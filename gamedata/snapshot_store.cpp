@@ -91,20 +91,22 @@ std::unique_ptr<LibrarySnapshot> SnapshotStore::readLibrarySnapshot() const {
 
 LibrarySnapshot& SnapshotStore::readAndKeep() const {
   std::vector<std::uint8_t> bytes = readInput();
-  if (kept_.snapshot && kept_.name == names.input && kept_.bytes == bytes) return *kept_.snapshot;
-  kept_.snapshot.reset();
-  kept_.snapshot =
+  if (const Kept* kept = kept_.get(); kept && kept->name == names.input && kept->bytes == bytes)
+    return *kept->snapshot;
+  auto snapshot =
       std::make_unique<LibrarySnapshot>(bytes, names.input, withoutPackingEnding(names.input));
-  kept_.name = names.input;
-  kept_.bytes = std::move(bytes);
-  std::copy_n(kept_.snapshot->gameBlock(), GameBlockSize, kept_.block.bytes.begin());
-  return *kept_.snapshot;
+  Kept& kept = kept_.make();
+  kept.name = names.input;
+  kept.bytes = std::move(bytes);
+  kept.snapshot = std::move(snapshot);
+  std::copy_n(kept.snapshot->gameBlock(), GameBlockSize, kept.block.bytes.begin());
+  return *kept.snapshot;
 }
 
 void SnapshotStore::load(GameBlock& block) const {
   if (takesSnaPath()) return loadSna(*files, names.input, block);
   readAndKeep();
-  block = kept_.block;
+  block = kept_.get()->block;
 }
 
 void SnapshotStore::checkBlockComesBack(const std::vector<std::uint8_t>& bytes,

@@ -38,21 +38,31 @@ class SnapshotStore {
 
  private:
   // The input as the last load or save read it through libspectrum, so that a save of the same
-  // bytes under the same name need not read them again. A copy of a store starts without it.
-  class KeptInput {
-   public:
-    KeptInput() = default;
-    KeptInput(const KeptInput&) {}
-    KeptInput& operator=(const KeptInput&) {
-      snapshot.reset();
-      bytes.clear();
-      return *this;
-    }
+  // bytes under the same name need not read them again.
+  struct Kept {
     std::string name;
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<LibrarySnapshot> snapshot;
     // The block as the file holds it; a save puts its own into the snapshot.
     GameBlock block;
+  };
+  // Held apart, so that a store stays small to copy; a copy starts with nothing kept.
+  class KeptInput {
+   public:
+    KeptInput() = default;
+    KeptInput(const KeptInput&) {}
+    KeptInput& operator=(const KeptInput&) {
+      kept_.reset();
+      return *this;
+    }
+    Kept* get() const { return kept_.get(); }
+    Kept& make() {
+      kept_ = std::make_unique<Kept>();
+      return *kept_;
+    }
+
+   private:
+    std::unique_ptr<Kept> kept_;
   };
 
   bool takesSnaPath() const;
