@@ -89,10 +89,24 @@ std::unique_ptr<LibrarySnapshot> SnapshotStore::readLibrarySnapshot() const {
                                            withoutPackingEnding(names.input));
 }
 
+LibrarySnapshot& SnapshotStore::readAndKeep() const {
+  std::vector<std::uint8_t> bytes = readInput();
+  if (const Kept* kept = kept_.get(); kept && kept->name == names.input && kept->bytes == bytes)
+    return *kept->snapshot;
+  auto snapshot =
+      std::make_unique<LibrarySnapshot>(bytes, names.input, withoutPackingEnding(names.input));
+  Kept& kept = kept_.make();
+  kept.name = names.input;
+  kept.bytes = std::move(bytes);
+  kept.snapshot = std::move(snapshot);
+  std::copy_n(kept.snapshot->gameBlock(), GameBlockSize, kept.block.bytes.begin());
+  return *kept.snapshot;
+}
+
 void SnapshotStore::load(GameBlock& block) const {
   if (takesSnaPath()) return loadSna(*files, names.input, block);
-  const auto snapshot = readLibrarySnapshot();
-  std::copy_n(snapshot->gameBlock(), GameBlockSize, block.bytes.begin());
+  readAndKeep();
+  block = kept_.get()->block;
 }
 
 void SnapshotStore::checkBlockComesBack(const std::vector<std::uint8_t>& bytes,
@@ -123,15 +137,16 @@ void SnapshotStore::save(const GameBlock& block) const {
   const std::string& in = names.input;
   const std::string& out = names.output;
   if (takesSnaPath()) return saveSna(*files, in, out, block);
-  const auto snapshot = readLibrarySnapshot();
-  snapshot->setGameBlock(block);
+  // Every save sets the whole block, so a kept snapshot writes as one read afresh.
+  LibrarySnapshot& snapshot = readAndKeep();
+  snapshot.setGameBlock(block);
 
   const NamedFormat named = formatNamedBy(withoutPackingEnding(out));
-  const WritableFormat format = outputFormat(snapshot->format(), named);
+  const WritableFormat format = outputFormat(snapshot.format(), named);
   if (named.snapshot && named.writable != format)
     notice("mapedit: libspectrum cannot write the " + named.label + " format that " + out +
            " names; it is written as " + formatLabel(format) + ".");
-  const LibrarySnapshot::Written written = snapshot->write(format, out);
+  const LibrarySnapshot::Written written = snapshot.write(format, out);
   // Whatever a format keeps elsewhere, the block must come back as edited.
   checkBlockComesBack(written.bytes, format, block);
   if (written.minorLoss || written.majorLoss)

@@ -27,6 +27,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libdbus-
   libbz2-dev scdoc dpkg-dev file)
 # The Python module: pybind11 and Python's headers.
 BUILD_PACKAGES+=(pybind11-dev python3-dev)
+# The archives of the libraries only libspectrum uses, which the programs carry.
+BUILD_PACKAGES+=(libglib2.0-dev libgcrypt20-dev)
 # The web page: emscripten for the build, a browser and Node for its tests (and npm, which
 # some builds of Node bring along and Debian packages apart).
 WEB_BUILD_PACKAGES=(emscripten cmake ninja-build python3)

@@ -20,6 +20,7 @@
 #include "gamedata/file_layer.h"
 #include "gamedata/game_model.h"
 #include "gamedata/program_end.h"
+#include "gamedata/snapshot_formats.h"
 #include "tests/support/shared_snapshots.h"
 #include "tests/support/test_editor.h"
 
@@ -202,6 +203,44 @@ TEST_F(SnapshotTest, TwoSavesInARowGiveTheSameFile) {
   EXPECT_EQ(blockBytes(*t), block);
   EXPECT_EQ(openHandles(), handles);
   EXPECT_EQ(entries(), (std::set<std::string>{"d1.sna", "d2.sna"}));
+}
+
+// Through libspectrum a save may reuse what the load read, but only while the input still holds
+// those bytes; a load after a save still gives the file's block, not the saved one.
+TEST_F(SnapshotTest, ASaveReadsALibraryInputAfresh) {
+  InFolder in(folder);
+  const auto makeZ80 = [&](const Bytes& sna) {
+    writeFile("made.sna", sna);
+    GameModel maker;
+    maker.snapshots.names = {"made.sna", "in.z80"};
+    maker.loadSnapshot();
+    maker.saveSnapshot();
+  };
+  const auto savedScreenByte = [] {
+    return LibrarySnapshot(readFile("out.z80"), "out.z80").ramPage(5)[100];
+  };
+  makeZ80(input);
+  GameModel model;
+  model.snapshots.names = {"in.z80", "out.z80"};
+  model.loadSnapshot();
+  const Bytes fileBlock = blockBytes(model);
+  EXPECT_EQ(fileBlock, slice(input, BlockStart, BlockEnd));
+  model.mapGrid.cell(3, 4) ^= 0x0F;
+  const Bytes edited = blockBytes(model);
+  model.saveSnapshot();
+  EXPECT_EQ(savedScreenByte(), input[27 + 100]);
+  model.loadSnapshot();
+  EXPECT_EQ(blockBytes(model), fileBlock);
+
+  // The input changes outside the block between the load and the save.
+  Bytes changed = input;
+  changed[27 + 100] ^= 0xFF;
+  makeZ80(changed);
+  std::copy(edited.begin(), edited.end(), model.gameBlock.bytes.begin());
+  model.saveSnapshot();
+  EXPECT_EQ(savedScreenByte(), changed[27 + 100]);
+  const LibrarySnapshot back(readFile("out.z80"), "out.z80");
+  EXPECT_TRUE(std::equal(edited.begin(), edited.end(), back.gameBlock()));
 }
 
 // A 128K snapshot comes back whole, with the block in both copies of page 2 when that page is
