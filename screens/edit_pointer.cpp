@@ -50,33 +50,33 @@ bool onTheMap(CellPosition at) {
 
 }  // namespace
 
-void EditScreen::handlePointer(const InputEvent& input) {
+Task<> EditScreen::handlePointer(const InputEvent& input) {
   if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
     tools.hovering = false;
     showReadout();
   }
   switch (input.kind) {
     case Kind::Press:
-      pressPointer(input);
+      co_await pressPointer(input);
       break;
     case Kind::Move:
       movePointer(input);
       break;
     case Kind::Release:
-      releasePointer(input);
+      co_await releasePointer(input);
       break;
     default:
       break;
   }
 }
 
-void EditScreen::pressPointer(const InputEvent& input) {
-  if (tools.drag) return;
+Task<> EditScreen::pressPointer(const InputEvent& input) {
+  if (tools.drag) co_return;
   const bool shift = input.held(InputEvent::Shift);
   const bool ctrl = input.held(InputEvent::Ctrl);
-  if (input.button == Button::Left && pickFromPanels(input.x, input.y)) return;
+  if (input.button == Button::Left && co_await pickFromPanels(input.x, input.y)) co_return;
   const std::optional<CellPosition> cell = views.smallMapCellAt(input.x, input.y);
-  if (!cell) return;
+  if (!cell) co_return;
   Drag drag;
   drag.button = input.button;
   drag.from = drag.last = *cell;
@@ -84,8 +84,8 @@ void EditScreen::pressPointer(const InputEvent& input) {
   switch (input.button) {
     case Button::Right:
       moveCursorTo(*cell);
-      editKey(document.hold().holding ? 'D' : 'G');
-      return;
+      co_await editKey(document.hold().holding ? 'D' : 'G');
+      co_return;
     case Button::Middle:
       drag.kind = Drag::Kind::Select;
       drag.tool = std::make_unique<SelectionTool>();
@@ -93,15 +93,15 @@ void EditScreen::pressPointer(const InputEvent& input) {
       tools.selectionCorner.reset();
       tools.drag = std::move(drag);
       showSelection(CellArea::between(*cell, *cell));
-      return;
+      co_return;
     case Button::Left:
       break;
     case Button::None:
-      return;
+      co_return;
   }
   if (!tools.brush.picked()) {
     moveCursorTo(*cell);
-    return;
+    co_return;
   }
   showMarksOf(tools.brush);
   if (ctrl) {
@@ -114,8 +114,8 @@ void EditScreen::pressPointer(const InputEvent& input) {
     showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
-    finishEdit(change.allowed);
-    return;
+    co_await finishEdit(change.allowed);
+    co_return;
   }
   if (shift) {
     drag.kind = Drag::Kind::Rectangle;
@@ -123,7 +123,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
     drag.tool->press(document, *cell);
     drawOutline(drag.area(), RectangleColour);
     tools.drag = std::move(drag);
-    return;
+    co_return;
   }
   drag.kind = Drag::Kind::Stroke;
   drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
@@ -166,27 +166,27 @@ void EditScreen::movePointer(const InputEvent& input) {
   drawOutline(drag.area(), RectangleColour);
 }
 
-void EditScreen::releasePointer(const InputEvent& input) {
-  if (!tools.drag || tools.drag->button != input.button) return;
+Task<> EditScreen::releasePointer(const InputEvent& input) {
+  if (!tools.drag || tools.drag->button != input.button) co_return;
   Drag drag = *std::exchange(tools.drag, std::nullopt);
   switch (drag.kind) {
     case Drag::Kind::Stroke:
       paintAlong(drag, cellAtPixel(input.x, input.y));
-      finishEdit(!drag.refused);
-      return;
+      co_await finishEdit(!drag.refused);
+      co_return;
     case Drag::Kind::Select:
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
       drag.tool->release(document, drag.last);
       showSelection(drag.area());
-      return;
+      co_return;
     case Drag::Kind::Rectangle: {
       eraseOutline(drag.area());
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
       const Change change = drag.tool->release(document, drag.last);
       showChange(change);
       showSelection(tools.selection);
-      finishEdit(change.allowed);
-      return;
+      co_await finishEdit(change.allowed);
+      co_return;
     }
   }
 }
@@ -211,33 +211,33 @@ void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (onTheMap(to)) placeCursor(to);
 }
 
-void EditScreen::finishEdit(bool allowed) {
+Task<> EditScreen::finishEdit(bool allowed) {
   document.endStep();
-  if (!allowed) showImpossible();
+  if (!allowed) co_await showImpossible();
 }
 
-bool EditScreen::pickFromPanels(int x, int y) {
+Task<bool> EditScreen::pickFromPanels(int x, int y) {
   if (x >= LegendLeft && x <= LegendRight && y >= LegendTop) {
     const int code = (y - LegendTop) / LegendPitch;
     if (code < TerrainCodes && (y - LegendTop) % LegendPitch < LegendLineHeight) {
       const auto terrain = static_cast<std::uint8_t>(code);
       if (!MapEdits::mayPaintWith(terrain)) {
-        showImpossible();
-        return true;
+        co_await showImpossible();
+        co_return true;
       }
       const Brush picked = Brush::terrain(terrain);
       setBrush(tools.brush == picked ? Brush{} : picked);
-      return true;
+      co_return true;
     }
   }
-  if (x < HelpLeft || x > HelpRight) return false;
+  if (x < HelpLeft || x > HelpRight) co_return false;
   for (const MarkLine& line : MarkLines)
     if (y >= line.y - 1 && y <= line.y + 8) {
       const Brush picked = Brush::mark(line.mark);
       setBrush(tools.brush == picked ? Brush{} : picked);
-      return true;
+      co_return true;
     }
-  return false;
+  co_return false;
 }
 
 void EditScreen::setBrush(const Brush& brush) {
@@ -277,11 +277,11 @@ void EditScreen::showToolMarks() {
   graphics.setColour(White);
 }
 
-void EditScreen::pickBrushAtCursor() {
+Task<> EditScreen::pickBrushAtCursor() {
   const std::uint8_t terrain = document.cell(cursorCell()) & TerrainMask;
   if (!MapEdits::mayPaintWith(terrain)) {
-    showImpossible();
-    return;
+    co_await showImpossible();
+    co_return;
   }
   setBrush(Brush::terrain(terrain));
 }
@@ -362,12 +362,12 @@ void EditScreen::markSelectionCorner() {
   showSelection(CellArea::between(*std::exchange(tools.selectionCorner, std::nullopt), at));
 }
 
-void EditScreen::pasteClipboard() {
-  if (tools.clipboard.empty()) return;
+Task<> EditScreen::pasteClipboard() {
+  if (tools.clipboard.empty()) co_return;
   const Change change = document.paste(tools.clipboard, cursorCell());
   showChange(change);
   showSelection(tools.selection);
-  if (!change.allowed) showImpossible();
+  if (!change.allowed) co_await showImpossible();
 }
 
 }  // namespace mapedit

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "display/run_blocking.h"
 #include "app/config.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
@@ -408,7 +409,7 @@ TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
   testing::EditFixture menu;
   menu.keys.add("X");
   try {
-    (*menu).mainMenu();
+    runBlocking((*menu).graphics, (*menu).mainMenu());
   } catch (const ProgramEnd&) {
   }
   EXPECT_GT(menu.count(LightRed, 0, 278, 639, 296), 0);

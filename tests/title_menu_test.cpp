@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 #include "tests/support/test_editor.h"
 
@@ -84,7 +85,7 @@ TEST(MainMenu, QuitKeys) {
     (*t).startUp();
     bool returned = true;
     try {
-      (*t).mainMenu();
+      runBlocking((*t).graphics, (*t).mainMenu());
     } catch (const ProgramEnd&) {
       returned = false;
     }
