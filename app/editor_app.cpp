@@ -73,7 +73,15 @@ Task<> Editor::saveOrReport() {
 }
 
 int Editor::run(std::ostream& errors) {
-  return runBlocking(graphics, runToEnd(errors));
+  start(errors);
+  while (!finished()) {
+    std::exception_ptr failure;
+    if (const std::optional<InputEvent> next = nextFromHost(graphics, failure))
+      handle(*next);
+    else
+      endInput(failure);
+  }
+  return exitCode();
 }
 
 void Editor::start(std::ostream& errors) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string_view>
 
@@ -28,8 +29,9 @@ class Editor {
   // first waits, each handle until it waits again (or ends), its pixels drawn each time.
   void start(std::ostream& errors);
   void handle(const InputEvent& input) { graphics.deliver(input); }
-  // No event will ever come: the run ends as at the end of a key file.
-  void endInput() { graphics.endInput(); }
+  // No event will come (or the host failed with `reason`): the run ends as at the end of a key
+  // file, or as though the wait had thrown.
+  void endInput(std::exception_ptr reason = nullptr) { graphics.endInput(reason); }
   bool finished() const { return run_.done(); }
   // Once finished.
   int exitCode() { return run_.result(); }

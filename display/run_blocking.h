@@ -9,22 +9,26 @@
 
 namespace mapedit {
 
-// Runs `task` to its end with the input of the host behind `graphics`, waiting on the host
-// whenever nothing is waiting, as a program that owns its loop does; the end of the host's
-// input, or what the host throws, ends the wait the task is at.
+// The next event of the host behind `graphics`, waiting on it when none is waiting, as a
+// program that owns its loop does; none at the end of its input, or when it threw `failure`.
+inline std::optional<InputEvent> nextFromHost(Graphics& graphics, std::exception_ptr& failure) {
+  KeySource& keys = graphics.host();
+  try {
+    if (keys.inputWaiting() || keys.waitForInput(graphics.screen())) return keys.takeInput();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  return std::nullopt;
+}
+
+// Runs `task` to its end with the host's events; the end of the host's input, or what the host
+// throws, ends the wait the task is at.
 template <class T>
 T runBlocking(Graphics& graphics, Task<T> task) {
   task.start();
-  KeySource& keys = graphics.host();
   while (!task.done()) {
-    std::optional<InputEvent> next;
     std::exception_ptr failure;
-    try {
-      if (keys.inputWaiting() || keys.waitForInput(graphics.screen())) next = keys.takeInput();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (next)
+    if (const std::optional<InputEvent> next = nextFromHost(graphics, failure))
       graphics.deliver(*next);
     else
       graphics.endInput(failure);
