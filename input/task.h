@@ -49,7 +49,7 @@ struct PromiseBase {
       PromiseBase& promise = done.promise();
       if (promise.startedInline || !promise.continuation) return;
       // The one resumed may destroy this frame: nothing of it is touched after.
-      const coro::coroutine_handle<> next = promise.continuation;
+      coro::coroutine_handle<> next = promise.continuation;
       next.resume();
     }
     void await_resume() noexcept {}
