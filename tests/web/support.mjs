@@ -211,7 +211,7 @@ export async function settled(page) {
   await page.waitForFunction(() => {
     const host = window.mapeditHost;
     if (document.documentElement.classList.contains('starting')) return false;
-    return !host.running || (host.waiter !== null && host.queue.length === 0);
+    return !host.running || (!host.waking && host.queue.length === 0);
   });
 }
 
