@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "display/run_blocking.h"
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit::bench {

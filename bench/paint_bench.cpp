@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "display/run_blocking.h"
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit::bench {

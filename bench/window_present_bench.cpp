@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "display/run_blocking.h"
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 #include "hosts/window/window_host.h"
 

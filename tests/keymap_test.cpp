@@ -113,8 +113,10 @@ TEST(Keymap, NamesEveryByteTheScreensActOn) {
   const std::string edits = "UV" + std::string(testing::Right) + "V\x03";
   const std::vector<Run> runs = {
       {Screen::MainMenu, [](EditFixture& t) { runBlocking((*t).graphics, (*t).mainMenu()); }, ""},
-      {Screen::EditScreen, [](EditFixture& t) { runBlocking(t->graphics, t->editScreen()); }, edits},
-      {Screen::ZoomView, [](EditFixture& t) { runBlocking(t->graphics, t->zoomView.run(true)); }, ""},
+      {Screen::EditScreen, [](EditFixture& t) { runBlocking(t->graphics, t->editScreen()); },
+       edits},
+      {Screen::ZoomView, [](EditFixture& t) { runBlocking(t->graphics, t->zoomView.run(true)); },
+       ""},
   };
   for (const Run& r : runs) {
     const Outcome nothing = runOn(r.run, r.keys, 0);

@@ -148,11 +148,13 @@ TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     MouseFixture t;
-    t.run({event(Act::RightClick, c.x, c.y), keys("\x01")},
-          [](Editor& e) { EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), 1) << "a right click is no choice"; });
+    t.run({event(Act::RightClick, c.x, c.y), keys("\x01")}, [](Editor& e) {
+      EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), 1) << "a right click is no choice";
+    });
     MouseFixture u;
-    u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")},
-          [&](Editor& e) { EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), c.key ? c.key : 1); });
+    u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")}, [&](Editor& e) {
+      EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), c.key ? c.key : 1);
+    });
   }
 }
 

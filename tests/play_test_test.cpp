@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "display/run_blocking.h"
 #include "app/config.h"
+#include "display/run_blocking.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
 #include "hosts/support/child_processes.h"

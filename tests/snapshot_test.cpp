@@ -710,7 +710,8 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
     // "O" flips the mist mark under the cursor, which is always allowed.
     t.keys.add("LEO\x1bS");
     c.cause(files);
-    EXPECT_THROW(runBlocking((*t).graphics, (*t).mainMenu()), ProgramEnd) << "the run ends only when the keys do";
+    EXPECT_THROW(runBlocking((*t).graphics, (*t).mainMenu()), ProgramEnd)
+        << "the run ends only when the keys do";
     c.mend(files);
     EXPECT_EQ(errors.str(), std::string(c.report) + "\n");
     // The report's line, and nothing else, on the screen.
