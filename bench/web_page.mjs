@@ -85,10 +85,12 @@ async function arrowKeys(page) {
 }
 
 // A first visit in a context of its own, served by a server that counts what it sends: the
-// page's own files, then what the service worker fetches to keep, once it is ready.
-async function firstVisit(browser) {
+// page's own files, then what the service worker fetches to keep, once it is ready. `headers`
+// go with every file: none, or the caching a static host gives (GitHub Pages: ten minutes).
+async function firstVisit(browser, headers) {
   const sent = new Map();
   const counting = await serveSite({
+    headers,
     edit: (folder, name, bytes) => {
       sent.set(name, (sent.get(name) || 0) + bytes.length);
       return bytes;
@@ -121,9 +123,11 @@ try {
   const [p, f] = [median(page), median(floor)];
   console.log(`first frame: page ${p.toFixed(1)} ms / empty canvas ${f.toFixed(1)} ms = ${(p / f).toFixed(2)}`);
 
-  const visit = await firstVisit(browser);
-  console.log(`first visit: ${visit.total} bytes sent / ${visit.pageBytes} bytes the page runs = ` +
-    `${(visit.total / visit.pageBytes).toFixed(2)}`);
+  for (const [what, headers] of [['no caching', {}], ['max-age=600', { 'Cache-Control': 'max-age=600' }]]) {
+    const visit = await firstVisit(browser, headers);
+    console.log(`first visit (${what}): ${visit.total} bytes sent / ${visit.pageBytes} bytes the ` +
+      `page runs = ${(visit.total / visit.pageBytes).toFixed(2)}`);
+  }
 
   const tab = await (await browser.newContext()).newPage();
   await tab.goto(server.url);
