@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/config.h"
+#include "display/run_blocking.h"
 #include "gamedata/printable_line.h"
 #include "gamedata/program_end.h"
 
@@ -25,27 +26,27 @@ void Editor::startUp() {
   playTest.configFile = Config::path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-void Editor::mainMenu() {
+Task<> Editor::mainMenu() {
   for (;;) {
-    switch (title.nextCommand()) {
+    switch (co_await title.nextCommand()) {
       case Command::Quit:
-        return;
+        co_return;
       case Command::Zoom:
-        if (document.loaded()) edit.zoomIn();
+        if (document.loaded()) co_await edit.zoomIn();
         break;
       case Command::Load:
         if (const std::string_view message = session.load(); !message.empty())
-          title.showMessage(message);
+          co_await title.showMessage(message);
         break;
       case Command::Edit:
-        edit.editScreen();
+        co_await edit.editScreen();
         break;
       case Command::Save:
-        if (document.loaded()) saveOrReport();
+        if (document.loaded()) co_await saveOrReport();
         break;
       case Command::PlayTest:
         if (document.loaded())
-          title.showMessage(playTest.start(document.block, document.snapshots));
+          co_await title.showMessage(playTest.start(document.block, document.snapshots));
         break;
       default:
         break;
@@ -53,12 +54,12 @@ void Editor::mainMenu() {
   }
 }
 
-void Editor::saveOrReport() {
+Task<> Editor::saveOrReport() {
   ProgramReport failure;
   try {
     session.save();
     outcome_.saveSucceeded();
-    return;
+    co_return;
   } catch (...) {
     failure = programReport();
   }
@@ -68,20 +69,37 @@ void Editor::saveOrReport() {
   showReport(graphics, failure.line);
   // Any input goes back to the menu; a file to open or a request to close is the menu's to
   // answer.
-  if (!graphics.peekInput().isRequest()) graphics.readInput();
+  if (!(co_await graphics.peekInput()).isRequest()) co_await graphics.readInput();
 }
 
 int Editor::run(std::ostream& errors) {
+  start(errors);
+  while (!finished()) {
+    std::exception_ptr failure;
+    if (const std::optional<InputEvent> next = nextFromHost(graphics, failure))
+      handle(*next);
+    else
+      endInput(failure);
+  }
+  return exitCode();
+}
+
+void Editor::start(std::ostream& errors) {
+  run_ = runToEnd(errors);
+  run_.start();
+}
+
+Task<int> Editor::runToEnd(std::ostream& errors) {
   document.snapshots.notices = &errors;
   try {
     startUp();
-    mainMenu();
+    co_await mainMenu();
     session.keepUnsavedWork();
     graphics.closeGraphics();
-    return outcome_.exitCode(0);
+    co_return outcome_.exitCode(0);
   } catch (const ProgramEnd& end) {
     session.keepUnsavedWork();
-    return outcome_.exitCode(end.exitCode);
+    co_return outcome_.exitCode(end.exitCode);
   } catch (...) {
     const ProgramReport report = programReport();
     session.keepUnsavedWork();
@@ -90,7 +108,7 @@ int Editor::run(std::ostream& errors) {
       showReport(graphics, report.line);
       outcome_.reportShown();
     }
-    return report.exitCode;
+    co_return report.exitCode;
   }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string_view>
 
@@ -19,17 +20,27 @@ class Editor {
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  // Runs the program from start-up to its end and returns its exit code; a file error's
-  // report, a refused snapshot's reason and the save's warnings go to `errors`. After "Q" or
-  // when the input ends, the code is that of the last save if it failed, so that scripts see
-  // the failure.
+  // Runs the program from start-up to its end, its input from the host behind the graphics, and
+  // returns its exit code; a file error's report, a refused snapshot's reason and the save's
+  // warnings go to `errors`. After "Q" or when the input ends, the code is that of the last save
+  // if it failed, so that scripts see the failure.
   int run(std::ostream& errors);
+  // The same run driven by the host one event at a time: start runs start-up until the editor
+  // first waits, each handle until it waits again (or ends), its pixels drawn each time.
+  void start(std::ostream& errors);
+  void handle(const InputEvent& input) { graphics.deliver(input); }
+  // No event will come (or the host failed with `reason`): the run ends as at the end of a key
+  // file, or as though the wait had thrown.
+  void endInput(std::exception_ptr reason = nullptr) { graphics.endInput(reason); }
+  bool finished() const { return run_.done(); }
+  // Once finished.
+  int exitCode() { return run_.result(); }
   // The run ended with a report, which page 0 shows: a host that shows the screen lets the
   // user read it before the program goes.
   bool endedWithReport() const { return outcome_.endedWithReport(); }
 
   void startUp();
-  void mainMenu();
+  Task<> mainMenu();
   Graphics graphics;
   MapRenderer renderer;
   // What the map views show, which the edit keys and the zoom view share.
@@ -56,9 +67,11 @@ class Editor {
 
  private:
   // "S": a failure is reported and the menu comes back with everything kept.
-  void saveOrReport();
+  Task<> saveOrReport();
+  Task<int> runToEnd(std::ostream& errors);
 
   RunOutcome outcome_;
+  Task<int> run_;
 };
 
 }  // namespace mapedit

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit::bench {
@@ -14,7 +15,7 @@ void editPasses(benchmark::State& state, std::string_view pattern, int bytesPerI
   PassKeys keys(state, pattern, bytesPerIteration);
   auto editor = loadedEditor(keys);
   try {
-    editor->edit.editScreen();
+    runBlocking(editor->graphics, editor->edit.editScreen());
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 
 namespace mapedit::bench {
@@ -68,7 +69,7 @@ void runEditScreen(benchmark::State& state, KeySource& keys, bool plainMap,
       for (int x = 1; x <= MapColumns; ++x) editor->document.grid.cell(x, y) = 0;
   if (before) before(*editor);
   try {
-    editor->edit.editScreen();
+    runBlocking(editor->graphics, editor->edit.editScreen());
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

@@ -18,7 +18,7 @@ build_dir=$(realpath "${1:-$here/build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build_dir/bin/mapedit-demo-snapshot" "$work/demo.sna"
-for wasm in "$here"/build-web/site/mapedit.wasm "$here"/build-web/site/mapedit-asyncify.wasm; do
+for wasm in "$here"/build-web/site/*.wasm; do
   echo "$(basename "$wasm"): $(stat -c %s "$wasm") bytes, $(gzip -9c "$wasm" | wc -c) gzipped"
 done
 node "$here/bench/web_page.mjs" "$build_dir/bench/mapedit-bench" "$work/demo.sna"

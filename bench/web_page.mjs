@@ -2,12 +2,13 @@
 // The page's figures in headless Chromium, beside what they are measured against in the same
 // run: the first drawn frame after navigation against a page with an empty 640 x 480 canvas
 // (the floor), and the cost of an arrow key in the edit screen (the key event until the
-// program waits again) against BM_ArrowKeyFrame of the native mapedit-bench.
+// program waits again) against BM_ArrowKeyFrame of the native mapedit-bench; and the bytes a
+// first visit transfers, the service worker's with the page's, against those the page runs.
 //   node bench/web_page.mjs MAPEDIT_BENCH DEMO_SNAPSHOT
 // MAPEDIT_BENCH_RUNS sets the page loads of each kind (11), MAPEDIT_BENCH_KEYS the arrow keys a
 // batch (400; the median of 11 batches after 5 that warm up).
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { launchBrowser, serveSite, settled, site } from '../tests/web/support.mjs';
@@ -45,10 +46,9 @@ function watchFirstFrame(byPaint) {
 
 async function firstFrame(browser, url, byPaint) {
   // A context of its own for every load: nothing cached, no service worker, a first visit.
-  const context = await browser.createBrowserContext();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.evaluateOnNewDocument(watchFirstFrame, byPaint);
+  await page.addInitScript(watchFirstFrame, byPaint);
   await page.goto(url);
   const ms = await page.evaluate(() => window.firstFrame);
   await context.close();
@@ -56,39 +56,60 @@ async function firstFrame(browser, url, byPaint) {
 }
 
 // One batch of arrow keys, Right and Left in turn: the mean milliseconds of each from the key
-// event reaching the page (a listener that comes first) to the program's next wait, and from
-// before the event is made to after the program waits again. The program built for ASYNCIFY
-// runs within the key's handler; the one built for stack switching runs on as the handler's
-// promise settles.
+// event reaching the page (a listener that comes first) to the program's return to the page,
+// and from before the event is made to after it. The program runs within the key's handler.
 async function arrowKeys(page) {
-  return page.evaluate(async (count) => {
+  return page.evaluate((count) => {
     const host = window.mapeditHost;
-    const sleep = host.sleep.bind(host);
+    const runOn = host.runOn;
     let arrived = 0;
-    let slept = false;
-    let onSlept = null;
     let fromEvent = 0;
     const mark = () => { arrived = performance.now(); };
     addEventListener('keydown', mark, { capture: true });
-    host.sleep = (wake) => {
-      if (!slept) fromEvent += performance.now() - arrived;
-      slept = true;
-      sleep(wake);
-      if (onSlept) onSlept();
+    // Only the runs a key brings: the page may run the program for more than keys.
+    host.runOn = function (step) {
+      runOn.call(this, step);
+      if (arrived !== 0) fromEvent += performance.now() - arrived;
+      arrived = 0;
     };
     let whole = 0;
     for (let i = 0; i < count; ++i) {
-      slept = false;
       const start = performance.now();
       dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? 'ArrowLeft' : 'ArrowRight' }));
-      if (!slept) await new Promise((resolve) => { onSlept = resolve; });
-      onSlept = null;
       whole += performance.now() - start;
     }
     removeEventListener('keydown', mark, { capture: true });
-    host.sleep = sleep;
+    host.runOn = runOn;
     return { fromEvent: fromEvent / count, whole: whole / count };
   }, keys);
+}
+
+// A first visit in a context of its own, served by a server that counts what it sends: the
+// page's own files, then what the service worker fetches to keep, once it is ready. `headers`
+// go with every file: none, or the caching a static host gives (GitHub Pages: ten minutes).
+async function firstVisit(browser, headers) {
+  const sent = new Map();
+  const counting = await serveSite({
+    headers,
+    edit: (folder, name, bytes) => {
+      sent.set(name, (sent.get(name) || 0) + bytes.length);
+      return bytes;
+    },
+  });
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const asked = new Set();
+  page.on('request', (request) => asked.add(new URL(request.url()).pathname.slice(1) || 'index.html'));
+  await page.goto(counting.url);
+  await page.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(500);
+  await context.close();
+  await counting.close();
+  const total = [...sent.values()].reduce((sum, bytes) => sum + bytes, 0);
+  const pageBytes = [...asked].filter((name) => sent.has(name) && name !== 'mapedit-sw.js')
+    .reduce((sum, name) => sum + statSync(path.join(site, name)).size, 0);
+  return { total, pageBytes };
 }
 
 const server = await serveSite();
@@ -102,11 +123,17 @@ try {
   const [p, f] = [median(page), median(floor)];
   console.log(`first frame: page ${p.toFixed(1)} ms / empty canvas ${f.toFixed(1)} ms = ${(p / f).toFixed(2)}`);
 
-  const tab = await browser.newPage();
+  for (const [what, headers] of [['no caching', {}], ['max-age=600', { 'Cache-Control': 'max-age=600' }]]) {
+    const visit = await firstVisit(browser, headers);
+    console.log(`first visit (${what}): ${visit.total} bytes sent / ${visit.pageBytes} bytes the ` +
+      `page runs = ${(visit.total / visit.pageBytes).toFixed(2)}`);
+  }
+
+  const tab = await (await browser.newContext()).newPage();
   await tab.goto(server.url);
   await tab.waitForFunction(() => window.mapeditHost && window.mapeditHost.running);
   await settled(tab);
-  await (await tab.$('#file')).uploadFile(demo);
+  await tab.setInputFiles('#file', demo);
   await tab.waitForFunction(() => window.mapeditHost.inputName !== '');
   await tab.keyboard.press('l');
   await tab.keyboard.press('e');

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bench/bench_editor.h"
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 #include "hosts/window/window_host.h"
 
@@ -66,7 +67,7 @@ void BM_ArrowKeyFrame(benchmark::State& state) {
                 [&](const Screen& screen) { window.present(screen); });
   auto editor = loadedEditor(keys);
   try {
-    editor->edit.editScreen();
+    runBlocking(editor->graphics, editor->edit.editScreen());
     state.SkipWithError("the edit screen ended before the benchmark did");
   } catch (const ProgramEnd&) {
   }

@@ -271,50 +271,52 @@ void Graphics::putPieceBands(int x, int y, int count, int bands, int height,
   touched(x, y, x + width, y + tall);
 }
 
-bool Graphics::fetchInput() {
-  if (!ahead_ && keys_.inputWaiting()) ahead_ = keys_.takeInput();
-  return ahead_.has_value();
+namespace {
+
+bool passedOver(const InputEvent& input) {
+  return input.kind == InputEvent::Kind::Move || input.kind == InputEvent::Kind::Release;
 }
 
-std::uint8_t Graphics::readKey() {
+}  // namespace
+
+bool Graphics::InputWait::await_ready() {
+  if (mode_ != Mode::Take && graphics_.ahead_ && passedOver(*graphics_.ahead_))
+    graphics_.ahead_.reset();
+  return graphics_.ahead_.has_value();
+}
+
+void Graphics::InputWait::await_suspend(coro::coroutine_handle<> waiting) {
+  graphics_.waiter_ = waiting;
+  graphics_.passOverMoves_ = mode_ != Mode::Take;
+}
+
+InputEvent Graphics::InputWait::await_resume() {
+  if (!graphics_.ahead_) {
+    if (graphics_.endedBy_) std::rethrow_exception(std::exchange(graphics_.endedBy_, nullptr));
+    throw ProgramEnd{0};
+  }
+  if (mode_ == Mode::Take) return *std::exchange(graphics_.ahead_, std::nullopt);
+  return *graphics_.ahead_;
+}
+
+Task<std::uint8_t> Graphics::readKey() {
   for (;;) {
-    const InputEvent input = readInput();
-    if (input.isKey()) return input.byte;
+    const InputEvent input = co_await readInput();
+    if (input.isKey()) co_return input.byte;
     if (input.kind == InputEvent::Kind::Close) throw ProgramEnd{0};
   }
 }
 
-InputEvent Graphics::readInput() {
-  waitForInput();
-  return *std::exchange(ahead_, std::nullopt);
+void Graphics::deliver(const InputEvent& input) {
+  if (passOverMoves_ && passedOver(input)) return;
+  ahead_ = input;
+  resumeWaiter();
 }
 
-const InputEvent& Graphics::peekInput() {
-  waitForKey();
-  return *ahead_;
-}
-
-bool Graphics::keyPressed() {
-  while (fetchInput()) {
-    if (ahead_->isKey()) return true;
-    if (ahead_->isRequest()) return false;
-    ahead_.reset();
-  }
-  return false;
-}
-
-void Graphics::waitForInput() {
-  if (fetchInput()) return;
-  if (!keys_.waitForInput(screen_)) throw ProgramEnd{0};
-  ahead_ = keys_.takeInput();
-}
-
-void Graphics::waitForKey() {
-  for (;;) {
-    waitForInput();
-    if (ahead_->kind != InputEvent::Kind::Move && ahead_->kind != InputEvent::Kind::Release) return;
-    ahead_.reset();
-  }
+void Graphics::endInput(std::exception_ptr reason) {
+  if (!waiter_) return;
+  endedBy_ = reason;
+  resumeWaiter();
 }
 
 int Graphics::randomBelow(int n) {

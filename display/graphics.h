@@ -6,14 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "input/key_source.h"
 #include "display/palette.h"
 #include "display/piece_rows.h"
+#include "input/key_source.h"
+#include "input/task.h"
 
 namespace mapedit {
 
@@ -145,20 +147,40 @@ class Graphics {
   void setDrawPage(int page) { drawPage_ = page & 1; }
   int drawPage() const { return drawPage_; }
 
-  // The next key byte; pointer events and files to open before it are passed over, and a
-  // request to close ends the program.
-  std::uint8_t readKey();
+  // A wait for the next event, which suspends the coroutine that awaits it until the host hands
+  // one over (deliver); when the input has ended it throws ProgramEnd{0}.
+  class InputWait {
+   public:
+    enum class Mode : std::uint8_t { Take, Peek, Key };
+    InputWait(Graphics& graphics, Mode mode) : graphics_(graphics), mode_(mode) {}
+    bool await_ready();
+    void await_suspend(coro::coroutine_handle<> waiting);
+    InputEvent await_resume();
+
+   private:
+    Graphics& graphics_;
+    Mode mode_;
+  };
   // The next event, key or pointer, for a screen that gives clicks a meaning.
-  InputEvent readInput();
+  InputWait readInput() { return {*this, InputWait::Mode::Take}; }
   // The next event, left in the stream.
-  const InputEvent& peekInput();
-  // Whether a key byte is waiting; pointer events ahead of it are passed over, but not a file
-  // to open or a request to close.
-  bool keyPressed();
-  // Blocks until a key, a button press or the wheel is waiting and leaves it in the stream, so
+  InputWait peekInput() { return {*this, InputWait::Mode::Peek}; }
+  // Waits until a key, a button press or the wheel is waiting and leaves it in the stream, so
   // that a click can dismiss a message as a key does and then be handled as usual. Moves and
   // releases before it are passed over.
-  void waitForKey();
+  InputWait waitForKey() { return {*this, InputWait::Mode::Key}; }
+  // The next key byte; pointer events and files to open before it are passed over, and a
+  // request to close ends the program.
+  Task<std::uint8_t> readKey();
+
+  // Whether a coroutine waits for input, which only deliver or endInput may then resume.
+  bool waiting() const { return static_cast<bool>(waiter_); }
+  // Hands the waiting coroutine the next event and runs it until it waits again or ends; a wait
+  // that passes moves and releases over takes them and goes on waiting.
+  void deliver(const InputEvent& input);
+  // No event will come: the waiting coroutine's wait throws `reason`, or ProgramEnd{0} without
+  // one. A later wait waits again, as a host's input may have more by then.
+  void endInput(std::exception_ptr reason = nullptr);
 
   static std::uint8_t toUpper(std::uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
@@ -179,14 +201,15 @@ class Graphics {
     return screen_.page(drawPage_) + static_cast<std::size_t>(y) * ScreenWidth;
   }
 
-  // Takes the next event from the source into ahead_, when one is waiting.
-  bool fetchInput();
-  // Blocks until an event is in ahead_.
-  void waitForInput();
+  void resumeWaiter() { std::exchange(waiter_, {}).resume(); }
 
   KeySource& keys_;
   // An event taken from the source but not yet handed out.
   std::optional<InputEvent> ahead_;
+  // The coroutine waiting for input, and whether it passes moves and releases over.
+  coro::coroutine_handle<> waiter_;
+  bool passOverMoves_ = false;
+  std::exception_ptr endedBy_;
   Screen screen_;
   bool open_ = false;
   int drawPage_ = 0;

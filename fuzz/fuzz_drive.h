@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -264,6 +265,20 @@ struct ModeMachine {
   }
 };
 
+// The screen that waits in each mode of the machine (not Quit, where nothing waits).
+inline ScreenInFront screenOf(ModeMachine::Mode mode) {
+  switch (mode) {
+    case ModeMachine::Mode::Edit:
+      return ScreenInFront::EditScreen;
+    case ModeMachine::Mode::Zoom:
+      return ScreenInFront::ZoomView;
+    case ModeMachine::Mode::NoData:
+      return ScreenInFront::NoData;
+    default:
+      return ScreenInFront::MainMenu;
+  }
+}
+
 // The key stream a run gets: no "Q" before the end (NoKey stands in for it), then room for a
 // pointer event cut short, and at the end ESC ESC ESC ESC "q". The ESCs leave the zoom view,
 // take a selection away and leave the edit screen (a refusal message leaves the key to the
@@ -339,7 +354,7 @@ class Run {
     std::ostringstream errors;
     int code = -1;
     try {
-      code = editor_->run(errors);
+      code = drive(errors);
     } catch (const std::exception& e) {
       fail(std::string("exception out of run(): ") + e.what());
     }
@@ -357,6 +372,28 @@ class Run {
     if (!files_.fault.empty()) return "file layer: " + files_.fault;
     if (files_.openCount() != 0) return "a file is still open at the end";
     return checkFiles();
+  }
+
+  // The run as a host drives it: the next key or pointer event each time the editor waits,
+  // and the end of the keys, or a check's failure, ends the wait it came to.
+  int drive(std::ostream& errors) {
+    editor_->start(errors);
+    while (!editor_->finished()) {
+      if (keys_.remaining() == 0) {
+        keys_.askedPastEnd = true;
+        editor_->endInput();
+        continue;
+      }
+      std::optional<InputEvent> next;
+      try {
+        next = keys_.takeInput();
+      } catch (...) {
+        editor_->endInput(std::current_exception());
+        continue;
+      }
+      editor_->handle(*next);
+    }
+    return editor_->exitCode();
   }
 
   int saves() const { return saves_; }
@@ -418,6 +455,9 @@ class Run {
     if (machine_.mode != Mode::Quit &&
         editor_->edit.zoomView.state.active != (machine_.mode == Mode::Zoom))
       return fail("zoomActive does not match the key loop that reads");
+    // The editor says where it waits; the keys' own model must agree.
+    if (machine_.mode != Mode::Quit && editor_->inFront != screenOf(machine_.mode))
+      return fail("the editor waits in another screen than its keys lead to");
     if (keyCount_ == 0) return;
 
     if (prevAction_ == ModeMachine::Action::Load) {

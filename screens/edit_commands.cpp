@@ -20,35 +20,35 @@ CellPosition EditScreen::cursorCell() const {
   return cursor;
 }
 
-void EditScreen::showImpossible() {
+Task<> EditScreen::showImpossible() {
   graphics.setColour(LightMagenta);
   graphics.drawText(MessageX, MessageY, ImpossibleText);
   // The key that dismisses the message stays in the stream and is handled next.
-  graphics.waitForKey();
+  co_await graphics.waitForKey();
   graphics.putImage(MessageX, MessageY, erase.eraseMessage);
   graphics.setColour(White);
 }
 
-void EditScreen::showMessage(std::string_view text) {
+Task<> EditScreen::showMessage(std::string_view text) {
   graphics.setColour(LightMagenta);
   graphics.drawText(LongMessageX, LongMessageY, text);
-  graphics.waitForKey();
+  co_await graphics.waitForKey();
   graphics.putImage(LongMessageX, LongMessageY, erase.eraseInfoLine);
   graphics.putImage(LongMessageEraseRightX, LongMessageY, erase.eraseInfoLine);
   graphics.setColour(White);
 }
 
-void EditScreen::changeTerrain(std::uint8_t terrainCode) {
+Task<> EditScreen::changeTerrain(std::uint8_t terrainCode) {
   const Change change = document.setTerrain(cursorCell(), terrainCode);
   showChange(change);
-  if (!change.allowed) showImpossible();
+  if (!change.allowed) co_await showImpossible();
 }
 
-void EditScreen::toggleTunnel() {
+Task<> EditScreen::toggleTunnel() {
   if (!mapFlags.showTunnels) views.flipShowTunnels();
   const Change change = document.flipMark(cursorCell(), TunnelMark);
   showChange(change);
-  if (!change.allowed) showImpossible();
+  if (!change.allowed) co_await showImpossible();
 }
 
 void EditScreen::toggleMist() {

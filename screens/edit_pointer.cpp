@@ -51,11 +51,11 @@ bool onTheMap(CellPosition at) {
 
 }  // namespace
 
-void EditScreen::handlePointer(const InputEvent& input) {
+Task<> EditScreen::handlePointer(const InputEvent& input) {
   pointerCell_ = views.smallMapCellAt(input.x, input.y);
   if (input.x >= ScreenWidth && !tools.drag) {
     pointAtPanel(input);
-    return;
+    co_return;
   }
   if (tools.hovering && (input.kind != Kind::Move || tools.drag)) {
     tools.hovering = false;
@@ -63,26 +63,26 @@ void EditScreen::handlePointer(const InputEvent& input) {
   }
   switch (input.kind) {
     case Kind::Press:
-      pressPointer(input);
+      co_await pressPointer(input);
       break;
     case Kind::Move:
       movePointer(input);
       break;
     case Kind::Release:
-      releasePointer(input);
+      co_await releasePointer(input);
       break;
     default:
       break;
   }
 }
 
-void EditScreen::pressPointer(const InputEvent& input) {
-  if (tools.drag) return;
+Task<> EditScreen::pressPointer(const InputEvent& input) {
+  if (tools.drag) co_return;
   const bool shift = input.held(InputEvent::Shift);
   const bool ctrl = input.held(InputEvent::Ctrl);
-  if (input.button == Button::Left && pickFromPanels(input.x, input.y)) return;
+  if (input.button == Button::Left && co_await pickFromPanels(input.x, input.y)) co_return;
   const std::optional<CellPosition> cell = views.smallMapCellAt(input.x, input.y);
-  if (!cell || input.button == Button::None) return;
+  if (!cell || input.button == Button::None) co_return;
   // The modifiers say what a left press does in any mode; without them, the mode does.
   ToolMode mode = activeTool_;
   if (input.button == Button::Left && (ctrl || shift))
@@ -96,8 +96,8 @@ void EditScreen::pressPointer(const InputEvent& input) {
   switch (mode) {
     case ToolMode::TakeDrop:
       moveCursorTo(*cell);
-      editKey(document.hold().holding ? 'D' : 'G');
-      return;
+      co_await editKey(document.hold().holding ? 'D' : 'G');
+      co_return;
     case ToolMode::Select:
     case ToolMode::Copy:
       drag.kind = Drag::Kind::Select;
@@ -107,22 +107,22 @@ void EditScreen::pressPointer(const InputEvent& input) {
       tools.selectionCorner.reset();
       tools.drag = std::move(drag);
       showSelection(CellArea::between(*cell, *cell));
-      return;
+      co_return;
     case ToolMode::Paste:
       moveCursorTo(*cell);
-      pasteClipboard();
+      co_await pasteClipboard();
       document.endStep();
-      return;
+      co_return;
     case ToolMode::PickBrush:
       moveCursorTo(*cell);
-      pickBrushAtCursor();
-      return;
+      co_await pickBrushAtCursor();
+      co_return;
     default:
       break;
   }
   if (!tools.brush.picked() || (mode == ToolMode::ClearMarks && !brushIsMark())) {
     moveCursorTo(*cell);
-    return;
+    co_return;
   }
   showMarksOf(tools.brush);
   if (mode == ToolMode::Fill || mode == ToolMode::ReplaceAll) {
@@ -138,8 +138,8 @@ void EditScreen::pressPointer(const InputEvent& input) {
     showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
-    finishEdit(change.allowed, drag.asked);
-    return;
+    co_await finishEdit(change.allowed, drag.asked);
+    co_return;
   }
   if (mode == ToolMode::Rectangle) {
     drag.kind = Drag::Kind::Rectangle;
@@ -147,7 +147,7 @@ void EditScreen::pressPointer(const InputEvent& input) {
     drag.tool->press(document, *cell);
     drawOutline(drag.area(), RectangleColour);
     tools.drag = std::move(drag);
-    return;
+    co_return;
   }
   drag.kind = Drag::Kind::Stroke;
   drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
@@ -191,20 +191,20 @@ void EditScreen::movePointer(const InputEvent& input) {
   drawOutline(drag.area(), RectangleColour);
 }
 
-void EditScreen::releasePointer(const InputEvent& input) {
-  if (!tools.drag || tools.drag->button != input.button) return;
+Task<> EditScreen::releasePointer(const InputEvent& input) {
+  if (!tools.drag || tools.drag->button != input.button) co_return;
   Drag drag = *std::exchange(tools.drag, std::nullopt);
   switch (drag.kind) {
     case Drag::Kind::Stroke:
       paintAlong(drag, cellAtPixel(input.x, input.y));
-      finishEdit(!drag.refused, drag.asked);
-      return;
+      co_await finishEdit(!drag.refused, drag.asked);
+      co_return;
     case Drag::Kind::Select:
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
       drag.tool->release(document, drag.last);
       showSelection(drag.area());
-      if (drag.copies) copySelection();
-      return;
+      if (drag.copies) co_await copySelection();
+      co_return;
     case Drag::Kind::Rectangle: {
       eraseOutline(drag.area());
       drag.last = nearestOnMap(cellAtPixel(input.x, input.y));
@@ -214,8 +214,8 @@ void EditScreen::releasePointer(const InputEvent& input) {
       const CellArea area = drag.area();
       for (int y = area.top; y <= area.bottom; ++y)
         for (int x = area.left; x <= area.right; ++x) drag.asked.add({x, y});
-      finishEdit(change.allowed, drag.asked);
-      return;
+      co_await finishEdit(change.allowed, drag.asked);
+      co_return;
     }
   }
 }
@@ -242,33 +242,33 @@ void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   if (onTheMap(to)) placeCursor(to);
 }
 
-void EditScreen::finishEdit(bool allowed, const CellMask& asked) {
+Task<> EditScreen::finishEdit(bool allowed, const CellMask& asked) {
   document.endStep();
-  if (!allowed) showRefusal(refusalsOf(document.rules(), asked, tools.brush));
+  if (!allowed) co_await showRefusal(refusalsOf(document.rules(), asked, tools.brush));
 }
 
-bool EditScreen::pickFromPanels(int x, int y) {
+Task<bool> EditScreen::pickFromPanels(int x, int y) {
   if (x >= LegendLeft && x <= LegendRight && y >= LegendTop) {
     const int code = (y - LegendTop) / LegendPitch;
     if (code < TerrainCodes && (y - LegendTop) % LegendPitch < LegendLineHeight) {
       const auto terrain = static_cast<std::uint8_t>(code);
       if (!MapEdits::mayPaintWith(terrain)) {
-        showRefusal(refusalOfBrush(terrain, std::nullopt));
-        return true;
+        co_await showRefusal(refusalOfBrush(terrain, std::nullopt));
+        co_return true;
       }
       const Brush picked = Brush::terrain(terrain);
       setBrush(tools.brush == picked ? Brush{} : picked);
-      return true;
+      co_return true;
     }
   }
-  if (x < HelpLeft || x > HelpRight) return false;
+  if (x < HelpLeft || x > HelpRight) co_return false;
   for (const MarkLine& line : MarkLines)
     if (y >= line.y - 1 && y <= line.y + 8) {
       const Brush picked = Brush::mark(line.mark);
       setBrush(tools.brush == picked ? Brush{} : picked);
-      return true;
+      co_return true;
     }
-  return false;
+  co_return false;
 }
 
 void EditScreen::setBrush(const Brush& brush) {
@@ -308,11 +308,11 @@ void EditScreen::showToolMarks() {
   graphics.setColour(White);
 }
 
-void EditScreen::pickBrushAtCursor() {
+Task<> EditScreen::pickBrushAtCursor() {
   const std::uint8_t terrain = document.cell(cursorCell()) & TerrainMask;
   if (!MapEdits::mayPaintWith(terrain)) {
-    showRefusal(refusalOfBrush(terrain, cursorCell()));
-    return;
+    co_await showRefusal(refusalOfBrush(terrain, cursorCell()));
+    co_return;
   }
   setBrush(Brush::terrain(terrain));
 }
@@ -393,15 +393,15 @@ void EditScreen::markSelectionCorner() {
   showSelection(CellArea::between(*std::exchange(tools.selectionCorner, std::nullopt), at));
 }
 
-void EditScreen::pasteClipboard() {
-  if (tools.clipboard.empty()) return;
+Task<> EditScreen::pasteClipboard() {
+  if (tools.clipboard.empty()) co_return;
   const Change change = document.paste(tools.clipboard, cursorCell());
   showChange(change);
   showSelection(tools.selection);
-  if (change.allowed) return;
+  if (change.allowed) co_return;
   // The cursor and its readout as the paste left them, under the reason.
   showReadout();
-  showRefusal(refusalsOf(document.rules(), tools.clipboard, cursorCell()));
+  co_await showRefusal(refusalsOf(document.rules(), tools.clipboard, cursorCell()));
 }
 
 }  // namespace mapedit

@@ -14,26 +14,26 @@ constexpr int EraseRightX = 637 - 282;
 
 }  // namespace
 
-void EditScreen::showRefusal(const RefusalReport& report) {
+Task<> EditScreen::showRefusal(const RefusalReport& report) {
   if (report.count == 0) {
-    showImpossible();
-    return;
+    co_await showImpossible();
+    co_return;
   }
   const ReasonLines lines = reasonLines(report);
   graphics.setColour(LightMagenta);
   graphics.drawText(LongMessageX, SecondLineY, lines.count);
-  showMessage(lines.why);
+  co_await showMessage(lines.why);
   graphics.putImage(LongMessageX, SecondLineY, erase.eraseInfoLine);
   graphics.putImage(EraseRightX, SecondLineY, erase.eraseInfoLine);
 }
 
-void EditScreen::copySelection() {
+Task<> EditScreen::copySelection() {
   if (!tools.selection) {
-    showMessage("NOTHING SELECTED - V MARKS CORNERS");
-    return;
+    co_await showMessage("NOTHING SELECTED - V MARKS CORNERS");
+    co_return;
   }
   tools.clipboard.copy(document.rules(), *tools.selection);
-  showMessage("COPIED " + std::to_string(tools.selection->width()) + " X " +
+  co_await showMessage("COPIED " + std::to_string(tools.selection->width()) + " X " +
               std::to_string(tools.selection->height()) + " CELLS - CTRL+V PASTES");
 }
 

@@ -13,16 +13,16 @@ constexpr int StartRow = 95;
 
 }  // namespace
 
-void EditScreen::editScreen() {
+Task<> EditScreen::editScreen() {
   if (!document.loaded()) {
     views.drawInfoFrames();
     graphics.setColour(White);
     graphics.drawText(100, 150, " NO DATA !");
     inFront = ScreenInFront::NoData;
     // The next key byte goes back; a file to open or a request to close is the menu's.
-    while (!graphics.peekInput().isRequest())
-      if (graphics.readInput().isKey()) break;
-    return;
+    while (!(co_await graphics.peekInput()).isRequest())
+      if ((co_await graphics.readInput()).isKey()) break;
+    co_return;
   }
   graphics.setBackColour(Black);
   views.drawFullMap();
@@ -37,16 +37,16 @@ void EditScreen::editScreen() {
   showReadout();
   for (;;) {
     inFront = ScreenInFront::EditScreen;
-    const InputEvent input = graphics.readInput();
+    const InputEvent input = co_await graphics.readInput();
     // A drag ends before another file or a close is answered.
     if (input.isRequest()) endDrag();
     if (const auto answer = session.answer(input)) {
-      showAnswer(*answer);
+      co_await showAnswer(*answer);
       showReadout();
       continue;
     }
     if (!input.isKey()) {
-      handlePointer(input);
+      co_await handlePointer(input);
       // A pointer event that drew nothing, as a release without a drag, leaves the readout.
       if (!tools.hovering && readoutShown_ != readoutKey()) showReadout();
       continue;
@@ -61,11 +61,11 @@ void EditScreen::editScreen() {
       continue;
     }
     // A key's pass ends by drawing the readout, so it is not drawn a second time here.
-    if (!editKey(key)) return;
+    if (!co_await editKey(key)) co_return;
   }
 }
 
-bool EditScreen::editKey(std::uint8_t key) {
+Task<bool> EditScreen::editKey(std::uint8_t key) {
   const KeyRow* row = rowOf(ScreenInFront::EditScreen, key);
   std::optional<CellPosition> picked;
   // What redraws the map or the panels draws over the brush's frame and the selection.
@@ -82,7 +82,7 @@ bool EditScreen::editKey(std::uint8_t key) {
         marksCovered = true;
         break;
       case Command::ToggleTunnel:
-        toggleTunnel();
+        co_await toggleTunnel();
         marksCovered = true;
         break;
       case Command::ToggleMist:
@@ -90,29 +90,29 @@ bool EditScreen::editKey(std::uint8_t key) {
         marksCovered = true;
         break;
       case Command::Take:
-        if (!document.hold().holding) takeCell();
+        if (!document.hold().holding) co_await takeCell();
         break;
       case Command::Drop:
-        dropCell();
+        co_await dropCell();
         break;
       case Command::Zoom:
-        picked = zoomIn(true);
+        picked = co_await zoomIn(true);
         marksCovered = true;
         break;
       case Command::Terrain:
-        changeTerrain(row->terrainCode);
+        co_await changeTerrain(row->terrainCode);
         break;
       case Command::Undo:
-        undoEdit();
+        co_await undoEdit();
         break;
       case Command::Redo:
-        redoEdit();
+        co_await redoEdit();
         break;
       case Command::PlayTest:
-        playTestKey();
+        co_await playTestKey();
         break;
       case Command::PickBrush:
-        pickBrushAtCursor();
+        co_await pickBrushAtCursor();
         break;
       case Command::DropBrush:
         setBrush({});
@@ -121,10 +121,10 @@ bool EditScreen::editKey(std::uint8_t key) {
         markSelectionCorner();
         break;
       case Command::Copy:
-        copySelection();
+        co_await copySelection();
         break;
       case Command::Paste:
-        pasteClipboard();
+        co_await pasteClipboard();
         break;
       case Command::Up:
         moveY = -1;
@@ -153,17 +153,17 @@ bool EditScreen::editKey(std::uint8_t key) {
   // Between the two presses of the selection key, the rectangle follows the cursor.
   if (tools.selectionCorner) showSelection(CellArea::between(*tools.selectionCorner, cursor));
   showReadout();
-  return !row || row->command != Command::BackToMenu;
+  co_return !row || row->command != Command::BackToMenu;
 }
 
-void EditScreen::showAnswer(const Session::Answer& answer) {
+Task<> EditScreen::showAnswer(const Session::Answer& answer) {
   if (answer.loaded) {
     graphics.clearScreen();
     views.drawFullMap();
     views.drawInfoFrames();
     showToolMarks();
   }
-  if (!answer.message.empty()) showMessage(answer.message);
+  if (!answer.message.empty()) co_await showMessage(answer.message);
 }
 
 void EditScreen::moveCursorTo(const CellPosition& cell) {
@@ -172,11 +172,11 @@ void EditScreen::moveCursorTo(const CellPosition& cell) {
   showReadout();
 }
 
-std::optional<CellPosition> EditScreen::zoomIn(bool pickCells) {
-  const std::optional<CellPosition> picked = zoomView.run(pickCells);
+Task<std::optional<CellPosition>> EditScreen::zoomIn(bool pickCells) {
+  const std::optional<CellPosition> picked = co_await zoomView.run(pickCells);
   views.drawFullMap();
   views.drawInfoFrames();
-  return picked;
+  co_return picked;
 }
 
 void EditScreen::redrawCursorCell() {

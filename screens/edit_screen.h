@@ -47,14 +47,14 @@ class EditScreen {
   EraseImages& erase;
   const SpriteSet& sprites = views.sprites;
 
-  void editScreen();
+  Task<> editScreen();
   void clampCursor();
 
   // Ctrl+Z and Ctrl+Y: take back the last change of the block, or make it again.
   static constexpr std::uint8_t UndoKey = keyOf(ScreenInFront::EditScreen, Command::Undo);
   static constexpr std::uint8_t RedoKey = keyOf(ScreenInFront::EditScreen, Command::Redo);
-  void undoEdit();
-  void redoEdit();
+  Task<> undoEdit();
+  Task<> redoEdit();
 
   // Keys of the painting tools, bytes the edit screen gave no meaning before.
   static constexpr std::uint8_t PickBrushKey = keyOf(ScreenInFront::EditScreen, Command::PickBrush);
@@ -69,16 +69,16 @@ class EditScreen {
   void showReadoutOf(CellPosition at);
 
   // Terrain, tunnel and mist edits.
-  void showImpossible();
+  Task<> showImpossible();
   // A line in the message area under the info frames, until the next input.
-  void showMessage(std::string_view text);
-  void changeTerrain(std::uint8_t terrainCode);
-  void toggleTunnel();
+  Task<> showMessage(std::string_view text);
+  Task<> changeTerrain(std::uint8_t terrainCode);
+  Task<> toggleTunnel();
   void toggleMist();
 
   // Taking and dropping cells.
-  void takeCell();
-  void dropCell();
+  Task<> takeCell();
+  Task<> dropCell();
 
   // The tool a plain left press on the map uses, as a panel chose it.
   ToolMode activeTool() const { return activeTool_; }
@@ -88,30 +88,30 @@ class EditScreen {
 
   // The play-test: the block in an emulator, its outcome in the message area until a key.
   static constexpr std::uint8_t PlayTestKey = keyOf(ScreenInFront::EditScreen, Command::PlayTest);
-  void playTestKey();
+  Task<> playTestKey();
 
  protected:
   CellPosition cursorCell() const;
 
   // One pass of the edit loop for a key byte, upper case; false for the ESC that leaves.
-  bool editKey(std::uint8_t key);
+  Task<bool> editKey(std::uint8_t key);
   // A click on the small map, or a cell picked in the zoom view: the cursor goes there as the
   // arrow keys would take it.
   void moveCursorTo(const CellPosition& cell);
-  void handlePointer(const InputEvent& input);
+  Task<> handlePointer(const InputEvent& input);
   // A press on the tool panel beside the screen chooses a tool; a drag goes on as off the map.
   void pointAtPanel(const InputEvent& input);
-  void pressPointer(const InputEvent& input);
+  Task<> pressPointer(const InputEvent& input);
   void movePointer(const InputEvent& input);
-  void releasePointer(const InputEvent& input);
+  Task<> releasePointer(const InputEvent& input);
   // A press on a line of the legend or of the help panel picks a brush; false elsewhere.
-  bool pickFromPanels(int x, int y);
+  Task<bool> pickFromPanels(int x, int y);
   void setBrush(const Brush& brush);
   // The frame around a brush's line of the legend or the help panel.
   static Rect brushFrame(const Brush& brush);
   // The brush's frame and the selection's outline, over what was drawn without them.
   void showToolMarks();
-  void pickBrushAtCursor();
+  Task<> pickBrushAtCursor();
   // The cursor moves to a cell without a readout; the edit loop shows it.
   void placeCursor(CellPosition at);
   // The cursor's cell drawn again, without the marker.
@@ -123,24 +123,24 @@ class EditScreen {
   void eraseOutline(const CellArea& area);
   void showSelection(const std::optional<CellArea>& selection);
   void markSelectionCorner();
-  void copySelection();
+  Task<> copySelection();
   bool brushIsMark() const { return tools.brush.kind == Brush::Kind::Mark; }
-  void pasteClipboard();
+  Task<> pasteClipboard();
   // A key ends a drag where the pointer last was: a stroke is kept as one step, a rectangle
   // not yet let go is dropped, so that the key's own edit is a step of its own.
   void endDrag();
   // Ends an edit of many cells: one undo step, and the refusal of the cells asked shown once.
-  void finishEdit(bool allowed, const CellMask& asked);
+  Task<> finishEdit(bool allowed, const CellMask& asked);
   // Why the rules refused a tool's edit, and where, in the message area until the next input.
-  void showRefusal(const RefusalReport& report);
+  Task<> showRefusal(const RefusalReport& report);
   // Shows the marks a mark brush paints, as "W" and "O" do.
   void showMarksOf(const Brush& brush);
   // Redraws what an edit, an undo or a redo changed on the map.
   void showChange(const Change& change);
   // The same for a load step: the document comes back, and the whole screen is drawn anew.
-  void takeLoad(bool redo);
+  Task<> takeLoad(bool redo);
   // Shows what the session answered to a file to open or a request to close.
-  void showAnswer(const Session::Answer& answer);
+  Task<> showAnswer(const Session::Answer& answer);
 
   // What the readout is drawn from, and the screen's draw count: while they stay as the
   // readout last left them, drawing it again would change no pixel.
@@ -172,7 +172,7 @@ class EditScreen {
   // The brush, the drag, the selection and the clipboard.
   PaintTools tools;
   // The zoom view over the small map: when it ends, the small map and the frames come back.
-  std::optional<CellPosition> zoomIn(bool pickCells = false);
+  Task<std::optional<CellPosition>> zoomIn(bool pickCells = false);
   // The band view of the map, which "Z" opens here and in the main menu.
   ZoomView& zoomView;
   // The emulators started on private copies of the block.

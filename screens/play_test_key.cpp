@@ -38,7 +38,7 @@ std::vector<std::string> messageLines(std::string_view message) {
 
 }  // namespace
 
-void EditScreen::playTestKey() {
+Task<> EditScreen::playTestKey() {
   const std::string message = playTest.start(document.block, document.snapshots);
   const Image under =
       graphics.captureImage(MessageLeft - 4, AreaTop, MessageRight, graphics.maxY());
@@ -50,7 +50,7 @@ void EditScreen::playTestKey() {
     y += MessagePitch + (y == MessageTop ? 10 : 0);
   }
   // The key that dismisses the message stays in the stream and is handled next.
-  graphics.waitForKey();
+  co_await graphics.waitForKey();
   graphics.putImage(MessageLeft - 4, AreaTop, under);
   graphics.setColour(White);
 }

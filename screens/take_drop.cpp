@@ -13,10 +13,10 @@ constexpr int TakenEraseX = 365;
 
 }  // namespace
 
-void EditScreen::takeCell() {
+Task<> EditScreen::takeCell() {
   if (!document.take(cursorCell())) {
-    showImpossible();
-    return;
+    co_await showImpossible();
+    co_return;
   }
   if (mapFlags.showTunnels) views.flipShowTunnels();
   if (mapFlags.showMist) views.flipShowMist();
@@ -24,12 +24,12 @@ void EditScreen::takeCell() {
   graphics.drawText(LineX, PlaceLineY, readout.takenLine());
 }
 
-void EditScreen::dropCell() {
+Task<> EditScreen::dropCell() {
   const std::string line = document.hold().holding ? readout.takenLine() : std::string();
   const Change change = document.drop(cursorCell());
   if (!change.allowed) {
-    showImpossible();
-    return;
+    co_await showImpossible();
+    co_return;
   }
   showChange(change);
   graphics.putImage(LineX, PlaceLineY, erase.eraseInfoLine);

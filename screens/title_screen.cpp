@@ -106,42 +106,42 @@ static_assert(titleShowsVersion(), "the title screen's VERSION line differs from
 
 }  // namespace
 
-Command TitleScreen::nextCommand() {
+Task<Command> TitleScreen::nextCommand() {
   for (;;) {
     draw();
     inFront_ = ScreenInFront::MainMenu;
-    const InputEvent input = readMenuInput();
+    const InputEvent input = co_await readMenuInput();
     const std::optional<Command> command =
         input.isKey() ? commandOf(ScreenInFront::MainMenu, input.byte) : std::nullopt;
     graphics_.clearScreen();
     if (const auto answer = session_.answer(input)) {
-      if (!answer->message.empty()) showMessage(answer->message);
+      if (!answer->message.empty()) co_await showMessage(answer->message);
       continue;
     }
-    if (command) return *command;
+    if (command) co_return *command;
   }
 }
 
-std::uint8_t TitleScreen::readMenuKey() {
+Task<std::uint8_t> TitleScreen::readMenuKey() {
   for (;;) {
-    const InputEvent input = readMenuInput();
-    if (input.isKey()) return input.byte;
+    const InputEvent input = co_await readMenuInput();
+    if (input.isKey()) co_return input.byte;
   }
 }
 
-InputEvent TitleScreen::readMenuInput() {
+Task<InputEvent> TitleScreen::readMenuInput() {
   for (;;) {
-    const InputEvent input = graphics_.readInput();
-    if (input.isKey() || input.isRequest()) return input;
+    const InputEvent input = co_await graphics_.readInput();
+    if (input.isKey() || input.isRequest()) co_return input;
     if (!input.isPress(InputEvent::Button::Left)) continue;
     if (input.x < MenuLineLeft || input.x >= MenuLineRight) continue;
     for (const MenuLine& line : MenuLines)
       if (input.y >= line.y - MenuLineAbove && input.y < line.y - MenuLineAbove + MenuLinePitch)
-        return InputEvent::key(line.key);
+        co_return InputEvent::key(line.key);
   }
 }
 
-void TitleScreen::showMessage(std::string_view message) {
+Task<> TitleScreen::showMessage(std::string_view message) {
   draw();
   graphics_.setColour(LightRed);
   for (const int y : MenuMessageRows) {
@@ -153,7 +153,7 @@ void TitleScreen::showMessage(std::string_view message) {
     graphics_.drawText((graphics_.maxX() + 1 - static_cast<int>(line.size()) * 8) / 2, y, line);
   }
   graphics_.setColour(White);
-  graphics_.waitForKey();
+  co_await graphics_.waitForKey();
 }
 
 void TitleScreen::draw() {

@@ -26,14 +26,14 @@ class TitleScreen {
 
   // The menu's next command: the title is drawn, and cleared once the choice is read. A file to
   // open or a request to close is answered here, and the menu comes back.
-  Command nextCommand();
+  Task<Command> nextCommand();
   void draw();
   // The next key byte of the main menu; a click on a menu line gives its key.
-  std::uint8_t readMenuKey();
+  Task<std::uint8_t> readMenuKey();
   // The same, and also a file to open or a request to close.
-  InputEvent readMenuInput();
+  Task<InputEvent> readMenuInput();
   // A line on the title screen under the menu until the next key, which is then read as usual.
-  void showMessage(std::string_view message);
+  Task<> showMessage(std::string_view message);
 
   // The title names the files given (on the command line, by a chooser) instead of D1.SNA and
   // D2.SNA: the window's choice; scripts keep the original's lines.

@@ -3,34 +3,34 @@
 
 namespace mapedit {
 
-void EditScreen::undoEdit() {
+Task<> EditScreen::undoEdit() {
   if (document.history().undoLoad()) {
-    takeLoad(false);
-    return;
+    co_await takeLoad(false);
+    co_return;
   }
   const Change change = document.undo();
-  if (!change.allowed) showImpossible();
+  if (!change.allowed) co_await showImpossible();
   showChange(change);
 }
 
-void EditScreen::redoEdit() {
+Task<> EditScreen::redoEdit() {
   if (document.history().redoLoad()) {
-    takeLoad(true);
-    return;
+    co_await takeLoad(true);
+    co_return;
   }
   const Change change = document.redo();
-  if (!change.allowed) showImpossible();
+  if (!change.allowed) co_await showImpossible();
   showChange(change);
 }
 
-void EditScreen::takeLoad(bool redo) {
+Task<> EditScreen::takeLoad(bool redo) {
   // The whole block changes, the held cell with it.
   if (document.hold().holding) {
-    showImpossible();
-    return;
+    co_await showImpossible();
+    co_return;
   }
   session.takeLoad(redo);
-  showAnswer({true, {}});
+  co_await showAnswer({true, {}});
 }
 
 }  // namespace mapedit

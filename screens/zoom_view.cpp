@@ -21,22 +21,22 @@ static_assert(LargeCell * MapColumns == ScreenWidth && LargeCell * ZoomRows == S
 
 }  // namespace
 
-std::uint8_t ZoomView::readKey(bool pickCells, std::optional<CellPosition>& picked) {
+Task<std::uint8_t> ZoomView::readKey(bool pickCells, std::optional<CellPosition>& picked) {
   for (;;) {
     // A file to open or a request to close leaves the view for the screen behind it.
-    if (graphics_.peekInput().isRequest()) return EscKey;
-    const InputEvent input = graphics_.readInput();
+    if ((co_await graphics_.peekInput()).isRequest()) co_return EscKey;
+    const InputEvent input = co_await graphics_.readInput();
     switch (input.kind) {
       case InputEvent::Kind::Key:
-        return input.byte;
+        co_return input.byte;
       case InputEvent::Kind::WheelUp:
-        return UpKey;
+        co_return UpKey;
       case InputEvent::Kind::WheelDown:
-        return DownKey;
+        co_return DownKey;
       case InputEvent::Kind::Press:
         if (!pickCells || input.button != InputEvent::Button::Left) break;
         picked = CellPosition{input.x / LargeCell + 1, state.firstRow + input.y / LargeCell};
-        return EscKey;
+        co_return EscKey;
       case InputEvent::Kind::Move:
       case InputEvent::Kind::Release:
       case InputEvent::Kind::OpenFile:
@@ -46,7 +46,7 @@ std::uint8_t ZoomView::readKey(bool pickCells, std::optional<CellPosition>& pick
   }
 }
 
-std::optional<CellPosition> ZoomView::run(bool pickCells) {
+Task<std::optional<CellPosition>> ZoomView::run(bool pickCells) {
   std::optional<CellPosition> picked;
   graphics_.setBackColour(Black);
   state.active = true;
@@ -62,12 +62,12 @@ std::optional<CellPosition> ZoomView::run(bool pickCells) {
       showBand();
     }
     inFront_ = ScreenInFront::ZoomView;
-    state.key = readKey(pickCells, picked);
+    state.key = co_await readKey(pickCells, picked);
     command = commandOf(ScreenInFront::ZoomView, state.key);
   }
   graphics_.clearScreen();
   state.active = false;
-  return picked;
+  co_return picked;
 }
 
 void ZoomView::showBand() {

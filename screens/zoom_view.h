@@ -32,7 +32,7 @@ class ZoomView {
 
   // Shows the view until ESC and leaves the screen clear. A left click on a cell of the band
   // leaves it too when `pickCells` is set; the cell is returned, 1-based.
-  std::optional<CellPosition> run(bool pickCells = false);
+  Task<std::optional<CellPosition>> run(bool pickCells = false);
   // Draws the band `state.band` names.
   void showBand();
 
@@ -40,7 +40,7 @@ class ZoomView {
 
  private:
   // The next key byte: the wheel gives Up and Down, and a picked cell ESC.
-  std::uint8_t readKey(bool pickCells, std::optional<CellPosition>& picked);
+  Task<std::uint8_t> readKey(bool pickCells, std::optional<CellPosition>& picked);
 
   Graphics& graphics_;
   const MapRenderer& renderer_;

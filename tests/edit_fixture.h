@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 #include "gamedata/tables.h"
 #include "tests/support/test_editor.h"
@@ -37,7 +38,7 @@ struct EditFixture : TestEditor {
   void edit(std::string_view moreKeys) {
     keys.add(moreKeys);
     try {
-      editor->edit.editScreen();
+      runBlocking(editor->graphics, editor->edit.editScreen());
     } catch (const ProgramEnd&) {
     }
   }

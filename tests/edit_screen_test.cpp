@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/run_blocking.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -46,7 +47,7 @@ TEST(EditScreen, WithoutDataOnlyTheMessageAndOneByte) {
   EditFixture t;
   t.document.setLoaded(false);
   t.keys.add(Up);
-  t->editScreen();
+  runBlocking(t->graphics, t->editScreen());
   EXPECT_EQ(t.keys.remaining(), 1u) << "the scan code is left for the menu";
   EXPECT_TRUE(testing::showsText(t, 100, 150, 80, " NO DATA !"));
   EXPECT_TRUE(t.shows(327, 0, t->views.panelImage));

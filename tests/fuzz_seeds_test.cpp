@@ -59,6 +59,7 @@ TEST(FuzzSeeds, ChecksReportWhatAFaultyEditorWouldDo) {
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = FortressCode; }, "stronghold"},
       {5, [](Editor& e, auto&) { e.document.grid.cell(6, 95) = 0x30; }, "more than one part"},
       {5, [](Editor& e, auto&) { e.edit.zoomView.state.active = true; }, "zoomActive"},
+      {4, [](Editor& e, auto&) { e.inFront = ScreenInFront::MainMenu; }, "another screen"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][5] ^= 1; }, "differs from d1.sna"},
       {6, [](Editor&, auto& files) { files.files["d1.sna"][40000] ^= 1; }, "differs from d1.sna"},
   };

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gamedata/program_end.h"
 #include "tests/support/test_editor.h"
 
 namespace mapedit {
@@ -271,16 +272,42 @@ TEST_F(GraphicsTest, PagesAreSeparate) {
   EXPECT_EQ(g.colour(), White) << "putPixel leaves the colour";
 }
 
-TEST_F(GraphicsTest, KeyPressedDoesNotConsumeAndWaitLeavesTheKey) {
-  EXPECT_FALSE(g.keyPressed());
-  keys.add(std::string_view("\0M", 2));
-  EXPECT_TRUE(g.keyPressed());
-  EXPECT_TRUE(g.keyPressed());
-  g.waitForKey();
-  EXPECT_EQ(g.readKey(), 0);
-  EXPECT_TRUE(g.keyPressed());
-  EXPECT_EQ(Graphics::toUpper(g.readKey()), 77);
-  EXPECT_FALSE(g.keyPressed());
+// The host gets control back at every wait and resumes the chain with each event: a message's
+// wait passes moves over and leaves the key for the read after it, and the end of the input
+// ends the wait it comes to.
+TEST_F(GraphicsTest, WaitsHandControlToTheHostUntilItDeliversAnEvent) {
+  std::vector<int> read;
+  const auto chain = [&]() -> Task<> {
+    co_await g.waitForKey();
+    read.push_back(co_await g.readKey());
+    const InputEvent next = co_await g.readInput();
+    read.push_back(next.kind == InputEvent::Kind::Move ? -1 : next.byte);
+    read.push_back(co_await g.readKey());
+  };
+  Task<> task = chain();
+  task.start();
+  EXPECT_TRUE(g.waiting());
+  g.deliver(InputEvent::pointer(InputEvent::Kind::Move, 1, 2));
+  g.deliver(InputEvent::release(InputEvent::Button::Left, 1, 2));
+  EXPECT_TRUE(g.waiting());
+  EXPECT_TRUE(read.empty());
+  g.deliver(InputEvent::key('m'));
+  EXPECT_EQ(read, std::vector<int>{'m'});
+  g.deliver(InputEvent::pointer(InputEvent::Kind::Move, 3, 4));
+  EXPECT_EQ(read, (std::vector<int>{'m', -1}));
+  g.deliver(InputEvent::press(InputEvent::Button::Left, 3, 4));
+  EXPECT_TRUE(g.waiting()) << "a key read passes a press over";
+  g.endInput();
+  EXPECT_FALSE(g.waiting());
+  ASSERT_TRUE(task.done());
+  EXPECT_THROW(task.result(), ProgramEnd);
+  EXPECT_EQ(read.size(), 2u);
+
+  Task<> after = chain();
+  after.start();
+  EXPECT_TRUE(g.waiting()) << "input may come again after an end";
+  g.deliver(InputEvent::key('x'));
+  EXPECT_EQ(read, (std::vector<int>{'m', -1, 'x'}));
 }
 
 TEST(ToUpper, FoldsOnlyLowerCaseLetters) {

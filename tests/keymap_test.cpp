@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "gamedata/tables.h"
 #include "tests/edit_fixture.h"
 
@@ -111,9 +112,11 @@ TEST(Keymap, NamesEveryByteTheScreensActOn) {
   // A change to undo, a selection copied, and the cursor moved on.
   const std::string edits = "UV" + std::string(testing::Right) + "V\x03";
   const std::vector<Run> runs = {
-      {Screen::MainMenu, [](EditFixture& t) { (*t).mainMenu(); }, ""},
-      {Screen::EditScreen, [](EditFixture& t) { t->editScreen(); }, edits},
-      {Screen::ZoomView, [](EditFixture& t) { t->zoomView.run(true); }, ""},
+      {Screen::MainMenu, [](EditFixture& t) { runBlocking((*t).graphics, (*t).mainMenu()); }, ""},
+      {Screen::EditScreen, [](EditFixture& t) { runBlocking(t->graphics, t->editScreen()); },
+       edits},
+      {Screen::ZoomView, [](EditFixture& t) { runBlocking(t->graphics, t->zoomView.run(true)); },
+       ""},
   };
   for (const Run& r : runs) {
     const Outcome nothing = runOn(r.run, r.keys, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <random>
 
+#include "display/run_blocking.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -151,7 +152,7 @@ struct Zoom : EditFixture {
     for (int r = 1; r <= MapRows; ++r) cell(1, r) = static_cast<std::uint8_t>(r % 16);
     keys.add(zoomKeys);
     try {
-      editor->edit.zoomIn();
+      runBlocking(editor->graphics, editor->edit.zoomIn());
     } catch (const ProgramEnd&) {
     }
   }
@@ -196,7 +197,7 @@ TEST(ZoomView, OtherKeysCauseNoRedraw) {
   editor.startUp();
   editor.document.setLoaded(true);
   try {
-    editor.edit.zoomIn();
+    runBlocking(editor.graphics, editor.edit.zoomIn());
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.drawn.size(), keys.size() + 1);

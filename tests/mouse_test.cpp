@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -65,7 +66,7 @@ struct MouseFixture : EditFixture {
     }
   }
   void edit(const std::vector<Input>& script) {
-    run(script, [](Editor& e) { e.edit.editScreen(); });
+    run(script, [](Editor& e) { runBlocking(e.graphics, e.edit.editScreen()); });
   }
 };
 
@@ -129,7 +130,7 @@ TEST(Mouse, InTheEditScreenActsAsTheKeysWould) {
 TEST(Mouse, AClickInTheZoomViewOfTheMainMenuDoesNothing) {
   MouseFixture t;
   t.run({event(Act::LeftClick, 105, 203), event(Act::WheelUp, 0, 0)},
-        [](Editor& e) { e.edit.zoomIn(); });
+        [](Editor& e) { runBlocking(e.graphics, e.edit.zoomIn()); });
   EXPECT_TRUE(t->zoomView.state.active) << "still in the zoom view when the input ran out";
   EXPECT_EQ(t->zoomView.state.firstRow, 33) << "the wheel went up from the last band";
 }
@@ -147,11 +148,13 @@ TEST(Mouse, AClickOnAMenuLineActsAsItsKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     MouseFixture t;
-    t.run({event(Act::RightClick, c.x, c.y), keys("\x01")},
-          [](Editor& e) { EXPECT_EQ(e.title.readMenuKey(), 1) << "a right click is no choice"; });
+    t.run({event(Act::RightClick, c.x, c.y), keys("\x01")}, [](Editor& e) {
+      EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), 1) << "a right click is no choice";
+    });
     MouseFixture u;
-    u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")},
-          [&](Editor& e) { EXPECT_EQ(e.title.readMenuKey(), c.key ? c.key : 1); });
+    u.run({event(Act::LeftClick, c.x, c.y), keys("\x01")}, [&](Editor& e) {
+      EXPECT_EQ(runBlocking(e.graphics, e.title.readMenuKey()), c.key ? c.key : 1);
+    });
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "editor/tools/flood.h"
 #include "tests/edit_fixture.h"
 
@@ -378,7 +379,7 @@ TEST(Paint, EscTakesTheSelectionAwayBeforeItLeaves) {
   bool left = false;
   t.keys.add("\x1b");
   try {
-    t->editScreen();
+    runBlocking(t->graphics, t->editScreen());
     left = true;
   } catch (const ProgramEnd&) {
   }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/config.h"
+#include "display/run_blocking.h"
 #include "editor/command_words.h"
 #include "editor/play_test.h"
 #include "hosts/support/child_processes.h"
@@ -408,7 +409,7 @@ TEST(PlayTestKey, ShowsItsMessageUntilTheNextKey) {
   testing::EditFixture menu;
   menu.keys.add("X");
   try {
-    (*menu).mainMenu();
+    runBlocking((*menu).graphics, (*menu).mainMenu());
   } catch (const ProgramEnd&) {
   }
   EXPECT_GT(menu.count(LightRed, 0, 278, 639, 296), 0);

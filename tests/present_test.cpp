@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "hosts/support/present.h"
 #include "tests/edit_fixture.h"
 
@@ -166,7 +167,7 @@ TEST(PresentTest, AKeyPressCostsWhatItChanged) {
     editor.document.characters.posY(c) = testing::OffMap;
   }
   try {
-    editor.edit.editScreen();
+    runBlocking(editor.graphics, editor.edit.editScreen());
   } catch (const ProgramEnd&) {
   }
   ASSERT_EQ(framed.frames.size(), 7u);
@@ -272,7 +273,7 @@ TEST(PresentTest, WhatAWindowShowsIsAlwaysPageZero) {
     for (int x = 1; x <= MapColumns; ++x)
       editor.document.grid.cell(x, y) = static_cast<std::uint8_t>(random());
   try {
-    for (;;) editor.edit.editScreen();
+    for (;;) runBlocking(editor.graphics, editor.edit.editScreen());
   } catch (const ProgramEnd&) {
   }
   EXPECT_GT(window.frames, 1000);

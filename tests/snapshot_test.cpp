@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "gamedata/file_layer.h"
 #include "gamedata/game_model.h"
 #include "gamedata/program_end.h"
@@ -366,14 +367,14 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutputAndTheMenuComes
   t->document.snapshots.notices = &errors;
   t.keys.add("L");
   try {
-    (*t).mainMenu();
+    runBlocking((*t).graphics, (*t).mainMenu());
   } catch (const ProgramEnd&) {
   }
   ASSERT_TRUE(t->document.loaded());
   fs::remove("d1.sna");
   // Any key takes the report away; the menu then quits on "Q".
   t.keys.add("S Q");
-  (*t).mainMenu();
+  runBlocking((*t).graphics, (*t).mainMenu());
   EXPECT_EQ(errors.str(), "Runtime error 2 at open d1.sna.\n");
   EXPECT_EQ(t.keys.remaining(), 0u);
   EXPECT_EQ(readFile("d2.sna"), olderOutput);
@@ -381,7 +382,7 @@ TEST_F(SnapshotTest, InputRemovedAfterTheLoadLeavesTheOlderOutputAndTheMenuComes
 
   writeFile("d1.sna", input);
   t.keys.add("SQ");
-  (*t).mainMenu();
+  runBlocking((*t).graphics, (*t).mainMenu());
   EXPECT_EQ(readFile("d2.sna"), input);
 }
 
@@ -748,7 +749,8 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
     // "O" flips the mist mark under the cursor, which is always allowed.
     t.keys.add("LEO\x1bS");
     c.cause(files);
-    EXPECT_THROW((*t).mainMenu(), ProgramEnd) << "the run ends only when the keys do";
+    EXPECT_THROW(runBlocking((*t).graphics, (*t).mainMenu()), ProgramEnd)
+        << "the run ends only when the keys do";
     c.mend(files);
     EXPECT_EQ(errors.str(), std::string(c.report) + "\n");
     // The report's line, and nothing else, on the screen.
@@ -763,11 +765,11 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheSessionUntilTheCauseIsMended) {
 
     // A key takes the report away, then the edits are saved; undone, they are saved undone.
     t.keys.add(" SQ");
-    (*t).mainMenu();
+    runBlocking((*t).graphics, (*t).mainMenu());
     const Bytes saved = readFile(path("d2.sna"));
     EXPECT_EQ(differences(input, saved).size(), 1u);
     t.keys.add("E\x1a\x1bSQ");
-    (*t).mainMenu();
+    runBlocking((*t).graphics, (*t).mainMenu());
     EXPECT_EQ(readFile(path("d2.sna")), input) << "the history is gone";
     fs::remove(path("d2.sna"));
   }

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "display/run_blocking.h"
 #include "tests/edit_fixture.h"
 
 namespace mapedit {
@@ -255,7 +256,7 @@ TEST(TakeAndDrop, HoldingSurvivesLeavingTheScreenAndTheZoomView) {
       "eGZ\x1b" +
       std::string(testing::Down) + "D\x1b");
   try {
-    (*t).mainMenu();
+    runBlocking((*t).graphics, (*t).mainMenu());
   } catch (const ProgramEnd&) {
   }
   EXPECT_EQ(t.keys.remaining(), 0u);

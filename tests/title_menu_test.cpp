@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "display/run_blocking.h"
 #include "gamedata/program_end.h"
 #include "tests/support/test_editor.h"
 
@@ -84,7 +85,7 @@ TEST(MainMenu, QuitKeys) {
     (*t).startUp();
     bool returned = true;
     try {
-      (*t).mainMenu();
+      runBlocking((*t).graphics, (*t).mainMenu());
     } catch (const ProgramEnd&) {
       returned = false;
     }
@@ -129,6 +130,42 @@ TEST(Headless, QuitRunWritesTheScreenshot) {
 
   EXPECT_EQ(testing::runHeadless(folder, "q").exitCode, 0);
   std::filesystem::remove_all(folder);
+}
+
+// The host drives: each handle() returns once the editor waits again, with the screen it waits
+// on drawn, and the run ends on "Q" with nothing left waiting.
+TEST(MainMenu, HandleReturnsAtEachWaitWithItsScreenDrawn) {
+  TestEditor t;
+  Editor& e = *t;
+  const auto whiteInNoData = [&] {
+    int white = 0;
+    for (int y = 150; y < 158; ++y)
+      for (int x = 100; x < 180; ++x) white += t.pixel(x, y) == White;
+    return white;
+  };
+  e.start(std::cerr);
+  ASSERT_FALSE(e.finished());
+  EXPECT_EQ(e.inFront, ScreenInFront::MainMenu);
+  EXPECT_EQ(t.pixel(230, 112), Yellow) << "the menu's heading";
+  e.handle(InputEvent::key('e'));
+  EXPECT_EQ(e.inFront, ScreenInFront::NoData);
+  EXPECT_GT(whiteInNoData(), 40);
+  e.handle(InputEvent::pointer(InputEvent::Kind::Move, 5, 5));
+  EXPECT_EQ(e.inFront, ScreenInFront::NoData) << "a move is no byte";
+  e.handle(InputEvent::key('x'));
+  EXPECT_EQ(e.inFront, ScreenInFront::MainMenu);
+  EXPECT_EQ(whiteInNoData(), 0);
+  e.handle(InputEvent::key('q'));
+  ASSERT_TRUE(e.finished());
+  EXPECT_FALSE(e.graphics.waiting());
+  EXPECT_EQ(e.exitCode(), 0);
+
+  // The end of the input ends the run as the end of a key file does.
+  TestEditor ended;
+  (*ended).start(std::cerr);
+  (*ended).endInput();
+  ASSERT_TRUE((*ended).finished());
+  EXPECT_EQ((*ended).exitCode(), 0);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ def main(index, script_dir, favicon, licence, notices, demo, output):
     html = with_style_inside(html, page_dir)
     html = with_licences_inside(html, licence, notices)
     html = re.sub(r'<link rel="(manifest|apple-touch-icon)" href="[^"]+">\n', "", html)
-    # The program goes in where the page would fetch it: the one built to unwind its stack,
-    # which every browser runs.
+    # The program goes in where the page would fetch it, its WebAssembly inside.
     program = "<script>\n" + source("mapedit.js").replace("</script", "<\\/script") + "\n</script>\n"
     html, count = re.subn(r'<!-- The program is fetched.*?</script>\n', lambda m: program, html,
                           flags=re.S)

@@ -16,14 +16,6 @@ namespace {
 
 // The page's host object (mapedit-host.js) is the module's `mapeditHost`.
 EM_JS(int, takePageEvent, (), { return Module.mapeditHost.takeEvent(); });
-// Sleeps until the page wakes the program with its next event. Built for the browser's stack
-// switching, the page puts its own wait in place of this one as it starts the program.
-#ifdef MAPEDIT_WEB_STACK_SWITCHING
-EM_JS(int, awaitPageEvent, (), { throw new Error('this browser cannot run this build'); });
-#else
-EM_JS(int, awaitPageEvent, (),
-      { return Asyncify.handleSleep(function(wake) { Module.mapeditHost.sleep(wake); }); });
-#endif
 EM_JS(char*, takeChosenName, (), {
   const name = Module.mapeditHost.takeChosenName();
   const size = lengthBytesUTF8(name) + 1;
@@ -48,15 +40,6 @@ SnapshotNames startingNames(const std::string& input) {
 void WebKeys::namesChanged(const SnapshotNames& names) {
   announceNames(names.input.c_str(), names.output.c_str());
   if (watch) watch->taken(names.input);
-}
-
-bool WebKeys::waitForInput(const Screen& screen) {
-  for (;;) {
-    if (inputWaiting()) return true;
-    present(screen);
-    if (watch) watch->waiting();
-    handle(awaitPageEvent());
-  }
 }
 
 bool WebKeys::inputWaiting() {

@@ -118,8 +118,8 @@ function unfilter(filter, row, previous) {
 
 // The site, served from 127.0.0.1 on a free port: at the root, or as a copy in each of
 // `folders` ('one/'). `types` gives other types by file ending; `edit(folder, name, bytes)`, where
-// given, gives the bytes to send of a file.
-export async function serveSite({ types: retyped = {}, folders = [''], edit } = {}) {
+// given, gives the bytes to send of a file; `headers` go with every file.
+export async function serveSite({ types: retyped = {}, folders = [''], edit, headers = {} } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
     '.txt': 'text/plain; charset=utf-8', ...retyped };
@@ -132,7 +132,7 @@ export async function serveSite({ types: retyped = {}, folders = [''], edit } = 
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...headers });
     if (edit) response.end(edit(folder, name, readFileSync(file)));
     else createReadStream(file).pipe(response);
   });
@@ -211,7 +211,7 @@ export async function settled(page) {
   await page.waitForFunction(() => {
     const host = window.mapeditHost;
     if (document.documentElement.classList.contains('starting')) return false;
-    return !host.running || (host.waiter !== null && host.queue.length === 0);
+    return !host.running || (!host.waking && host.queue.length === 0);
   });
 }
 

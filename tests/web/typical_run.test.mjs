@@ -2,14 +2,14 @@
 // The page against mapedit-headless: the same keys save the same bytes and show the same
 // screen, served from 127.0.0.1 and as the single file opened from disk.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
   Esc, Right, Up, canvasIndices, choose, demoSnapshot, launchBrowser, openPage, root,
-  runHeadless, screenDifference, serveSite, singleFile, tempFolder, type, waitForFile,
+  runHeadless, screenDifference, serveSite, singleFile, site, tempFolder, type, waitForFile,
 } from './support.mjs';
 
 // Onto a stronghold of the demo map, take it, two cells right and up, drop it.
@@ -28,15 +28,18 @@ after(async () => {
   await server?.close();
 });
 
-// The build the page runs: the one for the browser's stack switching, or the one that unwinds
-// its stack (ASYNCIFY) where the browser cannot suspend WebAssembly and in the single file.
-// With `fromDemo`, the snapshot is the one "Try the demo" gives.
-async function typicalRun(url, name, { build, prepare, fromDemo } = {}) {
+// The browser's stack switching is taken away: the page never needs it. With `fromDemo`, the
+// snapshot is the one "Try the demo" gives.
+const withoutStackSwitching = () => {
+  delete WebAssembly.Suspending;
+  delete WebAssembly.promising;
+};
+
+async function typicalRun(url, name, { fromDemo } = {}) {
   const downloads = path.join(folder, name);
   mkdirSync(downloads);
-  const page = await openPage(browser, url, downloads, undefined, prepare);
-  assert.equal(await page.evaluate(() => (window.mapeditHost.switching ? 'switching' : 'asyncify')),
-    build);
+  const page = await openPage(browser, url, downloads, undefined, withoutStackSwitching);
+  assert.equal(await page.evaluate(() => typeof WebAssembly.Suspending), 'undefined');
   if (fromDemo) {
     await page.click('#demo-go');
     await page.waitForFunction(() => window.mapeditHost.inputName === 'demo.sna');
@@ -59,29 +62,28 @@ async function typicalRun(url, name, { build, prepare, fromDemo } = {}) {
 }
 
 test('the typical run downloads what mapedit-headless saves, under the edited name', async () => {
-  await typicalRun(server.url, 'site', { build: 'switching' });
+  await typicalRun(server.url, 'site');
 });
 
-test('a browser that cannot suspend WebAssembly runs the typical run with the other build', async () => {
-  await typicalRun(server.url, 'unwinding', {
-    build: 'asyncify',
-    prepare: () => { delete WebAssembly.Suspending; },
+test('a server that sends the program as application/octet-stream still gives the typical run',
+  async (t) => {
+    const untyped = await serveSite({ types: { '.wasm': 'application/octet-stream' } });
+    t.after(() => untyped.close());
+    await typicalRun(untyped.url, 'untyped');
   });
-});
 
-test('a server that sends the program as application/octet-stream still gives the typical run, ' +
-     'in both builds', async (t) => {
-  const untyped = await serveSite({ types: { '.wasm': 'application/octet-stream' } });
-  t.after(() => untyped.close());
-  await typicalRun(untyped.url, 'untyped', { build: 'switching' });
-  await typicalRun(untyped.url, 'untyped-unwinding', {
-    build: 'asyncify',
-    prepare: () => { delete WebAssembly.Suspending; },
-  });
+// One program for every browser: no second build, and nothing that suspends or unwinds it.
+test('the site holds one program, with no ASYNCIFY or stack-switching glue', () => {
+  assert.deepEqual(readdirSync(site).filter((name) => name.endsWith('.wasm')), ['mapedit.wasm']);
+  for (const file of [path.join(site, 'mapedit.js'), path.join(site, 'mapedit-host.js'), singleFile]) {
+    const text = readFileSync(file, 'utf8');
+    for (const glue of ['Asyncify', 'handleSleep', 'Suspending', 'promising'])
+      assert.ok(!text.includes(glue), path.basename(file) + ' holds ' + glue);
+  }
 });
 
 test('the single HTML file opened from disk runs the typical run too, on the demo it holds', async () => {
-  await typicalRun(pathToFileURL(singleFile).href, 'single', { build: 'asyncify', fromDemo: true });
+  await typicalRun(pathToFileURL(singleFile).href, 'single', { fromDemo: true });
 });
 
 test('the canvas shows what mapedit-headless shows, repainting only what changed', async () => {

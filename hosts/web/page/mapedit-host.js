@@ -263,7 +263,10 @@
       this.pixelsAt = 0;
       this.waitingForPicture = [() => this.showPanel()];
       this.queue = [];
-      this.waiter = null;
+      // The program's run while it goes on (its address, 0 for none), and whether it is running
+      // on with the events now, which take their turn in the queue.
+      this.run = 0;
+      this.waking = false;
       this.running = false;
       this.module = null;
       this.controlBytes = 0;
@@ -314,9 +317,6 @@
       this.lastPrevented = false;
       this.paintLog = [];
       this.files = new FileStore();
-      // Whether the program waits by the browser's stack switching, or by ASYNCIFY.
-      this.switching = false;
-      this.runSwitched = null;
       // What the program painted since the browser last showed the canvas: left, top, right,
       // bottom of each band.
       this.bands = [];
@@ -328,13 +328,6 @@
     // Called by the program (hosts/web/web_keys.cpp, page_watch.cpp).
     takeEvent() {
       return this.queue.length > 0 ? this.queue.shift() : -1;
-    }
-
-    // The program has nothing left to do: `wake` runs it on with the next event, at once and
-    // within the event handler that brings it, since a promise would cost a round trip more.
-    sleep(wake) {
-      if (this.queue.length > 0) wake(this.queue.shift());
-      else this.waiter = wake;
     }
 
     takeChosenName() {
@@ -679,7 +672,6 @@
       const program = window.mapeditProgram;
       if (program) {
         settings.instantiateWasm = (imports, receive) => {
-          this.switching = this.waitBySwitching(imports);
           program.then((compiled) => WebAssembly.instantiate(compiled, imports)
             .then((instance) => receive(instance, compiled)))
             .catch((failure) => this.failed(failure));
@@ -688,7 +680,6 @@
       }
       if (window.mapeditScript) await window.mapeditScript;
       this.module = await window.createMapedit(settings);
-      if (this.switching) this.runSwitched = this.runBySwitching();
       this.controlBytes = this.module._mapeditControlBytes() >>> 0;
       this.module._mapeditKeymap();
       this.module._mapeditTools();
@@ -757,29 +748,6 @@
       line.hidden = text === '';
     }
 
-    // The program built for the browser's stack switching imports the wait that the page puts
-    // in, under its own name: the browser suspends the program there, and resumes it with the
-    // page's next event.
-    waitBySwitching(imports) {
-      if (typeof WebAssembly.Suspending !== 'function') return false;
-      for (const functions of Object.values(imports)) {
-        for (const [name, wait] of Object.entries(functions)) {
-          if (typeof wait !== 'function' || wait.name !== 'awaitPageEvent') continue;
-          functions[name] = new WebAssembly.Suspending(
-            () => (this.queue.length > 0 ? this.queue.shift() : new Promise((wake) => this.sleep(wake))));
-          return true;
-        }
-      }
-      return false;
-    }
-
-    // The run, as a promise of its exit code: mapeditRun as the browser's stack switching
-    // calls it, from the program's function table.
-    runBySwitching() {
-      const table = Object.values(this.module.asm).find((value) => value instanceof WebAssembly.Table);
-      return WebAssembly.promising(table.get(this.module._mapeditRunAddress()));
-    }
-
     failed(failure) {
       this.showPanel();
       const error = this.doc.getElementById('error');
@@ -798,15 +766,21 @@
       this.goingOn = null;
       this.chosenThisRun = false;
       this.running = true;
-      let run;
-      if (this.switching) {
-        // On the heap, not the stack: the program keeps its stack while it waits.
-        const input = this.module.allocateUTF8(this.runInput);
-        run = this.runSwitched(input).finally(() => this.module._free(input));
-      } else {
-        run = this.module.ccall('mapeditRun', 'number', ['string'], [this.runInput], { async: true });
+      this.runOn(() => this.module.ccall('mapeditStart', 'number', ['string'], [this.runInput]));
+    }
+
+    // The program runs until it waits for the next event, within the handler that brings it:
+    // `step` gives the run, or 0 once it has ended (and said so).
+    runOn(step) {
+      this.waking = true;
+      try {
+        this.run = step() >>> 0;
+      } catch (failure) {
+        this.run = 0;
+        this.ended(-1, 'The program stopped: ' + failure);
+      } finally {
+        this.waking = false;
       }
-      run.catch((failure) => this.ended(-1, 'The program stopped: ' + failure));
     }
 
     push(...events) {
@@ -821,11 +795,10 @@
         if (kind !== Kind.Move && kind !== Kind.Release) this.withdrawOffer();
         this.queue.push(packed);
       }
-      // The events of one key or click reach the program together, as one wake.
-      const wake = this.waiter;
-      if (!wake) return;
-      this.waiter = null;
-      wake(this.queue.shift());
+      // The events of one key or click reach the program together, as one wake; those that
+      // come while it runs (from what it tells the page) it takes before it returns.
+      if (this.waking || this.run === 0) return;
+      this.runOn(() => this.module._mapeditWake(this.run));
     }
 
     pushBytes(bytes) {
