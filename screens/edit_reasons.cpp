@@ -34,7 +34,7 @@ Task<> EditScreen::copySelection() {
   }
   tools.clipboard.copy(document.rules(), *tools.selection);
   co_await showMessage("COPIED " + std::to_string(tools.selection->width()) + " X " +
-              std::to_string(tools.selection->height()) + " CELLS - CTRL+V PASTES");
+                       std::to_string(tools.selection->height()) + " CELLS - CTRL+V PASTES");
 }
 
 }  // namespace mapedit
