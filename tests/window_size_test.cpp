@@ -125,5 +125,37 @@ TEST(WindowSize, TheTitleNamesTheFilesGiven) {
   EXPECT_EQ(statusOf({}), expected("THE D1.SNA IS INSIDE !"));
 }
 
+// A stroke of the Forest brush across row 90 over the city at (13,90): the message area says why
+// and where, in the screen's own place, with the panel beside it.
+TEST(WindowSize, ARefusedStrokeSaysWhyAndWhere) {
+  Shots shots;
+  int w = 0, h = 0;
+  const auto shot = shots.shot(
+      "text L\ntext E\nclick left 380 45\npress left 47 447\nmove 62 447\nrelease left 77 447\n",
+      "1280x720", w, h);
+  const int left = (1280 - ScreenWidth - ToolPanelWidth) / 2, top = (720 - ScreenHeight) / 2;
+  const auto lineAt = [&](int y, std::size_t letters) {
+    std::vector<std::uint8_t> line;
+    for (int dy = 0; dy < 8; ++dy)
+      for (int x = 335; x < 335 + int(letters) * 8; ++x)
+        line.push_back(shot[std::size_t(top + y + dy) * 1280 + left + x]);
+    return line;
+  };
+  const auto drawn = [](int y, std::string_view text) {
+    ScriptKeys none;
+    Graphics graphics(none);
+    graphics.openGraphics();
+    graphics.setColour(LightMagenta);
+    graphics.drawText(335, y, text);
+    std::vector<std::uint8_t> line;
+    for (int dy = 0; dy < 8; ++dy)
+      for (int x = 335; x < 335 + int(text.size()) * 8; ++x)
+        line.push_back(graphics.screen().pixel(0, x, y + dy));
+    return line;
+  };
+  EXPECT_EQ(lineAt(330, 30), drawn(330, "A CITY MAY NOT BE PAINTED OVER"));
+  EXPECT_EQ(lineAt(342, 10), drawn(342, "AT (12,89)"));
+}
+
 }  // namespace
 }  // namespace mapedit
