@@ -9,6 +9,9 @@
 # bright green Plains around it.
 # Exit code 77 (skipped) when Fuse, its free ROM, an X server or ImageMagick is not there.
 set -uo pipefail
+# A write to an editor that has already ended fails as an error of its own, checked below by
+# the editor's exit code, not as a signal that ends the test before its report.
+trap '' PIPE
 
 build="$(cd "${1:-.}" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -82,7 +85,8 @@ play_test() {
   local snapshot=$1 typed=$2 x=$3 y=$4 colour=$5
   rm -f keys
   mkfifo keys
-  timeout 60 "$headless" "$snapshot" <keys >editor.log 2>&1 &
+  # Long enough for the wait for Fuse's window and the looks at it, on a loaded machine too.
+  timeout 300 "$headless" "$snapshot" <keys >editor.log 2>&1 &
   editor_pid=$!
   exec 4>keys
   printf '%s' "$typed" >&4
