@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-// The page's compiler has coroutines, but its library has them only as a technical
-// specification; the names are the same.
+// The page's compiler has coroutines, but its library keeps them under std::experimental;
+// the names are the same.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace mapedit::coro {
