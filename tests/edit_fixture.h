@@ -127,4 +127,16 @@ inline bool messageAreaBlank(const TestEditor& t) {
   return true;
 }
 
+// Pointer events on the middle of a map cell (1-based), in screen pixels.
+inline InputEvent pressAt(CellPosition c, std::uint8_t modifiers = 0,
+                          InputEvent::Button b = InputEvent::Button::Left) {
+  return InputEvent::press(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2, modifiers);
+}
+inline InputEvent moveTo(CellPosition c) {
+  return InputEvent::pointer(InputEvent::Kind::Move, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+inline InputEvent releaseAt(CellPosition c, InputEvent::Button b = InputEvent::Button::Left) {
+  return InputEvent::release(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
+}
+
 }  // namespace mapedit::testing

@@ -9,19 +9,13 @@ namespace {
 
 using Button = InputEvent::Button;
 using Kind = InputEvent::Kind;
+using testing::moveTo;
+using testing::pressAt;
+using testing::releaseAt;
 
 constexpr std::uint8_t Forest = 2;
 constexpr std::uint8_t Hills = 3;
 
-InputEvent pressAt(CellPosition c, std::uint8_t modifiers = 0, Button b = Button::Left) {
-  return InputEvent::press(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2, modifiers);
-}
-InputEvent moveTo(CellPosition c) {
-  return InputEvent::pointer(Kind::Move, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
-}
-InputEvent releaseAt(CellPosition c, Button b = Button::Left) {
-  return InputEvent::release(b, 5 * (c.x - 1) + 2, 5 * (c.y - 1) + 2);
-}
 std::vector<InputEvent> drag(CellPosition from, CellPosition to, std::uint8_t modifiers = 0,
                              Button b = Button::Left) {
   return {pressAt(from, modifiers, b), moveTo(to), releaseAt(to, b)};
