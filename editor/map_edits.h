@@ -61,6 +61,9 @@ struct CellMask {
 
   bool has(CellPosition at) const { return (rows[at.y - 1] >> (at.x - 1)) & 1; }
   void add(CellPosition at) { rows[at.y - 1] |= std::uint64_t{1} << (at.x - 1); }
+  void remove(const CellMask& other) {
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] &= ~other.rows[y];
+  }
   int count() const;
   // Whether it holds more than n cells, counting only as far as it takes to know.
   bool moreThan(int n) const;

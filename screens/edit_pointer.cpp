@@ -126,15 +126,17 @@ Task<> EditScreen::pressPointer(const InputEvent& input) {
   }
   showMarksOf(tools.brush);
   if (mode == ToolMode::Fill || mode == ToolMode::ReplaceAll) {
-    std::unique_ptr<Tool> tool;
+    Change change;
     if (mode == ToolMode::ReplaceAll) {
-      drag.asked = cellsOfTerrain(document.block, document.cell(*cell) & TerrainMask);
-      tool = std::make_unique<ReplaceTool>(tools.brush, drag.clear);
+      ReplaceTool tool(tools.brush, drag.clear);
+      change = tool.press(document, *cell);
+      drag.asked = tool.asked();
     } else {
-      drag.asked = floodRegion(document.block, *cell);
-      tool = std::make_unique<FloodTool>(tools.brush, drag.clear);
+      FloodTool tool(tools.brush, drag.clear);
+      change = tool.press(document, *cell);
+      drag.asked = tool.asked();
     }
-    const Change change = tool->press(document, *cell);
+    drag.asked.remove(change.cells);
     showChange(change);
     showSelection(tools.selection);
     placeCursor(*cell);
@@ -153,6 +155,7 @@ Task<> EditScreen::pressPointer(const InputEvent& input) {
   drag.tool = std::make_unique<StrokeTool>(tools.brush, drag.clear);
   drag.asked.add(*cell);
   const Change change = drag.tool->press(document, *cell);
+  drag.asked.remove(change.cells);
   drag.refused = !change.allowed;
   showChange(change);
   placeCursor(*cell);
@@ -214,6 +217,7 @@ Task<> EditScreen::releasePointer(const InputEvent& input) {
       const CellArea area = drag.area();
       for (int y = area.top; y <= area.bottom; ++y)
         for (int x = area.left; x <= area.right; ++x) drag.asked.add({x, y});
+      drag.asked.remove(change.cells);
       co_await finishEdit(change.allowed, drag.asked);
       co_return;
     }
@@ -236,6 +240,7 @@ void EditScreen::paintAlong(Drag& drag, CellPosition to) {
   for (const CellPosition cell : cellsAlong(drag.last, to))
     if (onTheMap(cell)) drag.asked.add(cell);
   const Change change = drag.tool->move(document, to);
+  drag.asked.remove(change.cells);
   if (!change.allowed) drag.refused = true;
   showChange(change);
   drag.last = to;

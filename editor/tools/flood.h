@@ -21,14 +21,18 @@ class FloodTool : public Tool {
   FloodTool(const Brush& brush, bool clear) : brush_(brush), clear_(clear) {}
 
   Change press(Document& document, CellPosition at) override {
-    return document.flood(at, brush_, clear_);
+    asked_ = floodRegion(document.block, at);
+    return document.paint(asked_, brush_, clear_);
   }
   Change move(Document&, CellPosition) override { return {}; }
   Change release(Document&, CellPosition) override { return {}; }
+  // The cells the press asked of, for the reasons of a refusal.
+  const CellMask& asked() const { return asked_; }
 
  private:
   Brush brush_;
   bool clear_;
+  CellMask asked_;
 };
 
 }  // namespace mapedit

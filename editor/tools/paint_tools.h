@@ -24,7 +24,8 @@ struct Drag {
   bool clear = false;    // Alt at the press: a mark brush clears its mark
   bool refused = false;  // the rules refused a cell of it
   bool copies = false;   // a selection copied at its release
-  // The cells of the map asked of, for the reasons of a refusal.
+  // The cells of the map asked of and not written, for the reasons of a refusal: a cell the
+  // rules wrote was allowed, so only these are asked again.
   CellMask asked;
   // The tool the press picked, which makes the edits.
   std::unique_ptr<Tool> tool;

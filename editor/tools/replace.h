@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/tools/brush.h"
+#include "editor/tools/flood.h"
 #include "editor/tools/tool.h"
 
 namespace mapedit {
@@ -13,14 +14,18 @@ class ReplaceTool : public Tool {
   ReplaceTool(const Brush& brush, bool clear) : brush_(brush), clear_(clear) {}
 
   Change press(Document& document, CellPosition at) override {
-    return document.replace(at, brush_, clear_);
+    asked_ = cellsOfTerrain(document.block, document.cell(at) & TerrainMask);
+    return document.paint(asked_, brush_, clear_);
   }
   Change move(Document&, CellPosition) override { return {}; }
   Change release(Document&, CellPosition) override { return {}; }
+  // The cells the press asked of, for the reasons of a refusal.
+  const CellMask& asked() const { return asked_; }
 
  private:
   Brush brush_;
   bool clear_;
+  CellMask asked_;
 };
 
 }  // namespace mapedit
